@@ -1,0 +1,36 @@
+# Helpers for the test tree.
+#   tarvesk_add_gtest(NAME SOURCES... LIBS ...)   a GoogleTest program, one CTest entry
+#   tarvesk_add_qtest(NAME SOURCES... LIBS ...)   a Qt Test program on the offscreen platform
+#   tarvesk_add_fuzzer(NAME SOURCE CORPUS LIBS ...)
+#       the libFuzzer target NAME (with TARVESK_FUZZ=ON and clang), and always a replay
+#       program that feeds every file of CORPUS to the target, registered as a test.
+include(CMakeParseArguments)
+
+function(tarvesk_add_gtest name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+function(tarvesk_add_qtest name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+function(tarvesk_add_fuzzer name)
+    cmake_parse_arguments(T "" "SOURCE;CORPUS" "LIBS" ${ARGN})
+    add_executable(${name}_replay ${T_SOURCE} ${PROJECT_SOURCE_DIR}/tests/support/FuzzReplayMain.cpp)
+    target_link_libraries(${name}_replay PRIVATE ${T_LIBS})
+    add_test(NAME ${name}_replay COMMAND ${name}_replay ${T_CORPUS})
+    if(TARVESK_FUZZ)
+        add_executable(${name} ${T_SOURCE})
+        target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+        target_link_libraries(${name} PRIVATE ${T_LIBS})
+    endif()
+endfunction()

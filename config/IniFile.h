@@ -1,0 +1,39 @@
+// settings.ini with the Windows profile-file rules: first match, names without regard to case,
+// values trimmed and unquoted, in-place update, CR LF, Windows-1252.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace tarvesk {
+
+class TIniFile {
+public:
+    explicit TIniFile(QString fileName);
+
+    const QString& FileName() const { return fileName_; }
+
+    // The value, or Default when the file, the section or the key is missing.
+    QString ReadValue(const QString& Section, const QString& Key, const QString& Default) const;
+    // The value as a flag; Default when it is missing, empty or no integer.
+    bool ReadFlag(const QString& Section, const QString& Key, bool Default) const;
+    // Raises EIniFileException ("In %s kann nicht geschrieben werden") when the file cannot be
+    // written; a value that Windows-1252 cannot hold is refused the same way, never changed.
+    void WriteValue(const QString& Section, const QString& Key, const QString& Value);
+    void WriteFlag(const QString& Section, const QString& Key, bool Value);
+    void WriteNumber(const QString& Section, const QString& Key, std::int32_t Value);
+
+    // The same, on the value's bytes (the enciphered password copies).
+    QByteArray ReadBytes(const QString& Section, const QString& Key,
+                         const QByteArray& Default) const;
+    void WriteBytes(const QString& Section, const QString& Key, const QByteArray& Value);
+
+private:
+    QString fileName_;
+};
+
+// settings.ini in the executable's folder.
+QString SettingsFileName();
+
+} // namespace tarvesk

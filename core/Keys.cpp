@@ -1,0 +1,119 @@
+#include "Keys.h"
+
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace tarvesk {
+
+std::uint16_t VirtualKey(int qtKey) {
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return static_cast<std::uint16_t>(qtKey);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return static_cast<std::uint16_t>(vk::F1 + (qtKey - Qt::Key_F1));
+    switch (qtKey) {
+    case Qt::Key_Backspace:
+        return vk::Back;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return vk::Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return vk::Return;
+    case Qt::Key_Shift:
+        return vk::Shift;
+    case Qt::Key_Control:
+        return vk::Control;
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+        return vk::Menu;
+    case Qt::Key_Escape:
+        return vk::Escape;
+    case Qt::Key_Space:
+        return vk::Space;
+    case Qt::Key_PageUp:
+        return 33;
+    case Qt::Key_PageDown:
+        return 34;
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_Left:
+        return vk::Left;
+    case Qt::Key_Up:
+        return vk::Up;
+    case Qt::Key_Right:
+        return vk::Right;
+    case Qt::Key_Down:
+        return vk::Down;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return 46;
+    default:
+        return 0;
+    }
+}
+
+std::uint16_t VirtualKey(const QKeyEvent& event) {
+    return VirtualKey(event.key());
+}
+
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers) {
+    TShiftState state;
+    if (modifiers & Qt::ShiftModifier)
+        state |= ShiftFlag::Shift;
+    if (modifiers & Qt::AltModifier)
+        state |= ShiftFlag::Alt;
+    if (modifiers & Qt::ControlModifier)
+        state |= ShiftFlag::Ctrl;
+    if (modifiers & Qt::GroupSwitchModifier)
+        state |= TShiftState(ShiftFlag::Ctrl) | ShiftFlag::Alt;
+    return state;
+}
+
+TShiftState ShiftStateOf(const QKeyEvent& event) {
+    return ShiftStateOf(event.modifiers());
+}
+
+KeyPreview::KeyPreview(QWidget& form, Handler handler, Claim claims)
+    : QObject(&form), form_(&form), handler_(std::move(handler)), claims_(std::move(claims)) {
+    qApp->installEventFilter(this);
+}
+
+KeyPreview::~KeyPreview() {
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+bool KeyPreview::InForm(QObject* watched) const {
+    if (!form_ || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != form_)
+        return false;
+    // A key that the focused control ignores travels on to its parents as the same event;
+    // the form sees it only once, at the control that had it first.
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? widget == focus : widget == form_;
+}
+
+bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !InForm(watched))
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const auto code = VirtualKey(*key);
+    const auto shift = ShiftStateOf(*key);
+    if (type == QEvent::ShortcutOverride) {
+        if (claims_ && claims_(code, shift))
+            key->accept();
+        return false;
+    }
+    Guarded([&] { handler_(code, shift); });
+    return false;
+}
+
+} // namespace tarvesk

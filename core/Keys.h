@@ -1,0 +1,66 @@
+// Key codes as the Windows virtual-key codes that the handlers compare, and the shift state.
+#pragma once
+
+#include <QFlags>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+class QKeyEvent;
+
+namespace tarvesk {
+
+namespace vk {
+inline constexpr int Back = 8;
+inline constexpr int Tab = 9;
+inline constexpr int Return = 13;
+inline constexpr int Shift = 16;
+inline constexpr int Control = 17;
+inline constexpr int Menu = 18; // Alt
+inline constexpr int Escape = 27;
+inline constexpr int Space = 32;
+inline constexpr int Left = 37;
+inline constexpr int Up = 38;
+inline constexpr int Right = 39;
+inline constexpr int Down = 40;
+inline constexpr int F1 = 112;
+} // namespace vk
+
+enum class ShiftFlag { Shift = 1, Alt = 2, Ctrl = 4 };
+Q_DECLARE_FLAGS(TShiftState, ShiftFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TShiftState)
+
+// The virtual-key code of a key event (16 bits); 0 for a key without one.
+std::uint16_t VirtualKey(const QKeyEvent& event);
+std::uint16_t VirtualKey(int qtKey);
+
+// {Shift, Alt, Ctrl} of the event's modifiers; AltGr counts as Ctrl+Alt.
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers);
+TShiftState ShiftStateOf(const QKeyEvent& event);
+
+// A form's key preview: sees each key press in the form before the focused control does, once,
+// and never consumes it. Keys for which `claims` is true are taken from the toolkit's shortcut
+// and menu-mnemonic handling, so that they reach the form as key presses.
+class KeyPreview final : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(std::uint16_t key, TShiftState shift)>;
+    using Claim = std::function<bool(std::uint16_t key, TShiftState shift)>;
+
+    KeyPreview(QWidget& form, Handler handler, Claim claims = {});
+    ~KeyPreview() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool InForm(QObject* watched) const;
+
+    QPointer<QWidget> form_;
+    Handler handler_;
+    Claim claims_;
+};
+
+} // namespace tarvesk

@@ -1,0 +1,64 @@
+// The dictionary access object: the only way to the dictionary, on an Access file (read through
+// libmdb), a SQLite file, or a MySQL server.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace tarvesk {
+
+enum class TDBType { dbMySQL = 0, dbAccess = 1 };
+
+struct TWordPair {
+    QString English;
+    QString German;
+    bool operator==(const TWordPair&) const = default;
+};
+
+struct TIrrVerb {
+    QString Infinitive;
+    QString SimplePast;
+    QString PastParticiple;
+    QString German;
+    bool operator==(const TIrrVerb&) const = default;
+};
+
+// A list handed to a query belongs to the caller and owns its records.
+using TWordPairList = std::vector<TWordPair>;
+using TIrrVerbList = std::vector<TIrrVerb>;
+
+namespace detail {
+class Backend;
+}
+
+class TSQLAbfrage {
+public:
+    // Opens the Access (or SQLite) file; the provider follows the text after the first ".".
+    // A wrong Jet password starts the password prompt through the dialog seam.
+    static std::unique_ptr<TSQLAbfrage> CreateAccess(const QString& Password,
+                                                     const QString& FileName);
+    static std::unique_ptr<TSQLAbfrage> CreateMySQL(const QString& User, const QString& Password,
+                                                    const QString& Database, const QString& Host);
+    ~TSQLAbfrage();
+
+    TSQLAbfrage(const TSQLAbfrage&) = delete;
+    TSQLAbfrage& operator=(const TSQLAbfrage&) = delete;
+
+    void GetIrrVerbs(const QString& Word, TIrrVerbList& List, bool Complete);
+    void GetGerman(const QString& Word, TWordPairList& List, bool Complete);
+    void GetEnglish(const QString& Word, TWordPairList& List, bool Complete);
+    void SetSQLText(const QString& Text);
+
+    const QString& LastSQL() const { return LastSQL_; }
+    TDBType DBType() const { return DBType_; }
+
+private:
+    TSQLAbfrage(std::unique_ptr<detail::Backend> connection, TDBType type);
+
+    std::unique_ptr<detail::Backend> Connection_;
+    QString LastSQL_;
+    TDBType DBType_;
+};
+
+} // namespace tarvesk

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and running need, only when one is missing.
+set -euo pipefail
+
+packages=(
+    build-essential cmake pkg-config clang clang-format libclang-rt-14-dev
+    qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev
+    mdbtools mdbtools-dev libsqlite3-dev sqlite3
+    libmariadb-dev mariadb-server mariadb-client
+    libspeechd-dev speech-dispatcher libespeak-ng-dev espeak-ng espeak-ng-data
+    pulseaudio pulseaudio-utils sox
+    fonts-wine fonts-dejavu-core trans-de-en
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+
+if ((${#missing[@]})); then
+    if [ "$(id -u)" != 0 ]; then
+        echo "deps: missing packages: ${missing[*]}; run this as root to install them" >&2
+        exit 1
+    fi
+    echo "deps: installing ${missing[*]}"
+    apt-get update -qq
+    # Debian's maintainer scripts must not start services (mariadb) in containers or CI.
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

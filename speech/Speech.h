@@ -1,0 +1,51 @@
+// The voice that reads words aloud, and the five operations on it.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace tarvesk {
+
+// What the operations rely on of a speech engine. Errors are raised as tarvesk::Exception
+// subclasses carrying the engine's error text.
+class ISpeechEngine {
+public:
+    virtual ~ISpeechEngine() = default;
+    // Queues the text behind earlier requests and returns at once; never interrupts or purges.
+    virtual void Speak(const QString& text) = 0;
+    virtual void SetRate(std::int32_t rate) = 0;
+    // The installed voices' descriptions, in the engine's order (duplicates included).
+    virtual QStringList VoiceDescriptions() = 0;
+    // Makes the voice at that position of VoiceDescriptions() the current one.
+    virtual void SelectVoice(int index) = 0;
+};
+
+// The main window's voice field: empty until CreateVoice fills it.
+class TSpeechVoice {
+public:
+    bool IsEmpty() const { return !engine_; }
+    ISpeechEngine* Engine() const { return engine_.get(); }
+    void Assign(std::unique_ptr<ISpeechEngine> engine) { engine_ = std::move(engine); }
+
+private:
+    std::unique_ptr<ISpeechEngine> engine_;
+};
+
+// Makes the voice object: the desktop's speech service when it answers, espeak-ng otherwise.
+// Raises an error whose text says why when neither can be made.
+void CreateVoice(TSpeechVoice& SpeechVoice);
+void SetRate(TSpeechVoice& SpeechVoice, std::int32_t Rate);
+QStringList VoiceDescriptions(TSpeechVoice& SpeechVoice);
+// Exact comparison; the last match wins; no match changes nothing.
+void SelectVoice(TSpeechVoice& SpeechVoice, const QString& Description);
+// Never raises: an empty text sends nothing, any failure gives one beep.
+void Speak(TSpeechVoice& SpeechVoice, const QString& Text) noexcept;
+
+// Replaces the engines CreateVoice makes (tests); an empty function restores the real ones.
+using SpeechEngineFactory = std::function<std::unique_ptr<ISpeechEngine>()>;
+void SetSpeechEngineFactoryForTesting(SpeechEngineFactory factory);
+
+} // namespace tarvesk

@@ -1,0 +1,121 @@
+// The key preview and the error guard, on real widgets with real key events.
+#include "core/Keys.h"
+#include "core/Application.h"
+#include "core/Dialogs.h"
+#include "core/Errors.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace tarvesk;
+using tarvesk::testing::ScriptedDialogs;
+
+class KeysTest : public QObject {
+    Q_OBJECT
+private slots:
+    void virtualKeys_data();
+    void virtualKeys();
+    void shiftState();
+    void previewSeesEachKeyOnceAndConsumesNone();
+    void claimedAltKeyBeatsMenuMnemonic();
+    void guardReportsEscapedErrors();
+};
+
+void KeysTest::virtualKeys_data() {
+    QTest::addColumn<int>("qtKey");
+    QTest::addColumn<int>("code");
+    QTest::newRow("A") << int(Qt::Key_A) << 65;
+    QTest::newRow("Z") << int(Qt::Key_Z) << 90;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 8;
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << 9;
+    QTest::newRow("Return") << int(Qt::Key_Return) << 13;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << 13;
+    QTest::newRow("Up") << int(Qt::Key_Up) << 38;
+    QTest::newRow("Down") << int(Qt::Key_Down) << 40;
+    QTest::newRow("F1") << int(Qt::Key_F1) << 112;
+    QTest::newRow("F10") << int(Qt::Key_F10) << 121;
+    QTest::newRow("umlaut") << int(Qt::Key_Adiaeresis) << 0;
+}
+
+void KeysTest::virtualKeys() {
+    QFETCH(int, qtKey);
+    QFETCH(int, code);
+    QCOMPARE(int(VirtualKey(qtKey)), code);
+}
+
+void KeysTest::shiftState() {
+    QCOMPARE(ShiftStateOf(Qt::AltModifier), TShiftState(ShiftFlag::Alt));
+    QCOMPARE(ShiftStateOf(Qt::AltModifier | Qt::ShiftModifier),
+             TShiftState(ShiftFlag::Alt) | ShiftFlag::Shift);
+    QCOMPARE(ShiftStateOf(Qt::GroupSwitchModifier), TShiftState(ShiftFlag::Alt) | ShiftFlag::Ctrl);
+    QCOMPARE(ShiftStateOf(Qt::NoModifier), TShiftState());
+}
+
+void KeysTest::previewSeesEachKeyOnceAndConsumesNone() {
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* edit = new QLineEdit(&form);
+    layout->addWidget(edit);
+    std::vector<std::pair<int, TShiftState>> seen;
+    QString textAtPreview;
+    new KeyPreview(form, [&](std::uint16_t key, TShiftState shift) {
+        seen.emplace_back(key, shift);
+        textAtPreview = edit->text();
+    });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    edit->setFocus();
+    QTest::keyClick(form.windowHandle(), Qt::Key_H);
+    QCOMPARE(seen.size(), size_t(1));
+    QCOMPARE(seen[0].first, 72);
+    QCOMPARE(textAtPreview, QString());          // before the control
+    QCOMPARE(edit->text(), QStringLiteral("h")); // not consumed
+    // Escape is ignored by a line edit and travels to its parents: still seen once.
+    QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+    QCOMPARE(seen.size(), size_t(2));
+}
+
+void KeysTest::claimedAltKeyBeatsMenuMnemonic() {
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* bar = new QMenuBar(&form);
+    int menuTriggered = 0;
+    auto* action = bar->addAction(QStringLiteral("&Info"));
+    connect(action, &QAction::triggered, [&] { ++menuTriggered; });
+    layout->setMenuBar(bar);
+    auto* edit = new QLineEdit(&form);
+    layout->addWidget(edit);
+    int previewed = 0;
+    new KeyPreview(
+        form,
+        [&](std::uint16_t key, TShiftState shift) {
+            if (key == 'I' && shift == TShiftState(ShiftFlag::Alt))
+                ++previewed;
+        },
+        [](std::uint16_t key, TShiftState shift) {
+            return key == 'I' && shift == TShiftState(ShiftFlag::Alt);
+        });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    edit->setFocus();
+    QTest::keyClick(form.windowHandle(), Qt::Key_I, Qt::AltModifier);
+    QCOMPARE(previewed, 1);
+}
+
+void KeysTest::guardReportsEscapedErrors() {
+    ScriptedDialogs dialogs;
+    Guarded([] { throw EConvertError(QStringLiteral("kaputt")); });
+    Guarded([] {});
+    QCOMPARE(dialogs.Errors(), QStringList{QStringLiteral("kaputt")});
+}
+
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    KeysTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "KeysTest.moc"

@@ -1,0 +1,52 @@
+// A dialog seam that records what the user would have seen and answers password prompts from
+// a script, so that tests never block on a modal box.
+#pragma once
+
+#include "core/Dialogs.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace tarvesk::testing {
+
+struct DialogEvent {
+    enum Kind { Message, PasswordPrompt, ErrorReport, Beep, Terminate };
+    Kind kind;
+    QString text; // message or error text; for a prompt: caption + "\n" + prompt
+    bool operator==(const DialogEvent&) const = default;
+};
+
+class ScriptedDialogs final : public IDialogs {
+public:
+    ScriptedDialogs() : scope_(*this) {}
+
+    void ShowMessage(const QString& text) override;
+    QString InputPassword(const QString& caption, const QString& prompt) override;
+    void ReportError(const QString& text) override;
+    void Beep() override;
+    void RequestTerminate() override;
+
+    // Answers for the next password prompts, in order; an unscripted prompt answers "" (cancel).
+    void AnswerPasswords(QStringList answers);
+    // Called on each message or error report, for tests that act while a box would be open.
+    std::function<void(const DialogEvent&)> onEvent;
+
+    const std::vector<DialogEvent>& Events() const { return events_; }
+    QStringList Messages() const;
+    QStringList Errors() const;
+    int Beeps() const;
+    bool TerminateRequested() const;
+    void Clear() { events_.clear(); }
+
+private:
+    void Record(DialogEvent event);
+
+    DialogsScope scope_;
+    std::vector<DialogEvent> events_;
+    std::deque<QString> answers_;
+};
+
+} // namespace tarvesk::testing
