@@ -1,0 +1,38 @@
+// Writes the dictionary's three tables into a new SQLite file or into a MySQL database.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace tarvesk::import {
+
+struct DictionaryRows {
+    std::vector<std::pair<QString, QString>> enDe; // EN_LOOKUP, DE_TRANS
+    std::vector<std::pair<QString, QString>> deEn; // DE_LOOKUP, EN_TRANS
+    std::vector<std::array<QString, 4>> irrVerbs;  // INF, SP, PART, DE_TRANS
+};
+
+// Called now and then with the rows written so far and the rows in all.
+using Progress = std::function<void(qint64 done, qint64 total)>;
+
+// Writes beside `fileName` and renames into place only when complete; a failure leaves an
+// existing file untouched. Raises tarvesk::Exception subclasses.
+void WriteSqlite(const DictionaryRows& rows, const QString& fileName,
+                 const Progress& progress = {});
+
+struct MySqlTarget {
+    QString host; // "name" or "name:port"
+    QString user;
+    QString password;
+    QString database;
+};
+
+// Creates the three tables (replacing existing ones) in one transaction; a failure leaves the
+// database as it was.
+void WriteMySql(const DictionaryRows& rows, const MySqlTarget& target,
+                const Progress& progress = {});
+
+} // namespace tarvesk::import
