@@ -1,0 +1,255 @@
+#include "tools/DictionaryWriter.h"
+
+#include "core/Errors.h"
+#include "dictionary/Schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mysql.h>
+#include <sqlite3.h>
+
+using namespace tarvesk;
+using namespace tarvesk::import;
+
+namespace {
+
+DictionaryRows SampleRows() {
+    DictionaryRows rows;
+    rows.enDe = {{"anger", "Ärger; Wut"}, {"Street", "Straße"}, {"anger", "Zorn"}};
+    rows.deEn = {{"Ärger", "anger; annoyance"}, {"Straße", "street"}, {"Maß", "measure 𝄞"}};
+    rows.irrVerbs = {{"be", "was; were", "been", "sein"}, {"Go", "went", "gone", "gehen"}};
+    return rows;
+}
+
+using Table = std::vector<std::vector<QString>>;
+
+Table ReadSqlite(const QString& fileName, const char* sql) {
+    sqlite3* raw = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(fileName).constData(), &raw, SQLITE_OPEN_READONLY,
+                              nullptr),
+              SQLITE_OK);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, &sqlite3_close);
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(raw, sql, -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+    Table table;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        std::vector<QString> row;
+        for (int column = 0; column < sqlite3_column_count(stmt); ++column) {
+            row.push_back(QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(stmt, column))));
+        }
+        table.push_back(row);
+    }
+    sqlite3_finalize(stmt);
+    return table;
+}
+
+TEST(SqliteWriter, WritesTheRowsInOrderWithFoldedKeysAndIndexes) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("dict.sqlite");
+    std::vector<std::pair<qint64, qint64>> reports;
+    WriteSqlite(SampleRows(), file,
+                [&](qint64 done, qint64 total) { reports.emplace_back(done, total); });
+
+    EXPECT_EQ(
+        ReadSqlite(file, R"(SELECT EN_LOOKUP, DE_TRANS, EN_FOLD FROM "en-de" ORDER BY rowid)"),
+        (Table{{"anger", "Ärger; Wut", "anger"},
+               {"Street", "Straße", "street"},
+               {"anger", "Zorn", "anger"}}));
+    EXPECT_EQ(
+        ReadSqlite(file, R"(SELECT DE_LOOKUP, EN_TRANS, DE_FOLD FROM "de-en" ORDER BY rowid)"),
+        (Table{{"Ärger", "anger; annoyance", "ärger"},
+               {"Straße", "street", "straße"},
+               {"Maß", "measure 𝄞", "maß"}}));
+    EXPECT_EQ(
+        ReadSqlite(file, R"(SELECT * FROM "irr_verbs" ORDER BY rowid)"),
+        (Table{{"be", "was; were", "been", "sein", "be"}, {"Go", "went", "gone", "gehen", "go"}}));
+    EXPECT_EQ(ReadSqlite(file, "SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"),
+              (Table{{"de-en_DE_FOLD"}, {"en-de_EN_FOLD"}, {"irr_verbs_INF_FOLD"}}));
+    // A prefix range on the folded column uses the index.
+    const Table plan = ReadSqlite(file, R"(EXPLAIN QUERY PLAN SELECT DE_LOOKUP FROM "de-en"
+                                           WHERE DE_FOLD >= 'är' AND DE_FOLD < 'äs')");
+    ASSERT_FALSE(plan.empty());
+    EXPECT_TRUE(plan[0][3].contains("de-en_DE_FOLD")) << plan[0][3].toStdString();
+
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), (std::pair<qint64, qint64>{8, 8}));
+    EXPECT_EQ(QFile::permissions(file) & (QFile::ReadOther | QFile::WriteOther), QFile::ReadOther);
+}
+
+TEST(SqliteWriter, AFailedWriteLeavesTheOldFileAndNoLeftovers) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("dict.sqlite");
+    DictionaryRows old;
+    old.enDe = {{"old", "alt"}};
+    WriteSqlite(old, file);
+
+    DictionaryRows big = SampleRows();
+    for (int i = 0; i < 50000; ++i) {
+        big.deEn.emplace_back(QString::number(i), QStringLiteral("x"));
+    }
+    const auto stopHalfWay = [](qint64 done, qint64 total) {
+        if (done > total / 2) {
+            throw Exception(QStringLiteral("interrupted"));
+        }
+    };
+    EXPECT_THROW(WriteSqlite(big, file, stopHalfWay), Exception);
+
+    EXPECT_EQ(ReadSqlite(file, R"(SELECT EN_LOOKUP, DE_TRANS FROM "en-de")"),
+              (Table{{"old", "alt"}}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"dict.sqlite"});
+}
+
+TEST(SqliteWriter, AMissingFolderIsACreateError) {
+    QTemporaryDir dir;
+    try {
+        WriteSqlite(SampleRows(), dir.filePath("no/such/dict.sqlite"));
+        FAIL() << "no error";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.ClassName(), "EFCreateError");
+        EXPECT_TRUE(error.Message().contains(dir.filePath("no/such/dict.sqlite"))) << error.what();
+    }
+    EXPECT_FALSE(QDir(dir.filePath("no")).exists());
+}
+
+// The MySQL tests run against the throw-away server that the test command starts.
+class MySqlWriter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QByteArray host = qgetenv("TARVESK_TEST_MYSQL_HOST");
+        if (host.isEmpty()) {
+            GTEST_SKIP() << "TARVESK_TEST_MYSQL_HOST is not set (scripts/test.sh sets it)";
+        }
+        target_.host = QString::fromUtf8(host + ':' + qgetenv("TARVESK_TEST_MYSQL_PORT"));
+        target_.user = QString::fromUtf8(qgetenv("TARVESK_TEST_MYSQL_USER"));
+        target_.password = QString::fromUtf8(qgetenv("TARVESK_TEST_MYSQL_PASSWORD"));
+        target_.database = QStringLiteral("import_test_%1").arg(QCoreApplication::applicationPid());
+        mysql_ = mysql_init(nullptr);
+        mysql_optionsv(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        ASSERT_NE(mysql_real_connect(mysql_, host.constData(), target_.user.toUtf8().constData(),
+                                     target_.password.toUtf8().constData(), nullptr,
+                                     qgetenv("TARVESK_TEST_MYSQL_PORT").toUInt(), nullptr, 0),
+                  nullptr)
+            << mysql_error(mysql_);
+        Exec("DROP DATABASE IF EXISTS " + target_.database);
+        Exec("CREATE DATABASE " + target_.database);
+        Exec("USE " + target_.database);
+    }
+    void TearDown() override {
+        if (mysql_) {
+            Exec("DROP DATABASE IF EXISTS " + target_.database);
+            mysql_close(mysql_);
+        }
+    }
+    void Exec(const QString& sql) {
+        const QByteArray bytes = sql.toUtf8();
+        ASSERT_EQ(mysql_real_query(mysql_, bytes.constData(), bytes.size()), 0)
+            << mysql_error(mysql_);
+    }
+    Table Select(const QString& sql) {
+        Table table;
+        const QByteArray bytes = sql.toUtf8();
+        EXPECT_EQ(mysql_real_query(mysql_, bytes.constData(), bytes.size()), 0)
+            << mysql_error(mysql_);
+        MYSQL_RES* result = mysql_store_result(mysql_);
+        if (!result) {
+            return table;
+        }
+        while (MYSQL_ROW row = mysql_fetch_row(result)) {
+            std::vector<QString> values;
+            for (unsigned int i = 0; i < mysql_num_fields(result); ++i) {
+                values.push_back(QString::fromUtf8(row[i]));
+            }
+            table.push_back(values);
+        }
+        mysql_free_result(result);
+        return table;
+    }
+    Table TableNames() {
+        return Select("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = '" +
+                      target_.database + "' ORDER BY TABLE_NAME");
+    }
+
+    MySqlTarget target_;
+    MYSQL* mysql_ = nullptr;
+};
+
+TEST_F(MySqlWriter, WritesTheRowsWithTheCollationThatKeepsUmlautsAndSharpS) {
+    WriteMySql(SampleRows(), target_);
+
+    EXPECT_EQ(Select("SELECT DE_LOOKUP, EN_TRANS FROM `de-en` ORDER BY EN_TRANS"),
+              (Table{{"Ärger", "anger; annoyance"}, {"Maß", "measure 𝄞"}, {"Straße", "street"}}));
+    EXPECT_EQ(Select("SELECT * FROM `irr_verbs` ORDER BY INF"),
+              (Table{{"be", "was; were", "been", "sein"}, {"Go", "went", "gone", "gehen"}}));
+    EXPECT_EQ(Select("SELECT COUNT(*) FROM `en-de`"), (Table{{"3"}}));
+    // Case-blind, but ä is no a and ß no ss.
+    EXPECT_EQ(Select("SELECT DE_LOOKUP FROM `de-en` WHERE DE_LOOKUP LIKE 'är%'"),
+              (Table{{"Ärger"}}));
+    EXPECT_EQ(Select("SELECT DE_LOOKUP FROM `de-en` WHERE DE_LOOKUP LIKE 'ar%'"), Table{});
+    EXPECT_EQ(Select("SELECT DE_LOOKUP FROM `de-en` WHERE DE_LOOKUP LIKE 'strasse'"), Table{});
+    EXPECT_EQ(Select("SELECT TABLE_NAME, TABLE_COLLATION FROM information_schema.TABLES WHERE "
+                     "TABLE_SCHEMA = '" +
+                     target_.database + "' ORDER BY TABLE_NAME"),
+              (Table{{"de-en", "utf8mb4_uca1400_as_ci"},
+                     {"en-de", "utf8mb4_uca1400_as_ci"},
+                     {"irr_verbs", "utf8mb4_uca1400_as_ci"}}));
+    EXPECT_EQ(Select("SELECT TABLE_NAME, INDEX_NAME, COLUMN_NAME FROM "
+                     "information_schema.STATISTICS WHERE TABLE_SCHEMA = '" +
+                     target_.database + "' ORDER BY TABLE_NAME"),
+              (Table{{"de-en", "DE_LOOKUP", "DE_LOOKUP"},
+                     {"en-de", "EN_LOOKUP", "EN_LOOKUP"},
+                     {"irr_verbs", "INF", "INF"}}));
+}
+
+TEST_F(MySqlWriter, ReplacesTheTablesAndLeavesOtherTablesAlone) {
+    Exec("CREATE TABLE notes (x INT)");
+    WriteMySql(SampleRows(), target_);
+    DictionaryRows second;
+    second.enDe = {{"new", "neu"}};
+    WriteMySql(second, target_);
+
+    EXPECT_EQ(Select("SELECT * FROM `en-de`"), (Table{{"new", "neu"}}));
+    EXPECT_EQ(Select("SELECT COUNT(*) FROM `de-en`"), (Table{{"0"}}));
+    EXPECT_EQ(TableNames(), (Table{{"de-en"}, {"en-de"}, {"irr_verbs"}, {"notes"}}));
+}
+
+TEST_F(MySqlWriter, AFailedLoadLeavesTheDatabaseAsItWas) {
+    WriteMySql(SampleRows(), target_);
+    const Table before = Select("SELECT * FROM `en-de` ORDER BY DE_TRANS");
+
+    // Rows beyond the first batch, then one headword too long for its column.
+    DictionaryRows bad;
+    for (int i = 0; i < 5000; ++i) {
+        bad.enDe.emplace_back(QString::number(i), QStringLiteral("x"));
+    }
+    bad.deEn = {{QString(256, QLatin1Char('a')), QStringLiteral("too long")}};
+    try {
+        WriteMySql(bad, target_);
+        FAIL() << "no error";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.ClassName(), "EDatabaseError");
+        EXPECT_TRUE(error.Message().contains("1406")) << error.what(); // data too long
+    }
+    EXPECT_EQ(Select("SELECT * FROM `en-de` ORDER BY DE_TRANS"), before);
+    EXPECT_EQ(TableNames(), (Table{{"de-en"}, {"en-de"}, {"irr_verbs"}}));
+}
+
+TEST_F(MySqlWriter, ConnectionErrorsNameTheServersError) {
+    MySqlTarget wrong = target_;
+    wrong.password = QStringLiteral("not the password");
+    try {
+        WriteMySql(SampleRows(), wrong);
+        FAIL() << "no error";
+    } catch (const EDatabaseError& error) {
+        EXPECT_TRUE(error.Message().contains("1045")) << error.what();
+    }
+    wrong = target_;
+    wrong.host = QStringLiteral("127.0.0.1:notaport");
+    EXPECT_THROW(WriteMySql(SampleRows(), wrong), EDatabaseError);
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+#include "tools/PendingFile.h"
+
+#include "core/Errors.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarvesk::import {
+
+namespace {
+
+QString SystemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A rename is only durable once the folder that holds the name is on disk as well.
+void SyncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+PendingFile::PendingFile(QString finalName, mode_t mode) : finalName_(std::move(finalName)) {
+    const QFileInfo info(finalName_);
+    QByteArray pattern =
+        QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName()) + ".XXXXXX";
+    fd_ = ::mkstemp(pattern.data());
+    if (fd_ < 0) {
+        throw EFCreateError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2")
+                                .arg(info.absoluteFilePath(), SystemReason(errno)));
+    }
+    tempName_ = QFile::decodeName(pattern);
+    if (::fchmod(fd_, mode) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        ::unlink(pattern.constData());
+        throw EFCreateError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2")
+                                .arg(info.absoluteFilePath(), SystemReason(error)));
+    }
+}
+
+PendingFile::~PendingFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+    if (!committed_) {
+        ::unlink(QFile::encodeName(tempName_).constData());
+    }
+}
+
+void PendingFile::Write(const char* bytes, qsizetype size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd_, bytes, static_cast<size_t>(size));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw EInOutError(QStringLiteral("%1: %2").arg(tempName_, SystemReason(errno)));
+        }
+        bytes += written;
+        size -= written;
+    }
+}
+
+void PendingFile::Commit(Existing existing) {
+    if (::fsync(fd_) != 0) {
+        throw EInOutError(QStringLiteral("%1: %2").arg(tempName_, SystemReason(errno)));
+    }
+    ::close(fd_);
+    fd_ = -1;
+    const QByteArray from = QFile::encodeName(tempName_);
+    const QByteArray to = QFile::encodeName(finalName_);
+    if (existing == Existing::Replace) {
+        if (::rename(from.constData(), to.constData()) != 0) {
+            throw EFCreateError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2")
+                                    .arg(finalName_, SystemReason(errno)));
+        }
+    } else {
+        // link() never replaces an existing name, unlike rename().
+        if (::link(from.constData(), to.constData()) != 0) {
+            throw EFCreateError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2")
+                                    .arg(finalName_, SystemReason(errno)));
+        }
+        ::unlink(from.constData());
+    }
+    committed_ = true;
+    SyncFolder(QFileInfo(finalName_).absolutePath());
+}
+
+} // namespace tarvesk::import
