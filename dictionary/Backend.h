@@ -1,0 +1,45 @@
+// The seam between TSQLAbfrage and the database it reads: one connection with its query.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <span>
+
+namespace tarvesk::detail {
+
+// The one input parameter of a statement: a text value.
+struct QueryParameter {
+    QString name;
+    int size = 0; // declared size; informational, the value is never cut
+    QString value;
+};
+
+// One result row: its columns in the statement's order, a NULL as empty text. The receiver
+// may move the texts out.
+using RowSink = std::function<void(std::span<QString> columns)>;
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Replaces the query's statement; a statement the database cannot run fails when opened.
+    virtual void SetStatement(const QString& sql) = 0;
+    // Runs the statement with its parameter, hands each row to `sink` in the database's order,
+    // and closes the result again, also when it fails.
+    virtual void Open(const QueryParameter& parameter, const RowSink& sink) = 0;
+};
+
+// The statements that the readers of files carry out themselves:
+// SELECT columns FROM table WHERE column LIKE :parameter
+struct SelectLike {
+    QStringList columns;
+    QString table;
+    QString condition;
+    QString parameter;
+};
+
+// Empty when the text is no statement of that form.
+std::optional<SelectLike> ParseSelectLike(const QString& sql);
+
+} // namespace tarvesk::detail

@@ -1,0 +1,171 @@
+#include "SqliteBackend.h"
+
+#include "Like.h"
+#include "core/Errors.h"
+
+#include <array>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+namespace tarvesk::detail {
+
+namespace {
+
+[[noreturn]] void Fail(sqlite3* db, const QString& context) {
+    throw EOleException(context + QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+QString Quoted(const QString& name) {
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+// The folded copy that the import writes beside each looked-up column.
+QString FoldColumnOf(const QString& table, const QString& column) {
+    struct Entry {
+        const char16_t* table;
+        const char16_t* column;
+        const char16_t* fold;
+    };
+    static constexpr std::array<Entry, 3> entries{{{u"en-de", u"EN_LOOKUP", u"EN_FOLD"},
+                                                   {u"de-en", u"DE_LOOKUP", u"DE_FOLD"},
+                                                   {u"irr_verbs", u"INF", u"INF_FOLD"}}};
+    for (const Entry& e : entries)
+        if (table.compare(QStringView(e.table), Qt::CaseInsensitive) == 0 &&
+            column.compare(QStringView(e.column), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf16(e.fold);
+    return QString();
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql) : db_(db) {
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt_, nullptr) !=
+            SQLITE_OK)
+            Fail(db, QString());
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void BindText(int index, const std::string& text) {
+        if (sqlite3_bind_text(stmt_, index, text.data(), int(text.size()), SQLITE_TRANSIENT) !=
+            SQLITE_OK)
+            Fail(db_, QString());
+    }
+    bool Step() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            Fail(db_, QString());
+        return false;
+    }
+    std::string_view Text(int column) const {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return text ? std::string_view(text, std::size_t(sqlite3_column_bytes(stmt_, column)))
+                    : std::string_view();
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+} // namespace
+
+void SqliteBackend::Close::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
+
+SqliteBackend::SqliteBackend(const QString& fileName) {
+    sqlite3* db = nullptr;
+    const int rc =
+        sqlite3_open_v2(fileName.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    db_.reset(db);
+    if (rc != SQLITE_OK)
+        Fail(db, QStringLiteral("'%1': ").arg(fileName));
+    // A quoted name that is no column must fail, never turn into a text literal.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    // Opening is lazy; reading the schema proves that the file is a database.
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) !=
+        SQLITE_OK)
+        Fail(db, QStringLiteral("'%1': ").arg(fileName));
+}
+
+SqliteBackend::~SqliteBackend() = default;
+
+void SqliteBackend::SetStatement(const QString& sql) {
+    sql_ = sql;
+    statement_ = ParseSelectLike(sql);
+}
+
+void SqliteBackend::Open(const QueryParameter& parameter, const RowSink& sink) {
+    if (!statement_)
+        throw EOleException(
+            QStringLiteral("Die SQL-Anweisung wird nicht unterstützt: %1").arg(sql_));
+    if (statement_->parameter.compare(parameter.name, Qt::CaseInsensitive) != 0)
+        throw EOleException(
+            QStringLiteral("Für mindestens einen erforderlichen Parameter wurden keine Werte "
+                           "angegeben."));
+
+    const LikePattern pattern(parameter.value);
+    const QString fold = FoldColumnOf(statement_->table, statement_->condition);
+    const QString key = Quoted(fold.isEmpty() ? statement_->condition : fold);
+
+    QStringList selected;
+    for (const QString& column : statement_->columns)
+        selected << Quoted(column);
+    QString sql = QStringLiteral("SELECT %1, %2 FROM %3")
+                      .arg(selected.join(u','), key, Quoted(statement_->table));
+    // With the folded column the index narrows the rows to the pattern's literal prefix; the
+    // pattern itself is checked below.
+    std::string upper;
+    enum { All, Equal, Range, From } shape = All;
+    if (!fold.isEmpty() && !pattern.Prefix().empty()) {
+        if (!pattern.HasWildcards()) {
+            shape = Equal;
+            sql += QStringLiteral(" WHERE %1 = ?1").arg(key);
+        } else {
+            upper = PrefixUpperBound(pattern.Prefix());
+            shape = upper.empty() ? From : Range;
+            sql += shape == Range ? QStringLiteral(" WHERE %1 >= ?1 AND %1 < ?2").arg(key)
+                                  : QStringLiteral(" WHERE %1 >= ?1").arg(key);
+        }
+    }
+
+    Statement statement(db_.get(), sql);
+    if (shape != All)
+        statement.BindText(1, pattern.Prefix());
+    if (shape == Range)
+        statement.BindText(2, upper);
+
+    const bool everyRowMatches =
+        shape == Equal || (shape == Range && pattern.MatchesEveryExtension());
+    const int count = int(statement_->columns.size());
+    std::vector<QString> columns(static_cast<std::size_t>(count));
+    std::string folded;
+    while (statement.Step()) {
+        if (!everyRowMatches) {
+            std::string_view value = statement.Text(count);
+            if (fold.isEmpty()) {
+                folded.clear();
+                AppendFolded(value, folded);
+                value = folded;
+            }
+            if (!pattern.Matches(value))
+                continue;
+        }
+        for (int i = 0; i < count; ++i) {
+            const std::string_view text = statement.Text(i);
+            columns[std::size_t(i)] = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        }
+        sink(columns);
+    }
+}
+
+} // namespace tarvesk::detail

@@ -1,0 +1,32 @@
+// The embedded dictionary: a SQLite 3 file in the layout of Schema.h, opened read-only.
+#pragma once
+
+#include "Backend.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+
+namespace tarvesk::detail {
+
+class SqliteBackend final : public Backend {
+public:
+    // Raises EOleException when the file cannot be opened or is no SQLite database.
+    explicit SqliteBackend(const QString& fileName);
+    ~SqliteBackend() override;
+
+    void SetStatement(const QString& sql) override;
+    void Open(const QueryParameter& parameter, const RowSink& sink) override;
+
+private:
+    struct Close {
+        void operator()(sqlite3* db) const;
+    };
+    std::unique_ptr<sqlite3, Close> db_;
+    QString sql_;
+    std::optional<SelectLike> statement_;
+};
+
+} // namespace tarvesk::detail

@@ -1,0 +1,150 @@
+#include "TSQLAbfragen.h"
+
+#include "Backend.h"
+#include "OleDb.h"
+#include "core/Dialogs.h"
+#include "core/Errors.h"
+
+namespace tarvesk {
+
+namespace {
+
+struct StatementDef {
+    const char16_t* sql;
+    const char16_t* parameter;
+    int size;
+};
+
+// The six statements, exactly as the dictionary has always sent them.
+constexpr StatementDef kIrrVerbsComplete{u"SELECT INF FROM [irr_verbs] WHERE INF LIKE :DE_LOOKUP ;",
+                                         u"DE_LOOKUP", 128};
+constexpr StatementDef kIrrVerbsExact{
+    u"SELECT SP,PART,DE_TRANS FROM [irr_verbs] WHERE INF like :EN_LOOKUP ;", u"EN_LOOKUP", 2566};
+constexpr StatementDef kGermanComplete{
+    u"SELECT DE_LOOKUP FROM [de-en] WHERE DE_LOOKUP LIKE :DE_LOOKUP ;", u"DE_LOOKUP", 128};
+constexpr StatementDef kGermanExact{
+    u"SELECT DE_TRANS FROM [en-de] WHERE EN_LOOKUP like :EN_LOOKUP ;", u"EN_LOOKUP", 2566};
+constexpr StatementDef kEnglishComplete{
+    u"SELECT EN_LOOKUP FROM [en-de] WHERE EN_LOOKUP LIKE :En_LOOKUP ;", u"EN_LOOKUP", 128};
+constexpr StatementDef kEnglishExact{
+    u"SELECT EN_TRANS FROM [de-en] WHERE DE_LOOKUP like :EN_LOOKUP ;", u"EN_LOOKUP", 128};
+
+const QString kWrongPassword = QStringLiteral("Kein zulässiges Kennwort");
+
+void RequireColumns(std::span<QString> columns, std::size_t count) {
+    if (columns.size() < count)
+        throw EDatabaseError(QStringLiteral("Die Abfrage liefert %1 statt %2 Spalten.")
+                                 .arg(columns.size())
+                                 .arg(count));
+}
+
+} // namespace
+
+TSQLAbfrage::TSQLAbfrage(std::unique_ptr<detail::Backend> connection, TDBType type)
+    : Connection_(std::move(connection)), DBType_(type) {}
+
+TSQLAbfrage::~TSQLAbfrage() = default;
+
+void TSQLAbfrage::SetSQLText(const QString& Text) {
+    Connection_->SetStatement(Text);
+    LastSQL_ = Text;
+}
+
+namespace {
+
+// The steps of one query call: the list is emptied, the statement set, and each row appended.
+template <typename List, typename Fill>
+void RunQuery(TSQLAbfrage& self, detail::Backend& connection, TDBType type, const StatementDef& def,
+              const QString& word, bool complete, List& list, Fill fill) {
+    list.clear();
+    const QString sql = QString::fromUtf16(def.sql);
+    const detail::QueryParameter parameter{QString::fromUtf16(def.parameter), def.size,
+                                           complete ? word + u'%' : word};
+    if (type == TDBType::dbMySQL)
+        self.SetSQLText(sql);
+    else
+        connection.SetStatement(sql);
+    list.clear();
+    connection.Open(parameter, [&](std::span<QString> columns) {
+        typename List::value_type record;
+        fill(record, columns);
+        list.push_back(std::move(record));
+    });
+}
+
+} // namespace
+
+void TSQLAbfrage::GetIrrVerbs(const QString& Word, TIrrVerbList& List, bool Complete) {
+    if (Complete) {
+        RunQuery(*this, *Connection_, DBType_, kIrrVerbsComplete, Word, true, List,
+                 [](TIrrVerb& verb, std::span<QString> columns) {
+                     RequireColumns(columns, 1);
+                     verb.Infinitive = std::move(columns[0]);
+                 });
+    } else {
+        RunQuery(*this, *Connection_, DBType_, kIrrVerbsExact, Word, false, List,
+                 [](TIrrVerb& verb, std::span<QString> columns) {
+                     RequireColumns(columns, 3);
+                     verb.SimplePast = std::move(columns[0]);
+                     verb.PastParticiple = std::move(columns[1]);
+                     verb.German = std::move(columns[2]);
+                 });
+    }
+}
+
+void TSQLAbfrage::GetGerman(const QString& Word, TWordPairList& List, bool Complete) {
+    RunQuery(*this, *Connection_, DBType_, Complete ? kGermanComplete : kGermanExact, Word,
+             Complete, List, [](TWordPair& pair, std::span<QString> columns) {
+                 RequireColumns(columns, 1);
+                 pair.German = std::move(columns[0]);
+             });
+}
+
+void TSQLAbfrage::GetEnglish(const QString& Word, TWordPairList& List, bool Complete) {
+    RunQuery(*this, *Connection_, DBType_, Complete ? kEnglishComplete : kEnglishExact, Word,
+             Complete, List, [](TWordPair& pair, std::span<QString> columns) {
+                 RequireColumns(columns, 1);
+                 pair.English = std::move(columns[0]);
+             });
+}
+
+std::unique_ptr<TSQLAbfrage> TSQLAbfrage::CreateAccess(const QString& Password,
+                                                       const QString& FileName) {
+    // The extension is everything after the first ".", searched from the start of the path.
+    const qsizetype dot = FileName.indexOf(u'.');
+    const QString extension = dot < 0 ? FileName : FileName.mid(dot + 1);
+    const auto row = detail::ProviderForExtension(extension);
+    if (!row)
+        throw Exception(QStringLiteral("Unbekannter Databanktyp!"));
+
+    QString connectionString = Password.isEmpty()
+                                   ? detail::ConnectionString(*row, FileName)
+                                   : detail::ConnectionString(*row, FileName, Password);
+    std::unique_ptr<detail::Backend> connection;
+    try {
+        connection = detail::ConnectOleDb(connectionString, row->provider);
+    } catch (const EOleException& error) {
+        if (error.Message() != kWrongPassword)
+            throw;
+        const QString entered =
+            Dialogs().InputPassword(QStringLiteral("Ungültiges Passwort!"),
+                                    QStringLiteral("Bitte geben Sie hier ein neues Passwort ein:"));
+        connectionString = detail::ConnectionString(*row, FileName, entered);
+        try {
+            connection = detail::ConnectOleDb(connectionString, row->provider);
+        } catch (const Exception&) {
+            Dialogs().ShowMessage(QStringLiteral("Wieder ungültiges Passwort!"));
+            Dialogs().RequestTerminate();
+            throw;
+        }
+        Dialogs().ShowMessage(QStringLiteral("Speichern Sie das Passwort unter Einstellungen ab!"));
+    }
+    return std::unique_ptr<TSQLAbfrage>(new TSQLAbfrage(std::move(connection), TDBType::dbAccess));
+}
+
+std::unique_ptr<TSQLAbfrage> TSQLAbfrage::CreateMySQL(const QString&, const QString&,
+                                                      const QString&, const QString&) {
+    throw EDatabaseError(QStringLiteral("MySQL wird von diesem Stand noch nicht unterstützt."));
+}
+
+} // namespace tarvesk

@@ -1,0 +1,168 @@
+#include "QueryCases.h"
+
+#include "FixtureRows.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace tarvesk::testing {
+
+void DictionaryQueries::SetUp() {
+    abfrage = GetParam().open();
+    ASSERT_TRUE(abfrage);
+}
+
+namespace {
+
+QStringList English(const TWordPairList& list) {
+    QStringList out;
+    for (const auto& pair : list) {
+        EXPECT_TRUE(pair.German.isEmpty()) << pair.German.toStdString();
+        out << pair.English;
+    }
+    return out;
+}
+
+QStringList German(const TWordPairList& list) {
+    QStringList out;
+    for (const auto& pair : list) {
+        EXPECT_TRUE(pair.English.isEmpty()) << pair.English.toStdString();
+        out << pair.German;
+    }
+    return out;
+}
+
+// Completions come in the back end's order; what they hold is the same everywhere.
+QStringList InOrder(QStringList words, bool storedOrder) {
+    if (!storedOrder)
+        words.sort();
+    return words;
+}
+
+} // namespace
+
+TEST_P(DictionaryQueries, CompletionListsEveryMatchingRowIgnoringLetterCase) {
+    const bool stored = GetParam().storedOrder;
+    TWordPairList list;
+    abfrage->GetEnglish("HOU", list, true);
+    EXPECT_EQ(InOrder(English(list), stored), InOrder({"house", "house", "house", "household",
+                                                       "housing", "Hour", "hour", "houseboat"},
+                                                      stored));
+
+    abfrage->GetGerman(QStringLiteral("är"), list, true);
+    EXPECT_EQ(InOrder(German(list), stored), InOrder({QStringLiteral("Ärger"), "ärgern"}, stored));
+
+    // Accents count: "a" is no "ä", and "ss" no "ß".
+    abfrage->GetGerman("ar", list, true);
+    EXPECT_TRUE(list.empty());
+    abfrage->GetGerman("Mass", list, true);
+    EXPECT_EQ(German(list), QStringList{"Masse"});
+    abfrage->GetGerman(QStringLiteral("MAẞ"), list, true);
+    EXPECT_EQ(German(list), QStringList{QStringLiteral("Maß")});
+}
+
+TEST_P(DictionaryQueries, ExactLookupReturnsEveryRowOfTheWordInStoredOrder) {
+    TWordPairList list;
+    abfrage->GetGerman("House", list, false);
+    EXPECT_EQ(German(list), (QStringList{"Haus", QStringLiteral("Gebäude;Bau;"), "Hausen"}));
+
+    abfrage->GetEnglish(QStringLiteral("ÜBUNG"), list, false);
+    EXPECT_EQ(English(list), QStringList{"exercise; practice;"});
+
+    abfrage->GetEnglish("strasse", list, false);
+    EXPECT_TRUE(list.empty());
+
+    abfrage->GetGerman("long", list, false);
+    EXPECT_EQ(German(list), QStringList{LongMemo()});
+
+    // Words are used unchanged: no trimming, quotes are plain characters.
+    abfrage->GetGerman("house ", list, false);
+    EXPECT_TRUE(list.empty());
+    abfrage->GetGerman("O'Brien's", list, false);
+    EXPECT_EQ(German(list), QStringList{"O'Briens"});
+    abfrage->GetGerman("x' OR '1'='1", list, false);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST_P(DictionaryQueries, WildcardsInTheWordKeepTheirMeaning) {
+    const bool stored = GetParam().storedOrder;
+    TWordPairList list;
+    // "_" stands for one character, also in an exact lookup; the NULL reads as empty text.
+    abfrage->GetGerman("snake_case", list, false);
+    EXPECT_EQ(German(list), (QStringList{"Schlangenschreibweise", ""}));
+
+    abfrage->GetGerman("h%d", list, false);
+    EXPECT_EQ(German(list), QStringList{"Haushalt"});
+
+    abfrage->GetGerman("%OUS%", list, false);
+    EXPECT_EQ(InOrder(German(list), stored),
+              InOrder({"Haus", QStringLiteral("Gebäude;Bau;"), "Hausen", "Haushalt",
+                       QStringLiteral("Wohnung; Gehäuse"), "Hausboot"},
+                      stored));
+
+    abfrage->GetEnglish("100%", list, true);
+    EXPECT_EQ(English(list), QStringList{"100%"});
+
+    abfrage->GetEnglish("_o", list, true);
+    EXPECT_EQ(InOrder(English(list), stored),
+              InOrder({"house", "house", "house", "household", "housing", "Hour", "hour",
+                       "houseboat", "go", "to", "don't", "long"},
+                      stored));
+
+    abfrage->GetGerman(QStringLiteral("_rger"), list, false);
+    EXPECT_TRUE(list.empty()); // the table en-de has no such word
+    abfrage->GetEnglish(QStringLiteral("_rger"), list, false);
+    EXPECT_EQ(English(list), QStringList{"trouble; anger"});
+}
+
+TEST_P(DictionaryQueries, EmptyWordCompletesToEveryHeadwordAndLooksUpOnlyEmptyOnes) {
+    TWordPairList list;
+    abfrage->GetEnglish("", list, true);
+    QStringList all;
+    for (const auto& row : FixtureEnDe())
+        all << row.lookup;
+    all.sort();
+    QStringList got = English(list);
+    got.sort();
+    EXPECT_EQ(got, all);
+
+    abfrage->GetGerman("", list, false);
+    EXPECT_EQ(German(list), QStringList{"leer"});
+}
+
+TEST_P(DictionaryQueries, IrregularVerbsFillOnlyTheirFields) {
+    const bool stored = GetParam().storedOrder;
+    TIrrVerbList list;
+    abfrage->GetIrrVerbs("B", list, true);
+    QStringList infinitives;
+    for (const auto& verb : list) {
+        EXPECT_EQ(verb, (TIrrVerb{verb.Infinitive, "", "", ""}));
+        infinitives << verb.Infinitive;
+    }
+    EXPECT_EQ(InOrder(infinitives, stored), InOrder({"be", "begin", "bet"}, stored));
+
+    abfrage->GetIrrVerbs("lie", list, false);
+    EXPECT_EQ(list, (TIrrVerbList{{"", "lay", "lain", "liegen"},
+                                  {"", "lied", "lied", QStringLiteral("lügen")}}));
+
+    abfrage->GetIrrVerbs("nulverb", list, false);
+    EXPECT_EQ(list, (TIrrVerbList{{"", "x", "", ""}}));
+
+    TWordPairList pairs;
+    abfrage->GetEnglish("Nullwort", pairs, false);
+    EXPECT_EQ(pairs, (TWordPairList{{"", ""}}));
+}
+
+TEST_P(DictionaryQueries, ListHandedInComesBackWithOnlyTheNewRows) {
+    TWordPairList list{{"old", "alt"}, {"older", "älter"}};
+    abfrage->GetEnglish("Zeb", list, true);
+    EXPECT_EQ(list, (TWordPairList{{"Zebra", ""}}));
+    abfrage->GetEnglish("nothing like this", list, true);
+    EXPECT_TRUE(list.empty());
+
+    TIrrVerbList verbs{{"a", "b", "c", "d"}};
+    abfrage->GetIrrVerbs("zzz", verbs, false);
+    EXPECT_TRUE(verbs.empty());
+}
+
+} // namespace tarvesk::testing
