@@ -1,5 +1,6 @@
 #include "OleDb.h"
 
+#include "JetBackend.h"
 #include "SqliteBackend.h"
 #include "core/Errors.h"
 
@@ -100,6 +101,14 @@ std::unique_ptr<Backend> ConnectOleDb(const QString& connectionString, const QSt
     ConnectionProperties properties = ParseConnectionString(connectionString);
     if (properties.provider.isEmpty())
         properties.provider = provider;
+    if (properties.provider == kJetProvider)
+        return std::make_unique<JetBackend>(properties.dataSource,
+                                            properties.password.value_or(QString()),
+                                            JetBackend::Provider::Jet4);
+    if (properties.provider == kAceProvider)
+        return std::make_unique<JetBackend>(properties.dataSource,
+                                            properties.password.value_or(QString()),
+                                            JetBackend::Provider::Ace12);
     if (properties.provider == kSqliteProvider)
         return std::make_unique<SqliteBackend>(properties.dataSource);
     throw EOleException(

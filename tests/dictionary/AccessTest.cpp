@@ -38,10 +38,20 @@ template <typename F> tarvesk::Exception CaughtError(F&& f) {
     return tarvesk::Exception(QString());
 }
 
+BackendCase FileCase(const char* name, bool storedOrder) {
+    return {name,
+            [name] {
+                const QString file = std::string_view(name) == "sqlite"
+                                         ? SqliteFile()
+                                         : TestDataDir() + "dict." + name;
+                return TSQLAbfrage::CreateAccess("", file);
+            },
+            storedOrder};
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, DictionaryQueries,
-                         ::testing::Values(BackendCase{
-                             "sqlite", [] { return TSQLAbfrage::CreateAccess("", SqliteFile()); },
-                             false}),
+                         ::testing::Values(FileCase("mdb", true), FileCase("accdb", true),
+                                           FileCase("sqlite", false)),
                          [](const auto& info) { return info.param.name; });
 
 TEST(CreateAccess, RejectsEveryOtherExtensionBeforeTouchingAFile) {
@@ -52,6 +62,86 @@ TEST(CreateAccess, RejectsEveryOtherExtensionBeforeTouchingAFile) {
         EXPECT_EQ(error.ClassName(), "Exception") << name;
         EXPECT_EQ(error.Message(), "Unbekannter Databanktyp!") << name;
     }
+    EXPECT_TRUE(dialogs.Events().empty());
+}
+
+int OpenFileCount() {
+    return int(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size());
+}
+
+QString CopyTo(const QString& source, const QString& name) {
+    const QString target = Scratch().filePath(name);
+    QFile::remove(target);
+    EXPECT_TRUE(QFile::copy(source, target));
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    return target;
+}
+
+TEST(CreateAccess, PasswordIsCheckedAndAWrongOneAskedForOnce) {
+    using Kind = DialogEvent::Kind;
+    const QString prompt = "Ungültiges Passwort!\nBitte geben Sie hier ein neues Passwort ein:";
+    const DialogEvent asked{Kind::PasswordPrompt, prompt};
+    const DialogEvent saveHint{Kind::Message, "Speichern Sie das Passwort unter Einstellungen ab!"};
+    const DialogEvent again{Kind::Message, "Wieder ungültiges Passwort!"};
+    const DialogEvent terminate{Kind::Terminate, ""};
+    struct Case {
+        const char* file;
+        QString stored;
+        QStringList answers;
+        std::vector<DialogEvent> events;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"dict-pw.mdb", "geheim", {}, {}, true},
+        {"dict-pw-umlaut.mdb", QStringLiteral("Kennwört"), {}, {}, true},
+        {"dict.mdb", "any password", {}, {}, true},
+        {"dict-pw.mdb", "", {"geheim"}, {asked, saveHint}, true},
+        {"dict-pw.mdb", "GEHEIM", {"geheim"}, {asked, saveHint}, true},
+        {"dict-pw-umlaut.mdb", "Kennwort", {QStringLiteral("Kennwört")}, {asked, saveHint}, true},
+        {"dict-pw.mdb", "falsch", {"auch falsch"}, {asked, again, terminate}, false},
+        {"dict-pw.mdb", "falsch", {}, {asked, again, terminate}, false}, // cancelled
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " / " + c.stored.toStdString());
+        ScriptedDialogs dialogs;
+        dialogs.AnswerPasswords(c.answers);
+        const int files = OpenFileCount();
+        if (c.opens) {
+            auto abfrage = TSQLAbfrage::CreateAccess(c.stored, TestDataDir() + c.file);
+            TWordPairList list;
+            abfrage->GetGerman("street", list, false);
+            EXPECT_EQ(list, (TWordPairList{{"", QStringLiteral("Straße")}}));
+        } else {
+            const auto error =
+                CaughtError([&] { TSQLAbfrage::CreateAccess(c.stored, TestDataDir() + c.file); });
+            EXPECT_EQ(error.ClassName(), "EOleException");
+            EXPECT_EQ(error.Message(), QStringLiteral("Kein zulässiges Kennwort"));
+        }
+        EXPECT_EQ(dialogs.Events(), c.events);
+        EXPECT_EQ(OpenFileCount(), files);
+    }
+}
+
+TEST(CreateAccess, ProviderFollowsTheExtensionNotTheContent) {
+    ScriptedDialogs dialogs;
+    // A file called just "mdb" is taken whole as the extension.
+    const QString previous = QDir::currentPath();
+    CopyTo(TestDataDir() + "dict.mdb", "mdb");
+    ASSERT_TRUE(QDir::setCurrent(Scratch().path()));
+    auto bare = TSQLAbfrage::CreateAccess("", "mdb");
+    QDir::setCurrent(previous);
+    TIrrVerbList verbs;
+    bare->GetIrrVerbs("giv", verbs, true);
+    EXPECT_EQ(verbs, (TIrrVerbList{{"give", "", "", ""}}));
+
+    // The ACE reader also reads Jet 4 files; the Jet reader does not know Access 2007 files.
+    auto ace = TSQLAbfrage::CreateAccess("", CopyTo(TestDataDir() + "dict.mdb", "jet4.accdb"));
+    EXPECT_EQ(ace->DBType(), TDBType::dbAccess);
+    const QString accdbAsMdb = CopyTo(TestDataDir() + "dict.accdb", "ace.mdb");
+    const auto error = CaughtError([&] { TSQLAbfrage::CreateAccess("", accdbAsMdb); });
+    EXPECT_EQ(error.ClassName(), "EOleException");
+    EXPECT_EQ(error.Message(),
+              QStringLiteral("Nicht erkanntes Datenbankformat '%1'.").arg(accdbAsMdb));
     EXPECT_TRUE(dialogs.Events().empty());
 }
 

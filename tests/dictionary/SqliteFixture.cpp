@@ -46,6 +46,7 @@ void WriteSqliteFixture(const QString& fileName) {
         throw std::runtime_error("cannot create " + fileName.toStdString());
     }
     try {
+        Check(db, sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr));
         Check(db, sqlite3_exec(db, schema::kSqliteDdl, nullptr, nullptr, nullptr));
         auto pairs = [&](sqlite3_stmt* stmt, const FixturePair& row) {
             Bind(db, stmt, 1, row.lookup);

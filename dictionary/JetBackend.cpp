@@ -1,0 +1,360 @@
+// clang-format off
+#include <glib.h> // Debian's mdbtools.h needs it first when compiled as C++
+#include <mdbtools.h>
+// clang-format on
+
+#include "JetBackend.h"
+
+#include "JetHeader.h"
+#include "Like.h"
+#include "core/Errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <exception>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace tarvesk::detail {
+
+namespace {
+
+// The longest value read; libmdb would cut a longer one silently.
+constexpr std::size_t kBindSize = 256 * 1024;
+// From this size on the two translation tables are read on two threads.
+constexpr qint64 kParallelFileSize = 4 * 1024 * 1024;
+
+const QString kWrongPassword = QStringLiteral("Kein zulässiges Kennwort");
+
+QString MissingParameterMessage() {
+    return QStringLiteral(
+        "Für mindestens einen erforderlichen Parameter wurden keine Werte angegeben.");
+}
+
+QString MissingTableMessage(const QString& table) {
+    return QStringLiteral("Das Microsoft Jet-Datenbankmodul findet die Eingabetabelle oder "
+                          "-abfrage '%1' nicht. Stellen Sie sicher, dass sie existiert und der "
+                          "Name richtig geschrieben ist.")
+        .arg(table);
+}
+
+// The looked-up column of each dictionary table, indexed while the file is read.
+struct KnownTable {
+    const char16_t* name;
+    const char16_t* key;
+};
+constexpr KnownTable kEnDe{u"en-de", u"EN_LOOKUP"};
+constexpr KnownTable kDeEn{u"de-en", u"DE_LOOKUP"};
+constexpr KnownTable kIrrVerbs{u"irr_verbs", u"INF"};
+
+} // namespace
+
+struct JetBackend::Handle {
+    explicit Handle(const QString& fileName)
+        : mdb(mdb_open(QFile::encodeName(fileName).constData(), MDB_NOFLAGS)) {
+        if (!mdb)
+            throw EOleException(UnrecognisedFormatMessage(fileName));
+        mdb_set_bind_size(mdb, kBindSize);
+        if (!mdb_read_catalog(mdb, MDB_TABLE))
+            throw EOleException(DamagedMessage(fileName));
+    }
+    ~Handle() { mdb_close(mdb); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    MdbCatalogEntry* Find(const QString& table) const {
+        for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+            auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+            if (entry->object_type == MDB_TABLE &&
+                QString::fromUtf8(entry->object_name).compare(table, Qt::CaseInsensitive) == 0)
+                return entry;
+        }
+        return nullptr;
+    }
+
+    MdbHandle* mdb;
+};
+
+// The values of one column, one after another as UTF-8.
+struct Column {
+    QString name;
+    std::string text;
+    std::vector<std::uint32_t> starts{0}; // one more than rows
+
+    std::string_view Value(std::uint32_t row) const {
+        return std::string_view(text).substr(starts[row], starts[row + 1] - starts[row]);
+    }
+};
+
+// A column's values in the order of their folded form, for LIKE on it.
+struct FoldedIndex {
+    std::vector<QString> values; // by row, shared between equal neighbours
+    std::string folded;
+    std::vector<std::uint32_t> starts;
+    std::vector<std::uint32_t> order; // rows by folded value, equal ones by row
+
+    std::string_view Key(std::uint32_t row) const {
+        return std::string_view(folded).substr(starts[row], starts[row + 1] - starts[row]);
+    }
+
+    explicit FoldedIndex(const Column& column) {
+        const auto rows = std::uint32_t(column.starts.size() - 1);
+        values.resize(rows);
+        folded.reserve(column.text.size());
+        starts.reserve(rows + 1);
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            const std::string_view value = column.Value(r);
+            if (r > 0 && value == column.Value(r - 1))
+                values[r] = values[r - 1];
+            else
+                values[r] = QString::fromUtf8(value.data(), qsizetype(value.size()));
+            starts.push_back(std::uint32_t(folded.size()));
+            AppendFolded(value, folded);
+        }
+        starts.push_back(std::uint32_t(folded.size()));
+        folded.shrink_to_fit();
+        order.resize(rows);
+        std::iota(order.begin(), order.end(), 0u);
+        std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+            const int c = Key(a).compare(Key(b));
+            return c < 0 || (c == 0 && a < b);
+        });
+    }
+
+    // The rows whose value matches, in their stored order.
+    std::vector<std::uint32_t> Find(const LikePattern& pattern) const {
+        std::vector<std::uint32_t> rows;
+        const std::string& prefix = pattern.Prefix();
+        const auto total = std::uint32_t(values.size());
+        if (prefix.empty()) {
+            for (std::uint32_t r = 0; r < total; ++r)
+                if (pattern.Matches(Key(r)))
+                    rows.push_back(r);
+            return rows;
+        }
+        auto it = std::lower_bound(order.begin(), order.end(), prefix,
+                                   [this](std::uint32_t row, const std::string& p) {
+                                       return Key(row) < std::string_view(p);
+                                   });
+        const bool exact = !pattern.HasWildcards();
+        const bool everyExtension = pattern.MatchesEveryExtension();
+        for (; it != order.end(); ++it) {
+            const std::string_view key = Key(*it);
+            if (!key.starts_with(prefix) || (exact && key.size() != prefix.size()))
+                break;
+            if (exact || everyExtension || pattern.Matches(key))
+                rows.push_back(*it);
+        }
+        // Back into stored order: a bitmap over all rows beats sorting a long list.
+        if (rows.size() < 2048) {
+            std::sort(rows.begin(), rows.end());
+            return rows;
+        }
+        std::vector<std::uint64_t> bits((total + 63) / 64);
+        for (std::uint32_t r : rows)
+            bits[r / 64] |= std::uint64_t(1) << (r % 64);
+        rows.clear();
+        for (std::size_t w = 0; w < bits.size(); ++w)
+            for (std::uint64_t word = bits[w]; word; word &= word - 1)
+                rows.push_back(std::uint32_t(w * 64 + std::size_t(std::countr_zero(word))));
+        return rows;
+    }
+};
+
+struct JetBackend::Table {
+    std::uint32_t rows = 0;
+    std::vector<Column> columns;
+    std::map<int, std::unique_ptr<FoldedIndex>> indexes;
+
+    int ColumnIndex(const QString& name) const {
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    }
+
+    const FoldedIndex& IndexOn(int column) {
+        auto& index = indexes[column];
+        if (!index)
+            index = std::make_unique<FoldedIndex>(columns[std::size_t(column)]);
+        return *index;
+    }
+};
+
+namespace {
+
+struct TableDef {
+    explicit TableDef(MdbCatalogEntry* entry) : def(mdb_read_table(entry)) {}
+    ~TableDef() { mdb_free_tabledef(def); }
+    TableDef(const TableDef&) = delete;
+    TableDef& operator=(const TableDef&) = delete;
+    MdbTableDef* def;
+};
+
+// Reads a whole table in stored order; NULL and libmdb's empty-as-NULL become empty text.
+std::unique_ptr<JetBackend::Table> ReadTable(MdbCatalogEntry* entry, const QString& fileName) {
+    TableDef table(entry);
+    if (!table.def || !mdb_read_columns(table.def) || table.def->num_cols == 0 ||
+        table.def->num_cols > MDB_MAX_COLS)
+        throw EOleException(DamagedMessage(fileName));
+    MdbTableDef* def = table.def;
+    auto result = std::make_unique<JetBackend::Table>();
+    const unsigned count = def->num_cols;
+    result->columns.resize(count);
+    std::vector<std::vector<char>> buffers(count, std::vector<char>(kBindSize + 1));
+    std::vector<int> lengths(count);
+    for (unsigned c = 0; c < count; ++c) {
+        auto* column = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, c));
+        result->columns[c].name = QString::fromUtf8(column->name);
+        mdb_bind_column(def, int(c) + 1, buffers[c].data(), &lengths[c]);
+    }
+    mdb_rewind_table(def);
+    while (mdb_fetch_row(def)) {
+        for (unsigned c = 0; c < count; ++c) {
+            const std::size_t length = std::size_t(std::max(lengths[c], 0));
+            if (length + 1 >= kBindSize)
+                throw EOleException(
+                    QStringLiteral("Ein Wert der Spalte '%1' ist zu lang zum Lesen.")
+                        .arg(result->columns[c].name));
+            Column& column = result->columns[c];
+            column.text.append(buffers[c].data(), length);
+            if (column.text.size() > std::numeric_limits<std::uint32_t>::max())
+                throw EOleException(DamagedMessage(fileName));
+            column.starts.push_back(std::uint32_t(column.text.size()));
+        }
+        ++result->rows;
+    }
+    for (Column& column : result->columns)
+        column.text.shrink_to_fit();
+    return result;
+}
+
+// Reads the known tables that the file has, with the index of their looked-up column.
+void ReadKnown(const JetBackend::Handle& handle, const QString& fileName,
+               std::initializer_list<KnownTable> known,
+               std::map<QString, std::unique_ptr<JetBackend::Table>>& into) {
+    for (const KnownTable& k : known) {
+        const QString name = QString::fromUtf16(k.name);
+        MdbCatalogEntry* entry = handle.Find(name);
+        if (!entry)
+            continue;
+        auto table = ReadTable(entry, fileName);
+        const int key = table->ColumnIndex(QString::fromUtf16(k.key));
+        if (key >= 0)
+            table->IndexOn(key);
+        into[name.toLower()] = std::move(table);
+    }
+}
+
+} // namespace
+
+JetBackend::JetBackend(const QString& fileName, const QString& password, Provider provider)
+    : fileName_(fileName) {
+    QFile file(fileName);
+    if (!QFileInfo(file).isFile())
+        throw EOleException(QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EOleException(QStringLiteral("Die Datei '%1' kann nicht geöffnet werden: %2")
+                                .arg(fileName, file.errorString()));
+    const JetHeader header = ReadJetHeader(file.read(4096), file.size(), fileName);
+    file.close();
+
+    if (header.format == JetHeader::Format::Ace && provider == Provider::Jet4)
+        throw EOleException(UnrecognisedFormatMessage(fileName));
+    if (header.officeEncrypted)
+        throw EOleException(
+            QStringLiteral("Die Datenbank '%1' ist mit ihrem Kennwort verschlüsselt; "
+                           "verschlüsselte Access-Dateien können nicht gelesen werden.")
+                .arg(fileName));
+    if (!header.password.isEmpty() && header.password != password)
+        throw EOleException(kWrongPassword);
+
+    handle_ = std::make_unique<Handle>(fileName);
+    if (QFileInfo(fileName).size() < kParallelFileSize) {
+        ReadKnown(*handle_, fileName, {kEnDe, kDeEn, kIrrVerbs}, tables_);
+        return;
+    }
+    // Each thread reads through a handle of its own; libmdb keeps no shared state.
+    std::map<QString, std::unique_ptr<Table>> other;
+    std::exception_ptr otherError;
+    std::thread reader([&] {
+        try {
+            Handle handle(fileName);
+            ReadKnown(handle, fileName, {kEnDe}, other);
+        } catch (...) {
+            otherError = std::current_exception();
+        }
+    });
+    std::exception_ptr ownError;
+    try {
+        ReadKnown(*handle_, fileName, {kDeEn, kIrrVerbs}, tables_);
+    } catch (...) {
+        ownError = std::current_exception();
+    }
+    reader.join();
+    if (ownError)
+        std::rethrow_exception(ownError);
+    if (otherError)
+        std::rethrow_exception(otherError);
+    tables_.merge(other);
+}
+
+JetBackend::~JetBackend() = default;
+
+const JetBackend::Table& JetBackend::GetTable(const QString& name) {
+    auto& table = tables_[name.toLower()];
+    if (!table) {
+        MdbCatalogEntry* entry = handle_->Find(name);
+        if (!entry) {
+            tables_.erase(name.toLower());
+            throw EOleException(MissingTableMessage(name));
+        }
+        table = ReadTable(entry, fileName_);
+    }
+    return *table;
+}
+
+void JetBackend::SetStatement(const QString& sql) {
+    sql_ = sql;
+    statement_ = ParseSelectLike(sql);
+}
+
+void JetBackend::Open(const QueryParameter& parameter, const RowSink& sink) {
+    if (!statement_)
+        throw EOleException(
+            QStringLiteral("Die SQL-Anweisung wird nicht unterstützt: %1").arg(sql_));
+    if (statement_->parameter.compare(parameter.name, Qt::CaseInsensitive) != 0)
+        throw EOleException(MissingParameterMessage());
+    auto& table = const_cast<Table&>(GetTable(statement_->table));
+    const int condition = table.ColumnIndex(statement_->condition);
+    std::vector<int> selected;
+    for (const QString& name : statement_->columns)
+        selected.push_back(table.ColumnIndex(name));
+    if (condition < 0 || std::find(selected.begin(), selected.end(), -1) != selected.end())
+        throw EOleException(MissingParameterMessage());
+
+    const FoldedIndex& index = table.IndexOn(condition);
+    const std::vector<std::uint32_t> rows = index.Find(LikePattern(parameter.value));
+
+    std::vector<QString> columns(selected.size());
+    for (std::uint32_t row : rows) {
+        for (std::size_t i = 0; i < selected.size(); ++i) {
+            const auto found = table.indexes.find(selected[i]);
+            if (found != table.indexes.end()) {
+                columns[i] = found->second->values[row];
+            } else {
+                const std::string_view text = table.columns[std::size_t(selected[i])].Value(row);
+                columns[i] = QString::fromUtf8(text.data(), qsizetype(text.size()));
+            }
+        }
+        sink(columns);
+    }
+}
+
+} // namespace tarvesk::detail

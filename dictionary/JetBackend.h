@@ -1,0 +1,42 @@
+// Access files (Jet 3/4, ACE) read through libmdb. libmdb can only read a table from start to
+// end, so each table is read once into memory, with a sorted index of the folded values of each
+// looked-up column, and stays there for the life of the connection.
+#pragma once
+
+#include "Backend.h"
+
+#include <QString>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace tarvesk::detail {
+
+class JetBackend final : public Backend {
+public:
+    // The reader that a provider stands for: Jet 4.0 reads Jet 3 and Jet 4 files, ACE 12.0 also
+    // Access 2007 and later.
+    enum class Provider { Jet4, Ace12 };
+
+    // Opens the file read-only and reads the dictionary's tables. Raises EOleException, with
+    // "Kein zulässiges Kennwort" when `password` is not the file's database password.
+    JetBackend(const QString& fileName, const QString& password, Provider provider);
+    ~JetBackend() override;
+
+    void SetStatement(const QString& sql) override;
+    void Open(const QueryParameter& parameter, const RowSink& sink) override;
+
+    struct Table;
+    struct Handle;
+
+private:
+    const Table& GetTable(const QString& name);
+
+    QString fileName_;
+    std::unique_ptr<Handle> handle_;
+    std::map<QString, std::unique_ptr<Table>> tables_; // by lower-case name
+    QString sql_;
+    std::optional<SelectLike> statement_;
+};
+
+} // namespace tarvesk::detail
