@@ -1,5 +1,7 @@
 #include "Backend.h"
 
+#include "core/Errors.h"
+
 #include <QRegularExpression>
 
 namespace tarvesk::detail {
@@ -34,6 +36,25 @@ std::optional<SelectLike> ParseSelectLike(const QString& sql) {
     statement.condition = Unbracket(match.captured(3));
     statement.parameter = match.captured(4);
     return statement;
+}
+
+void OwnStatement::Set(const QString& sql) {
+    sql_ = sql;
+    parsed_ = ParseSelectLike(sql);
+}
+
+const SelectLike& OwnStatement::For(const QueryParameter& parameter) const {
+    if (!parsed_)
+        throw EOleException(
+            QStringLiteral("Die SQL-Anweisung wird nicht unterstützt: %1").arg(sql_));
+    if (parsed_->parameter.compare(parameter.name, Qt::CaseInsensitive) != 0)
+        throw EOleException(MissingParameterMessage());
+    return *parsed_;
+}
+
+QString MissingParameterMessage() {
+    return QStringLiteral(
+        "Für mindestens einen erforderlichen Parameter wurden keine Werte angegeben.");
 }
 
 } // namespace tarvesk::detail

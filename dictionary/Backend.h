@@ -42,4 +42,19 @@ struct SelectLike {
 // Empty when the text is no statement of that form.
 std::optional<SelectLike> ParseSelectLike(const QString& sql);
 
+// The statement of a reader that carries it out itself.
+class OwnStatement {
+public:
+    void Set(const QString& sql);
+    // The statement read, when it has the one parameter `parameter` names; else EOleException.
+    const SelectLike& For(const QueryParameter& parameter) const;
+
+private:
+    QString sql_;
+    std::optional<SelectLike> parsed_;
+};
+
+// Jet's message for a name in the statement that is neither a column nor the parameter.
+QString MissingParameterMessage();
+
 } // namespace tarvesk::detail

@@ -32,11 +32,6 @@ constexpr qint64 kParallelFileSize = 4 * 1024 * 1024;
 
 const QString kWrongPassword = QStringLiteral("Kein zulässiges Kennwort");
 
-QString MissingParameterMessage() {
-    return QStringLiteral(
-        "Für mindestens einen erforderlichen Parameter wurden keine Werte angegeben.");
-}
-
 QString MissingTableMessage(const QString& table) {
     return QStringLiteral("Das Microsoft Jet-Datenbankmodul findet die Eingabetabelle oder "
                           "-abfrage '%1' nicht. Stellen Sie sicher, dass sie existiert und der "
@@ -321,20 +316,15 @@ const JetBackend::Table& JetBackend::GetTable(const QString& name) {
 }
 
 void JetBackend::SetStatement(const QString& sql) {
-    sql_ = sql;
-    statement_ = ParseSelectLike(sql);
+    statement_.Set(sql);
 }
 
 void JetBackend::Open(const QueryParameter& parameter, const RowSink& sink) {
-    if (!statement_)
-        throw EOleException(
-            QStringLiteral("Die SQL-Anweisung wird nicht unterstützt: %1").arg(sql_));
-    if (statement_->parameter.compare(parameter.name, Qt::CaseInsensitive) != 0)
-        throw EOleException(MissingParameterMessage());
-    auto& table = const_cast<Table&>(GetTable(statement_->table));
-    const int condition = table.ColumnIndex(statement_->condition);
+    const SelectLike& statement = statement_.For(parameter);
+    auto& table = const_cast<Table&>(GetTable(statement.table));
+    const int condition = table.ColumnIndex(statement.condition);
     std::vector<int> selected;
-    for (const QString& name : statement_->columns)
+    for (const QString& name : statement.columns)
         selected.push_back(table.ColumnIndex(name));
     if (condition < 0 || std::find(selected.begin(), selected.end(), -1) != selected.end())
         throw EOleException(MissingParameterMessage());

@@ -35,8 +35,7 @@ private:
     QString fileName_;
     std::unique_ptr<Handle> handle_;
     std::map<QString, std::unique_ptr<Table>> tables_; // by lower-case name
-    QString sql_;
-    std::optional<SelectLike> statement_;
+    OwnStatement statement_;
 };
 
 } // namespace tarvesk::detail

@@ -100,28 +100,20 @@ SqliteBackend::SqliteBackend(const QString& fileName) {
 SqliteBackend::~SqliteBackend() = default;
 
 void SqliteBackend::SetStatement(const QString& sql) {
-    sql_ = sql;
-    statement_ = ParseSelectLike(sql);
+    statement_.Set(sql);
 }
 
 void SqliteBackend::Open(const QueryParameter& parameter, const RowSink& sink) {
-    if (!statement_)
-        throw EOleException(
-            QStringLiteral("Die SQL-Anweisung wird nicht unterstützt: %1").arg(sql_));
-    if (statement_->parameter.compare(parameter.name, Qt::CaseInsensitive) != 0)
-        throw EOleException(
-            QStringLiteral("Für mindestens einen erforderlichen Parameter wurden keine Werte "
-                           "angegeben."));
-
+    const SelectLike& select = statement_.For(parameter);
     const LikePattern pattern(parameter.value);
-    const QString fold = FoldColumnOf(statement_->table, statement_->condition);
-    const QString key = Quoted(fold.isEmpty() ? statement_->condition : fold);
+    const QString fold = FoldColumnOf(select.table, select.condition);
+    const QString key = Quoted(fold.isEmpty() ? select.condition : fold);
 
     QStringList selected;
-    for (const QString& column : statement_->columns)
+    for (const QString& column : select.columns)
         selected << Quoted(column);
-    QString sql = QStringLiteral("SELECT %1, %2 FROM %3")
-                      .arg(selected.join(u','), key, Quoted(statement_->table));
+    QString sql =
+        QStringLiteral("SELECT %1, %2 FROM %3").arg(selected.join(u','), key, Quoted(select.table));
     // With the folded column the index narrows the rows to the pattern's literal prefix; the
     // pattern itself is checked below.
     std::string upper;
@@ -146,7 +138,7 @@ void SqliteBackend::Open(const QueryParameter& parameter, const RowSink& sink) {
 
     const bool everyRowMatches =
         shape == Equal || (shape == Range && pattern.MatchesEveryExtension());
-    const int count = int(statement_->columns.size());
+    const int count = int(select.columns.size());
     std::vector<QString> columns(static_cast<std::size_t>(count));
     std::string folded;
     while (statement.Step()) {

@@ -25,8 +25,7 @@ private:
         void operator()(sqlite3* db) const;
     };
     std::unique_ptr<sqlite3, Close> db_;
-    QString sql_;
-    std::optional<SelectLike> statement_;
+    OwnStatement statement_;
 };
 
 } // namespace tarvesk::detail
