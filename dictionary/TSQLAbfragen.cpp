@@ -1,6 +1,7 @@
 #include "TSQLAbfragen.h"
 
 #include "Backend.h"
+#include "MySqlBackend.h"
 #include "OleDb.h"
 #include "core/Dialogs.h"
 #include "core/Errors.h"
@@ -142,9 +143,21 @@ std::unique_ptr<TSQLAbfrage> TSQLAbfrage::CreateAccess(const QString& Password,
     return std::unique_ptr<TSQLAbfrage>(new TSQLAbfrage(std::move(connection), TDBType::dbAccess));
 }
 
-std::unique_ptr<TSQLAbfrage> TSQLAbfrage::CreateMySQL(const QString&, const QString&,
-                                                      const QString&, const QString&) {
-    throw EDatabaseError(QStringLiteral("MySQL wird von diesem Stand noch nicht unterstützt."));
+std::unique_ptr<TSQLAbfrage> TSQLAbfrage::CreateMySQL(const QString& User, const QString& Password,
+                                                      const QString& Database,
+                                                      const QString& Host) {
+    detail::ConnectionParams params;
+    detail::SetParam(params, "BlobSize", "-1");
+    detail::SetParam(params, "Database", Database);
+    detail::SetParam(params, "ErrorRessourceFile", "");
+    detail::SetParam(params, "HostName", Host);
+    detail::SetParam(params, "LocaleCode", "0000");
+    detail::SetParam(params, "User_Name", User);
+    detail::SetParam(params, "Password", Password);
+    detail::SetParam(params, "Compressed", "False");
+    detail::SetParam(params, "Encrypted", "False");
+    auto connection = std::make_unique<detail::MySqlBackend>(params);
+    return std::unique_ptr<TSQLAbfrage>(new TSQLAbfrage(std::move(connection), TDBType::dbMySQL));
 }
 
 } // namespace tarvesk

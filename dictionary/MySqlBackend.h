@@ -1,0 +1,43 @@
+// A MySQL (MariaDB) server through MariaDB Connector/C: the statements go to the server as
+// prepared statements with their one parameter bound as text.
+#pragma once
+
+#include "Backend.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+struct st_mysql;
+
+namespace tarvesk::detail {
+
+// The connection's parameters as name=value entries, in the order they were set.
+using ConnectionParams = QList<QPair<QString, QString>>;
+
+// Sets an entry; empty text removes it.
+void SetParam(ConnectionParams& params, const QString& name, const QString& value);
+
+// The statement as the MySQL server reads it: bracketed names in back-ticks, each ":name"
+// parameter marker as "?".
+QString ToMySqlSyntax(const QString& sql);
+
+class MySqlBackend final : public Backend {
+public:
+    // Connects with "HostName" (a trailing ":digits" is the port), "User_Name", "Password",
+    // "Database", "Compressed" and "Encrypted" of `params`. Raises EDatabaseError with the
+    // connector's message.
+    explicit MySqlBackend(const ConnectionParams& params);
+    ~MySqlBackend() override;
+    MySqlBackend(const MySqlBackend&) = delete;
+    MySqlBackend& operator=(const MySqlBackend&) = delete;
+
+    void SetStatement(const QString& sql) override;
+    void Open(const QueryParameter& parameter, const RowSink& sink) override;
+
+private:
+    st_mysql* mysql_ = nullptr;
+    QString sql_;
+};
+
+} // namespace tarvesk::detail

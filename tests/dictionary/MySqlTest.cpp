@@ -1,0 +1,158 @@
+// TSQLAbfrage on a real MariaDB server: the test command's, and one of its own that it kills.
+#include "MySqlFixture.h"
+#include "QueryCases.h"
+#include "core/Errors.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace tarvesk::testing {
+namespace {
+
+const QString kDatabase =
+    QStringLiteral("tarvesk_dictionary_mysql_test_%1").arg(QCoreApplication::applicationPid());
+
+// The fixture database, made on first use and dropped when the program ends.
+const MySqlServer& FixtureServer() {
+    static const MySqlServer server = [] {
+        MySqlServer s = TestServer();
+        CreateFixtureDatabase(s, kDatabase);
+        return s;
+    }();
+    return server;
+}
+
+class DropFixtureDatabase : public ::testing::Environment {
+public:
+    void TearDown() override {
+        try {
+            DropDatabase(TestServer(), kDatabase);
+        } catch (const std::exception&) {
+            // No server, so nothing was made.
+        }
+    }
+};
+[[maybe_unused]] const auto* const kDropAtEnd =
+    ::testing::AddGlobalTestEnvironment(new DropFixtureDatabase);
+
+std::unique_ptr<TSQLAbfrage> OpenFixture() {
+    const MySqlServer& server = FixtureServer();
+    return TSQLAbfrage::CreateMySQL(server.user, server.password, kDatabase, server.HostAndPort());
+}
+
+template <typename F> tarvesk::Exception CaughtError(F&& f) {
+    try {
+        f();
+    } catch (const tarvesk::Exception& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no error raised";
+    return tarvesk::Exception(QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, DictionaryQueries,
+                         ::testing::Values(BackendCase{"mysql", OpenFixture, false}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(CreateMySQL, RunsTheStatementsAsWrittenAndKeepsTheLastOne) {
+    auto abfrage = OpenFixture();
+    EXPECT_EQ(abfrage->DBType(), TDBType::dbMySQL);
+    EXPECT_TRUE(abfrage->LastSQL().isEmpty());
+    TWordPairList pairs;
+    TIrrVerbList verbs;
+    struct Case {
+        std::function<void()> call;
+        const char* sql;
+    };
+    const Case cases[] = {
+        {[&] { abfrage->GetIrrVerbs("g", verbs, true); },
+         "SELECT INF FROM [irr_verbs] WHERE INF LIKE :DE_LOOKUP ;"},
+        {[&] { abfrage->GetIrrVerbs("go", verbs, false); },
+         "SELECT SP,PART,DE_TRANS FROM [irr_verbs] WHERE INF like :EN_LOOKUP ;"},
+        {[&] { abfrage->GetGerman("Ha", pairs, true); },
+         "SELECT DE_LOOKUP FROM [de-en] WHERE DE_LOOKUP LIKE :DE_LOOKUP ;"},
+        {[&] { abfrage->GetGerman("go", pairs, false); },
+         "SELECT DE_TRANS FROM [en-de] WHERE EN_LOOKUP like :EN_LOOKUP ;"},
+        {[&] { abfrage->GetEnglish("ho", pairs, true); },
+         "SELECT EN_LOOKUP FROM [en-de] WHERE EN_LOOKUP LIKE :En_LOOKUP ;"},
+        {[&] { abfrage->GetEnglish("Haus", pairs, false); },
+         "SELECT EN_TRANS FROM [de-en] WHERE DE_LOOKUP like :EN_LOOKUP ;"},
+    };
+    for (const Case& c : cases) {
+        c.call();
+        EXPECT_EQ(abfrage->LastSQL(), c.sql);
+    }
+    EXPECT_EQ(pairs, (TWordPairList{{"house", ""}, {"home; building", ""}}));
+}
+
+TEST(CreateMySQL, FailuresKeepTheConnectorsMessage) {
+    const MySqlServer server = TestServer();
+    struct Case {
+        QString user, password, database, host;
+        const char* message;
+    };
+    const Case cases[] = {
+        {server.user, "wrong", kDatabase, server.HostAndPort(), "Access denied for user"},
+        {server.user, server.password, "no_such_database", server.HostAndPort(),
+         "Unknown database 'no_such_database'"},
+        {server.user, server.password, kDatabase, "127.0.0.1:1", "Can't connect to server"},
+        // The host that the settings name when nobody has set one.
+        {server.user, server.password, kDatabase, "dict.mdb", "Unknown server host 'dict.mdb'"},
+    };
+    for (const Case& c : cases) {
+        const auto error =
+            CaughtError([&] { TSQLAbfrage::CreateMySQL(c.user, c.password, c.database, c.host); });
+        EXPECT_EQ(error.ClassName(), "EDatabaseError") << c.message;
+        EXPECT_TRUE(error.Message().contains(c.message)) << error.Message().toStdString();
+    }
+}
+
+TEST(CreateMySQL, ServerThatDiesMakesEveryLaterCallFail) {
+    TestServer(); // only where the test command provides servers
+    QTemporaryDir dir;
+    const QString script = QStringLiteral(TARVESK_SOURCE_DIR "/scripts/mariadb-test.sh");
+    QProcess start;
+    start.start("bash", {script, "start", dir.filePath("db")});
+    ASSERT_TRUE(start.waitForFinished(120000));
+    ASSERT_EQ(start.exitCode(), 0) << start.readAllStandardError().toStdString();
+    MySqlServer own;
+    static const QRegularExpression line(R"(export (\w+)=(.*))");
+    for (auto it = line.globalMatch(QString::fromUtf8(start.readAllStandardOutput()));
+         it.hasNext();) {
+        const auto match = it.next();
+        const QString name = match.captured(1), value = match.captured(2);
+        if (name == "TARVESK_TEST_MYSQL_HOST")
+            own.host = value;
+        else if (name == "TARVESK_TEST_MYSQL_PORT")
+            own.port = value;
+        else if (name == "TARVESK_TEST_MYSQL_USER")
+            own.user = value;
+        else if (name == "TARVESK_TEST_MYSQL_PASSWORD")
+            own.password = value;
+    }
+    const auto stop = [&] { QProcess::execute("bash", {script, "stop", dir.filePath("db")}); };
+    try {
+        CreateFixtureDatabase(own, "dying");
+        auto abfrage = TSQLAbfrage::CreateMySQL(own.user, own.password, "dying", own.HostAndPort());
+        TWordPairList list;
+        abfrage->GetGerman("go", list, false);
+        EXPECT_EQ(list, (TWordPairList{{"", "gehen"}}));
+
+        stop();
+        list = {{"before", ""}};
+        for (int call = 0; call < 2; ++call) {
+            const auto error = CaughtError([&] { abfrage->GetEnglish("Haus", list, false); });
+            EXPECT_EQ(error.ClassName(), "EDatabaseError");
+            EXPECT_FALSE(error.Message().isEmpty());
+            EXPECT_TRUE(list.empty());
+        }
+    } catch (...) {
+        stop();
+        throw;
+    }
+}
+
+} // namespace
+} // namespace tarvesk::testing
