@@ -3,13 +3,15 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
 namespace tarvesk {
 
 enum class TBackend { Access, MySQL };
 
-// The installation's key text, read from cipher.key beside settings.ini at each use. Raises
-// an error when the file is missing or unreadable.
+// The installation's key text, read from cipher.key beside settings.ini at each use; one line
+// end at its end is not part of it. Raises EFOpenError when the file is missing ("Datei nicht
+// gefunden: " and the full path) or unreadable.
 QByteArray CipherKey();
 QString CipherKeyFileName();
 
@@ -19,17 +21,23 @@ QByteArray DecodePassword(const QByteArray& Stored);
 
 // The store, open for reading or writing with no sharing: while one holds it, no other opening
 // succeeds. Closed by Close() or at destruction.
+//
+// A store made by Create collects its records beside the old file, which stays in place until
+// Close() renames the new one over it: a crash, a full disk or an error in the middle of a save
+// leaves the old file whole. Destroying such a store without Close() discards its records.
 class TPasswordStore {
 public:
-    // Creates the file anew (EFCreateError "Datei "%s" kann nicht erstellt werden. %s").
+    // Creates the file anew (EFCreateError "Datei "%s" kann nicht erstellt werden. %s", the
+    // full path and the system's reason); mode 0600.
     static TPasswordStore Create(const QString& fileName);
-    // Opens it for reading (EFOpenError with the system's reason).
+    // Opens it for reading (EFOpenError with the full path and the system's reason).
     static TPasswordStore OpenRead(const QString& fileName);
 
     TPasswordStore(TPasswordStore&& other) noexcept;
     TPasswordStore& operator=(TPasswordStore&& other) noexcept;
     ~TPasswordStore();
 
+    // Puts a created store's records in place (EInOutError when that fails) and closes it.
     void Close();
     bool IsOpen() const;
 
@@ -37,8 +45,8 @@ private:
     friend void WritePasswordRecord(TPasswordStore& Store, const QByteArray& Stored);
     friend QByteArray ReadStoredPassword(TPasswordStore& Store, TBackend Backend);
     struct Impl;
-    explicit TPasswordStore(Impl* impl);
-    Impl* impl_;
+    explicit TPasswordStore(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
 };
 
 // Appends one 256-byte record; raises EInOutError when the write fails.

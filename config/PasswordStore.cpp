@@ -1,0 +1,242 @@
+#include "PasswordStore.h"
+
+#include "SafeFile.h"
+#include "core/Application.h"
+#include "core/Errors.h"
+#include "xtea.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace tarvesk {
+
+namespace {
+
+constexpr qsizetype kRecordSize = 256;
+constexpr qsizetype kMaxStored = kRecordSize - 1;
+
+using detail::SystemReason;
+using detail::UniqueFd;
+
+QString FullPath(const QString& fileName) {
+    return QFileInfo(fileName).absoluteFilePath();
+}
+
+int ErrorOf(const std::system_error& error) {
+    return error.code().value();
+}
+
+// The file layer's message: the file with its full path, what failed, and the system's reason.
+template <typename Error> Error FileError(const char* failed, const QString& fullPath, int error) {
+    return Error(QStringLiteral("Datei \"%1\" kann nicht %2 werden. %3")
+                     .arg(fullPath, QString::fromUtf8(failed), SystemReason(error)));
+}
+
+EFCreateError CreateError(const QString& fullPath, int error) {
+    return FileError<EFCreateError>("erstellt", fullPath, error);
+}
+
+EFOpenError OpenError(const QString& fullPath, int error) {
+    return FileError<EFOpenError>("geöffnet", fullPath, error);
+}
+
+EInOutError WriteError(const QString& fullPath, int error) {
+    return FileError<EInOutError>("geschrieben", fullPath, error);
+}
+
+EInOutError ReadError(const QString& fullPath, int error) {
+    return FileError<EInOutError>("gelesen", fullPath, error);
+}
+
+EInOutError NotOpen() {
+    return EInOutError(QStringLiteral("Die Passwortdatei ist nicht geöffnet"));
+}
+
+} // namespace
+
+QString CipherKeyFileName() {
+    return ExecutableDir() + QStringLiteral("cipher.key");
+}
+
+QByteArray CipherKey() {
+    const QString fullPath = FullPath(CipherKeyFileName());
+    QByteArray key;
+    try {
+        key = detail::ReadWholeFile(QFile::encodeName(fullPath));
+    } catch (const std::system_error& error) {
+        if (ErrorOf(error) == ENOENT)
+            throw EFOpenError(QStringLiteral("Datei nicht gefunden: ") + fullPath);
+        throw OpenError(fullPath, ErrorOf(error));
+    }
+    // Editors and "echo" end the file with a line end that was never meant as key text.
+    if (key.endsWith("\r\n"))
+        key.chop(2);
+    else if (key.endsWith('\n') || key.endsWith('\r'))
+        key.chop(1);
+    return key;
+}
+
+QByteArray EncodePassword(const QByteArray& Password) {
+    QByteArray stored = EncryptText(Password.left(kMaxStored), CipherKey());
+    stored.truncate(kMaxStored);
+    return stored;
+}
+
+QByteArray DecodePassword(const QByteArray& Stored) {
+    QByteArray password = DecryptText(Stored, CipherKey());
+    const qsizetype zero = password.indexOf('\0');
+    if (zero >= 0)
+        password.truncate(zero);
+    return password;
+}
+
+struct TPasswordStore::Impl {
+    QString fullPath;
+    QByteArray path;
+    // The file read from, or the new content of a created store.
+    UniqueFd file;
+    // Created stores only: the new content's name, and the old file, held so that no one opens
+    // it while the new content is written.
+    QByteArray newPath;
+    UniqueFd old;
+    bool writing = false;
+    // A record write failed: the new content is torn and must never replace the old file.
+    bool failed = false;
+
+    void Discard() noexcept {
+        if (writing && file)
+            ::unlink(newPath.constData());
+        writing = false;
+        file.Reset();
+        old.Reset();
+    }
+
+    ~Impl() { Discard(); }
+};
+
+TPasswordStore::TPasswordStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+TPasswordStore::TPasswordStore(TPasswordStore&& other) noexcept = default;
+TPasswordStore& TPasswordStore::operator=(TPasswordStore&& other) noexcept = default;
+TPasswordStore::~TPasswordStore() = default;
+
+TPasswordStore TPasswordStore::Create(const QString& fileName) {
+    auto impl = std::make_unique<Impl>();
+    impl->fullPath = FullPath(fileName);
+    impl->path = QFile::encodeName(impl->fullPath);
+    impl->newPath = impl->path + ".new";
+
+    // The old file must be one we may replace, and no one else may hold it.
+    try {
+        impl->old = detail::OpenLocked(impl->path, O_WRONLY | O_NOCTTY);
+    } catch (const std::system_error& error) {
+        if (ErrorOf(error) != ENOENT)
+            throw CreateError(impl->fullPath, ErrorOf(error));
+    }
+    // A fixed name beside the store, locked like the store itself, so that two saves never
+    // write into one another; one left behind by a crash is simply taken over.
+    try {
+        impl->file =
+            detail::OpenLocked(impl->newPath, O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY, 0600);
+    } catch (const std::system_error& error) {
+        throw CreateError(impl->fullPath, ErrorOf(error));
+    }
+    impl->writing = true;
+    if (::ftruncate(impl->file.Get(), 0) != 0 || ::fchmod(impl->file.Get(), 0600) != 0) {
+        const int error = errno;
+        impl->Discard();
+        throw CreateError(impl->fullPath, error);
+    }
+    return TPasswordStore(std::move(impl));
+}
+
+TPasswordStore TPasswordStore::OpenRead(const QString& fileName) {
+    auto impl = std::make_unique<Impl>();
+    impl->fullPath = FullPath(fileName);
+    impl->path = QFile::encodeName(impl->fullPath);
+    try {
+        impl->file = detail::OpenLocked(impl->path, O_RDONLY | O_NOCTTY);
+    } catch (const std::system_error& error) {
+        throw OpenError(impl->fullPath, ErrorOf(error));
+    }
+    return TPasswordStore(std::move(impl));
+}
+
+void TPasswordStore::Close() {
+    if (!IsOpen())
+        return;
+    Impl& store = *impl_;
+    if (store.writing && !store.failed) {
+        try {
+            detail::SyncAndRename(store.file.Get(), store.newPath, store.path);
+        } catch (const std::system_error& error) {
+            store.Discard();
+            throw WriteError(store.fullPath, ErrorOf(error));
+        }
+        store.writing = false;
+        store.Discard();
+        try {
+            detail::SyncFolderOf(store.path);
+        } catch (const std::system_error& error) {
+            throw WriteError(store.fullPath, ErrorOf(error));
+        }
+        return;
+    }
+    store.Discard();
+}
+
+bool TPasswordStore::IsOpen() const {
+    return impl_ && impl_->file;
+}
+
+void WritePasswordRecord(TPasswordStore& Store, const QByteArray& Stored) {
+    if (!Store.IsOpen() || !Store.impl_->writing)
+        throw NotOpen();
+    TPasswordStore::Impl& store = *Store.impl_;
+    if (Stored.size() > kMaxStored)
+        throw EInOutError(
+            QStringLiteral("Ein gespeicherter Text hat höchstens %1 Bytes").arg(kMaxStored));
+    std::array<char, kRecordSize> record{};
+    record[0] = static_cast<char>(Stored.size());
+    std::copy(Stored.begin(), Stored.end(), record.begin() + 1);
+    try {
+        detail::WriteAll(store.file.Get(), record.data(), record.size());
+    } catch (const std::system_error& error) {
+        store.failed = true;
+        throw WriteError(store.fullPath, ErrorOf(error));
+    }
+}
+
+QByteArray ReadStoredPassword(TPasswordStore& Store, TBackend Backend) {
+    if (!Store.IsOpen())
+        throw NotOpen();
+    const TPasswordStore::Impl& store = *Store.impl_;
+    std::array<char, kRecordSize> record{};
+    const off_t start = Backend == TBackend::Access ? 0 : kRecordSize;
+    std::size_t have = 0;
+    // Whatever the file does not hold stays zero.
+    while (have < record.size()) {
+        const ssize_t got = ::pread(store.file.Get(), record.data() + have, record.size() - have,
+                                    start + static_cast<off_t>(have));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw ReadError(store.fullPath, errno);
+        if (got == 0)
+            break;
+        have += static_cast<std::size_t>(got);
+    }
+    const auto length = static_cast<unsigned char>(record[0]);
+    return DecodePassword(QByteArray(record.data() + 1, length));
+}
+
+QString PasswordStoreFileName() {
+    return QStringLiteral("intern.data");
+}
+
+} // namespace tarvesk

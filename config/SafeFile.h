@@ -1,0 +1,55 @@
+// File work shared by the settings file and the password store: descriptors that close
+// themselves, locks that keep out every other opening, and whole-file replacement that never
+// leaves a torn file behind.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <sys/types.h>
+#include <utility>
+
+namespace tarvesk::detail {
+
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() { Reset(); }
+
+    int Get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    void Reset();
+
+private:
+    int fd_ = -1;
+};
+
+// Failures below throw std::system_error carrying the error number.
+
+// The system's text for an error number.
+QString SystemReason(int error);
+
+// Opens the file and takes flock(LOCK_EX | LOCK_NB) on the new descriptor; EWOULDBLOCK when
+// another opening holds it. When the name was replaced between opening and locking, the file
+// under the name now is opened again, so that the lock always guards the current file.
+UniqueFd OpenLocked(const QByteArray& path, int flags, mode_t mode = 0);
+
+// The whole content of a file.
+QByteArray ReadWholeFile(const QByteArray& path);
+
+void WriteAll(int fd, const char* data, qsizetype size);
+
+// Flushes the new file to the disk and renames it over the target, so that the target is
+// always either the old or the new file, whole. The new file keeps its name when this fails.
+void SyncAndRename(int fd, const QByteArray& from, const QByteArray& to);
+// Makes a rename in the file's folder durable.
+void SyncFolderOf(const QByteArray& path);
+
+// Replaces the file's content in one step; the new file has mode 0600.
+void ReplaceFileContent(const QByteArray& path, const QByteArray& content);
+
+} // namespace tarvesk::detail
