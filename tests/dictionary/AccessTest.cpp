@@ -28,16 +28,6 @@ QString SqliteFile() {
     return file;
 }
 
-template <typename F> tarvesk::Exception CaughtError(F&& f) {
-    try {
-        f();
-    } catch (const tarvesk::Exception& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no error raised";
-    return tarvesk::Exception(QString());
-}
-
 BackendCase FileCase(const char* name, bool storedOrder) {
     return {name,
             [name] {

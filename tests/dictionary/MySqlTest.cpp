@@ -42,16 +42,6 @@ std::unique_ptr<TSQLAbfrage> OpenFixture() {
     return TSQLAbfrage::CreateMySQL(server.user, server.password, kDatabase, server.HostAndPort());
 }
 
-template <typename F> tarvesk::Exception CaughtError(F&& f) {
-    try {
-        f();
-    } catch (const tarvesk::Exception& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no error raised";
-    return tarvesk::Exception(QString());
-}
-
 INSTANTIATE_TEST_SUITE_P(Server, DictionaryQueries,
                          ::testing::Values(BackendCase{"mysql", OpenFixture, false}),
                          [](const auto& info) { return info.param.name; });

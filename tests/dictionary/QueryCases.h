@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Printers.h"
+#include "core/Errors.h"
 #include "dictionary/TSQLAbfragen.h"
 
 #include <functional>
@@ -21,6 +22,17 @@ struct BackendCase {
         return out << c.name;
     }
 };
+
+// The error that `f` raises; a test failure when it raises none.
+template <typename F> tarvesk::Exception CaughtError(F&& f) {
+    try {
+        f();
+    } catch (const tarvesk::Exception& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no error raised";
+    return tarvesk::Exception(QString());
+}
 
 class DictionaryQueries : public ::testing::TestWithParam<BackendCase> {
 protected:
