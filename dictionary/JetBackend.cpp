@@ -56,8 +56,10 @@ struct JetBackend::Handle {
         if (!mdb)
             throw EOleException(UnrecognisedFormatMessage(fileName));
         mdb_set_bind_size(mdb, kBindSize);
-        if (!mdb_read_catalog(mdb, MDB_TABLE))
+        if (!mdb_read_catalog(mdb, MDB_TABLE)) {
+            mdb_close(mdb);
             throw EOleException(DamagedMessage(fileName));
+        }
     }
     ~Handle() { mdb_close(mdb); }
     Handle(const Handle&) = delete;
@@ -225,6 +227,9 @@ std::unique_ptr<JetBackend::Table> ReadTable(MdbCatalogEntry* entry, const QStri
         }
         ++result->rows;
     }
+    // libmdb ends a table quietly at a page it cannot read; the definition knows better.
+    if (result->rows < def->num_rows)
+        throw EOleException(DamagedMessage(fileName));
     for (Column& column : result->columns)
         column.text.shrink_to_fit();
     return result;
@@ -271,6 +276,11 @@ JetBackend::JetBackend(const QString& fileName, const QString& password, Provide
         throw EOleException(kWrongPassword);
 
     handle_ = std::make_unique<Handle>(fileName);
+    // A catalog cut short would hide tables instead of failing; reading it whole proves it.
+    MdbCatalogEntry* catalog = handle_->Find(QStringLiteral("MSysObjects"));
+    if (!catalog)
+        throw EOleException(DamagedMessage(fileName));
+    ReadTable(catalog, fileName);
     if (QFileInfo(fileName).size() < kParallelFileSize) {
         ReadKnown(*handle_, fileName, {kEnDe, kDeEn, kIrrVerbs}, tables_);
         return;

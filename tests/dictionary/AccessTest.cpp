@@ -135,6 +135,74 @@ TEST(CreateAccess, ProviderFollowsTheExtensionNotTheContent) {
     EXPECT_TRUE(dialogs.Events().empty());
 }
 
+QString WriteFile(const QString& name, const QByteArray& bytes) {
+    const QString target = Scratch().filePath(name);
+    QFile file(target);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    return target;
+}
+
+QByteArray ReadFile(const QString& name) {
+    QFile file(name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+TEST(CreateAccess, BadFilesFailClearlyAndLeaveNothingOpen) {
+    ScriptedDialogs dialogs;
+    const QByteArray mdb = ReadFile(TestDataDir() + "dict.mdb");
+    const QByteArray accdb = ReadFile(TestDataDir() + "dict.accdb");
+    QByteArray noCatalog = mdb;
+    noCatalog.replace(2 * 4096, 4096, QByteArray(4096, '\0'));
+    // The database key on page 0 marks an Access 2007 file encrypted with its password; page 0
+    // is scrambled with a fixed stream, so flipping stored bits flips the plain ones.
+    QByteArray encrypted = accdb;
+    for (int i = 0x3E; i < 0x42; ++i)
+        encrypted[i] = char(encrypted[i] ^ 0x5A);
+
+    const QString unrecognised = "Nicht erkanntes Datenbankformat";
+    const QString damaged = "muss repariert werden oder ist keine Datenbankdatei";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    };
+    const Case cases[] = {
+        {"empty.mdb", QByteArray(), unrecognised},
+        {"text.mdb", QByteArray("no database at all\n").repeated(1000), unrecognised},
+        {"sqlite-inside.accdb", ReadFile(SqliteFile()), unrecognised},
+        {"cut-mid-page.mdb", mdb.left(10000), damaged},
+        {"two-pages.accdb", accdb.left(2 * 4096), damaged},
+        {"no-catalog.mdb", noCatalog, damaged},
+        {"encrypted.accdb", encrypted, "verschlüsselt"},
+    };
+    for (const Case& c : cases) {
+        const QString file = WriteFile(c.name, c.bytes);
+        const int files = OpenFileCount();
+        const auto error = CaughtError([&] { TSQLAbfrage::CreateAccess("", file); });
+        EXPECT_EQ(error.ClassName(), "EOleException") << c.name;
+        EXPECT_TRUE(error.Message().contains(c.message)) << error.Message().toStdString();
+        EXPECT_EQ(OpenFileCount(), files) << c.name;
+    }
+
+    const auto missing =
+        CaughtError([&] { TSQLAbfrage::CreateAccess("", Scratch().filePath("gone.mdb")); });
+    EXPECT_EQ(missing.ClassName(), "EOleException");
+    EXPECT_TRUE(missing.Message().contains("nicht gefunden"));
+    EXPECT_TRUE(dialogs.Events().empty()); // no password prompt for any of these
+}
+
+TEST(CreateAccess, FileCutAtAPageBoundaryFailsInsteadOfLosingRows) {
+    // libmdb would read what is left of a table and stop; the construction fails instead.
+    const QByteArray mdb = ReadFile(TestDataDir() + "dict.mdb");
+    for (int pages = 3; pages * 4096 < mdb.size(); ++pages) {
+        const QString file = WriteFile("cut.mdb", mdb.left(pages * 4096));
+        const auto error = CaughtError([&] { TSQLAbfrage::CreateAccess("", file); });
+        EXPECT_EQ(error.ClassName(), "EOleException") << pages;
+    }
+}
+
 TEST(CreateAccess, SqliteFileIsAnAccessTypeDictionaryAndNeedsNoPassword) {
     ScriptedDialogs dialogs;
     auto abfrage = TSQLAbfrage::CreateAccess("any stored password", SqliteFile());
