@@ -1,0 +1,565 @@
+#include "U_Main.h"
+
+#include "MenuAccessibility.h"
+#include "config/IniFile.h"
+#include "core/Dialogs.h"
+#include "help/U_Info.h"
+#include "help/U_Shortcuts.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QRawFont>
+#include <QTextCursor>
+#include <chrono>
+#include <thread>
+
+namespace tarvesk {
+
+TfrmWort* frmWort = nullptr;
+
+namespace {
+
+bool g_bigSizeActive = true;
+
+// The layout values the switch works from.
+constexpr int kEngTop = 8;
+constexpr int kDeuTop = 171;
+constexpr int kVerbTop = 337;
+constexpr int kEditLeft = 61;
+constexpr int kV1Left = 104;
+constexpr int kMemoLeft = 325;
+constexpr int kEqualsLeft = 295;
+constexpr int kV3Left = 543;
+constexpr int kVerbEqualsLeft = 759;
+constexpr int kV4Left = 792;
+constexpr int kBigEditFont = 18;
+constexpr int kBigLabelFont = 20;
+constexpr int kBigEqualsFont = 30;
+constexpr int kVerbWidth = 215;
+constexpr int kSmallEditFont = 10;
+constexpr int kSmallLabelFont = 10;
+constexpr int kSmallEqualsFont = 10;
+
+// The designed client area.
+constexpr int kClientWidth = 1006;
+constexpr int kClientHeight = 374;
+
+std::uint16_t Letter(char c) {
+    return static_cast<std::uint16_t>(c);
+}
+
+// Windows sizes labels and edits by the font's cell, usWinAscent + usWinDescent of its OS/2
+// table; Qt's own metrics give Tahoma one em. The designed heights are Windows cells.
+int CellHeight(const QFont& font) {
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray os2 = raw.fontTable("OS/2");
+    const QByteArray head = raw.fontTable("head");
+    auto u16 = [](const QByteArray& table, int at) {
+        return (static_cast<unsigned char>(table[at]) << 8) |
+               static_cast<unsigned char>(table[at + 1]);
+    };
+    if (os2.size() < 78 || head.size() < 20 || u16(head, 18) == 0)
+        return QFontMetrics(font).height();
+    const double scale = raw.pixelSize() / u16(head, 18);
+    return qRound(u16(os2, 74) * scale) + qRound(u16(os2, 76) * scale);
+}
+
+// An edit's height follows its font: the cell and the 3-D border.
+int EditHeight(const QFont& font) {
+    return CellHeight(font) + 8;
+}
+
+QFont SizedFont(const QWidget& control, int points) {
+    QFont font = control.font();
+    font.setPointSize(points);
+    return font;
+}
+
+void SetEditFont(QLineEdit& edit, int points) {
+    edit.setFont(SizedFont(edit, points));
+    edit.resize(edit.width(), EditHeight(edit.font()));
+}
+
+void SetMemoFont(QPlainTextEdit& memo, int points) {
+    memo.setFont(SizedFont(memo, points));
+}
+
+// A label sizes itself to its caption and font.
+void SetLabelFont(QLabel& label, const QString& shown, int points) {
+    label.setFont(SizedFont(label, points));
+    label.resize(QFontMetrics(label.font()).horizontalAdvance(shown), CellHeight(label.font()));
+}
+
+void SetLabelFont(TCaptionLabel& label, int points) {
+    SetLabelFont(label, label.ShownText(), points);
+}
+
+void Wait100ms() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+QString CaptionHtml(const QString& caption) {
+    QString html;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        QChar c = caption.at(i);
+        if (c == u'&' && i + 1 < caption.size()) {
+            c = caption.at(++i);
+            if (c != u'&') {
+                html += QStringLiteral("<u>") + QString(c).toHtmlEscaped() + QStringLiteral("</u>");
+                continue;
+            }
+        }
+        html += QString(c).toHtmlEscaped();
+    }
+    return html;
+}
+
+} // namespace
+
+bool BigSizeActive() {
+    return g_bigSizeActive;
+}
+
+void ResetBigSizeActiveForTesting() {
+    g_bigSizeActive = true;
+}
+
+void ShowWindow(QWidget* window) {
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+TCaptionLabel::TCaptionLabel(const QString& caption, QWidget* parent)
+    : QLabel(parent), caption_(caption) {
+    setTextFormat(Qt::RichText);
+    setText(CaptionHtml(caption));
+}
+
+QString TCaptionLabel::ShownText() const {
+    QString shown = caption_;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown.at(i) == u'&')
+            shown.remove(i, 1);
+    }
+    return shown;
+}
+
+TfrmWort::TfrmWort(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmWort"));
+    setWindowTitle(QStringLiteral("Tarvesk v 1.0b"));
+    BuildControls();
+    BuildMenu();
+    DescribeForAssistiveTechnology();
+    WireEvents();
+    move(0, 0);
+    resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
+    edtEng->setFocus();
+}
+
+TfrmWort::~TfrmWort() = default;
+
+void TfrmWort::BuildControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFont(QFont(QStringLiteral("Tahoma")));
+    setCentralWidget(client);
+
+    auto edit = [client](const char* name, int points) {
+        auto* e = new QLineEdit(client);
+        e->setObjectName(QString::fromLatin1(name));
+        SetEditFont(*e, points);
+        return e;
+    };
+    auto memo = [client](const char* name) {
+        auto* m = new TMemo(client);
+        m->setObjectName(QString::fromLatin1(name));
+        SetMemoFont(*m, kBigEditFont);
+        m->setReadOnly(true);
+        // Read-only, but the caret still moves through the lines for the reader.
+        m->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        m->setFocusPolicy(Qt::StrongFocus);
+        m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m->setTabChangesFocus(true);
+        return m;
+    };
+    auto rowLabel = [client](const char* name, const char* caption) {
+        auto* l = new TCaptionLabel(QString::fromLatin1(caption), client);
+        l->setObjectName(QString::fromLatin1(name));
+        QFont font = SizedFont(*l, kBigLabelFont);
+        font.setBold(true);
+        l->setFont(font);
+        return l;
+    };
+    auto equals = [client](const char* name) {
+        auto* l = new QLabel(QStringLiteral("="), client);
+        l->setObjectName(QString::fromLatin1(name));
+        QFont font = SizedFont(*l, kBigEqualsFont);
+        font.setBold(true);
+        l->setFont(font);
+        return l;
+    };
+
+    lblEng = rowLabel("lblEng", "&EN:");
+    edtEng = edit("edtEng", kBigEditFont);
+    Label1 = equals("Label1");
+    mmoEng = memo("mmoEng");
+    lblDeu = rowLabel("lblDeu", "&DE:");
+    edtDeu = edit("edtDeu", kBigEditFont);
+    Label2 = equals("Label2");
+    mmoDeu = memo("mmoDeu");
+    Label3 = rowLabel("Label3", "&UV:");
+    Edit1 = edit("Edit1", kBigEditFont);
+    Edit1->setText(QStringLiteral("to"));
+    Edit1->setReadOnly(true);
+    Edit1->setEnabled(false);
+    edtV1 = edit("edtV1", kBigEditFont);
+    edtV2 = edit("edtV2", kBigEditFont);
+    edtV2->setReadOnly(true);
+    edtV3 = edit("edtV3", kBigEditFont);
+    edtV3->setReadOnly(true);
+    Label4 = equals("Label4");
+    edtV4 = edit("edtV4", kBigEditFont);
+    edtV4->setReadOnly(true);
+
+    // The designed layout; edits take their height from their font.
+    lblEng->setGeometry(8, 8, 48, 33);
+    edtEng->move(62, 8);
+    edtEng->resize(232, edtEng->height());
+    Label1->setGeometry(295, 0, 33, 48);
+    mmoEng->setGeometry(325, 8, 681, 157);
+    lblDeu->setGeometry(8, 171, 47, 33);
+    edtDeu->move(61, 171);
+    edtDeu->resize(232, edtDeu->height());
+    Label2->setGeometry(295, 166, 33, 48);
+    mmoDeu->setGeometry(325, 171, 681, 160);
+    Label3->setGeometry(8, 341, 48, 33);
+    Edit1->move(62, 337);
+    Edit1->resize(36, Edit1->height());
+    edtV1->move(104, 337);
+    edtV1->resize(215, edtV1->height());
+    edtV2->move(325, 337);
+    edtV2->resize(215, edtV2->height());
+    edtV3->move(543, 337);
+    edtV3->resize(215, edtV3->height());
+    Label4->setGeometry(753, 328, 33, 48);
+    edtV4->move(792, 337);
+    edtV4->resize(214, edtV4->height());
+
+    QWidget::setTabOrder(edtEng, mmoEng);
+    QWidget::setTabOrder(mmoEng, edtDeu);
+    QWidget::setTabOrder(edtDeu, mmoDeu);
+    QWidget::setTabOrder(mmoDeu, Edit1);
+    QWidget::setTabOrder(Edit1, edtV1);
+    QWidget::setTabOrder(edtV1, edtV2);
+    QWidget::setTabOrder(edtV2, edtV3);
+    QWidget::setTabOrder(edtV3, edtV4);
+}
+
+void TfrmWort::BuildMenu() {
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    setMenuBar(MainMenu1);
+    auto item = [this](const char* name, const QString& caption, Qt::Key letter) {
+        QAction* action = MainMenu1->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier, letter)));
+        // Also from the program's other windows, unless that window has the key itself.
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        return action;
+    };
+    itmShort = item("itmShort", QStringLiteral("Short&cuts"), Qt::Key_S);
+    itmSet = item("itmSet", QStringLiteral("Eins&tellungen"), Qt::Key_T);
+    itmInfo = item("itmInfo", QStringLiteral("&Info"), Qt::Key_I);
+    itmblind1 = item("itmblind1", QString(), Qt::Key_D);
+    itmblind2 = item("itmblind2", QString(), Qt::Key_E);
+
+    auto guarded = [this](QAction* action, void (TfrmWort::*handler)()) {
+        connect(action, &QAction::triggered, this,
+                [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    };
+    guarded(itmShort, &TfrmWort::itmShortClick);
+    guarded(itmInfo, &TfrmWort::itmInfoClick);
+    guarded(itmblind1, &TfrmWort::itmblind1Click);
+    guarded(itmblind2, &TfrmWort::itmblind2Click);
+}
+
+void TfrmWort::DescribeForAssistiveTechnology() {
+    struct Description {
+        QWidget* control;
+        const char16_t* name;
+        const char16_t* description;
+    };
+    const Description descriptions[] = {
+        {this, u"Tarvesk Wörterbuch", u"Englisch-deutsches Wörterbuch"},
+        {lblEng, u"Englisch", u"Zeile Englisch nach Deutsch, Alt+E"},
+        {edtEng, u"Englisches Wort",
+         u"Englisches Wort eingeben; es wird ergänzt und übersetzt. Alt+Umschalt+E liest es vor"},
+        {Label1, u"gleich", u"Trennzeichen"},
+        {mmoEng, u"Deutsche Übersetzungen", u"Die deutschen Übersetzungen des englischen Worts"},
+        {lblDeu, u"Deutsch", u"Zeile Deutsch nach Englisch, Alt+D"},
+        {edtDeu, u"Deutsches Wort", u"Deutsches Wort eingeben; es wird ergänzt und übersetzt"},
+        {Label2, u"gleich", u"Trennzeichen"},
+        {mmoDeu, u"Englische Übersetzungen", u"Die englischen Übersetzungen des deutschen Worts"},
+        {Label3, u"Unregelmäßige Verben", u"Zeile der unregelmäßigen Verben, Alt+U"},
+        {Edit1, u"to", u"Festes Wort vor der Grundform"},
+        {edtV1, u"Unregelmäßiges Verb, Grundform",
+         u"Grundform eingeben; sie wird ergänzt. Alt+Umschalt+U liest die drei Formen vor"},
+        {edtV2, u"Einfache Vergangenheit", u"Simple Past des Verbs"},
+        {edtV3, u"Partizip Perfekt", u"Past Participle des Verbs"},
+        {Label4, u"gleich", u"Trennzeichen"},
+        {edtV4, u"Deutsche Bedeutung", u"Die deutsche Bedeutung des Verbs"},
+        {MainMenu1, u"Menü", u"Hauptmenü"},
+    };
+    for (const auto& d : descriptions) {
+        d.control->setAccessibleName(QString::fromUtf16(d.name));
+        d.control->setAccessibleDescription(QString::fromUtf16(d.description));
+    }
+    SetAccessibleItem(*itmShort, QStringLiteral("Shortcuts"),
+                      QStringLiteral("Liste der Tastenkürzel zeigen"));
+    SetAccessibleItem(*itmSet, QStringLiteral("Einstellungen"),
+                      QStringLiteral("Einstellungsfenster zeigen"));
+    SetAccessibleItem(*itmInfo, QStringLiteral("Info"), QStringLiteral("Infofenster zeigen"));
+    SetAccessibleItem(*itmblind1, QStringLiteral("Zum deutschen Wort"),
+                      QStringLiteral("Setzt den Fokus in das deutsche Eingabefeld"));
+    SetAccessibleItem(*itmblind2, QStringLiteral("Zum englischen Wort"),
+                      QStringLiteral("Setzt den Fokus in das englische Eingabefeld"));
+}
+
+void TfrmWort::WireEvents() {
+    for (QLineEdit* edit : {edtEng, edtDeu, Edit1, edtV1, edtV2, edtV3, edtV4})
+        edit->installEventFilter(this);
+    for (TMemo* memo : {mmoEng, mmoDeu})
+        memo->installEventFilter(this);
+
+    new KeyPreview(
+        *this, [this](std::uint16_t key, TShiftState shift) { FormKeyDown(key, shift); },
+        // The window's own Alt commands beat the menu bar's access letters.
+        [](std::uint16_t key, TShiftState shift) {
+            if (shift == TShiftState(ShiftFlag::Alt))
+                return QByteArrayView("CDEGIU").contains(static_cast<char>(key));
+            if (shift == (TShiftState(ShiftFlag::Alt) | ShiftFlag::Shift))
+                return key == Letter('E') || key == Letter('U');
+            return false;
+        });
+}
+
+bool TfrmWort::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // A held key repeats its press only; its release comes once, at the end.
+        if (key->isAutoRepeat())
+            return false;
+        const auto code = VirtualKey(*key);
+        const auto shift = ShiftStateOf(*key);
+        if (watched == edtEng)
+            Guarded([&] { edtEngKeyUp(code, shift); });
+        else if (watched == edtV1)
+            Guarded([&] { edtV1KeyUp(code, shift); });
+        else if (watched == edtDeu || watched == Edit1 || watched == edtV2 || watched == edtV3 ||
+                 watched == edtV4)
+            Guarded([&] { edtDeuKeyUp(code, shift); });
+    } else if (event->type() == QEvent::FocusIn && (watched == mmoEng || watched == mmoDeu)) {
+        Guarded([&] { mmoEngEnter(watched); });
+    }
+    return false;
+}
+
+void TfrmWort::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    Guarded([this] { FormResize(); });
+}
+
+TLookupFields TfrmWort::Fields() {
+    return {*edtEng, *mmoEng, *edtDeu, *mmoDeu, *edtV1, *edtV2, *edtV3, *edtV4};
+}
+
+void TfrmWort::edtEngKeyUp(std::uint16_t Key, TShiftState Shift) {
+    tarvesk::edtEngKeyUp(Fields(), Abfrage.get(), Key, Shift);
+}
+
+void TfrmWort::edtDeuKeyUp(std::uint16_t Key, TShiftState Shift) {
+    tarvesk::edtDeuKeyUp(Fields(), Abfrage.get(), Key, Shift);
+}
+
+void TfrmWort::edtV1KeyUp(std::uint16_t Key, TShiftState Shift) {
+    tarvesk::edtV1KeyUp(Fields(), Abfrage.get(), Key, Shift);
+}
+
+void TfrmWort::mmoEngEnter(QObject* Sender) {
+    auto* memo = qobject_cast<QPlainTextEdit*>(Sender);
+    if (!memo)
+        return;
+    QTextCursor cursor = memo->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    memo->setTextCursor(cursor);
+}
+
+void TfrmWort::FormResize() {
+    const int W = OuterWidth();
+    const int H = OuterHeight();
+    for (QWidget* control : std::initializer_list<QWidget*>{mmoEng, mmoDeu, edtV4})
+        control->resize(W - control->x() - 5, control->height());
+
+    const bool big = g_bigSizeActive;
+    const int verbRow = big ? -90 : -85;
+    const int verbEquals = big ? -96 : -81;
+    const int germanRow = big ? -250 : -200;
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{edtV1, edtV2, edtV3, edtV4, Edit1, Label3})
+        control->move(control->x(), H + verbRow);
+    Label4->move(Label4->x(), H + verbEquals);
+    for (QWidget* control : std::initializer_list<QWidget*>{lblDeu, Label2, edtDeu, mmoDeu})
+        control->move(control->x(), H + germanRow);
+    mmoEng->resize(mmoEng->width(), mmoDeu->y() - mmoEng->y() - 5);
+}
+
+void TfrmWort::ToggleBigSize() {
+    if (g_bigSizeActive) {
+        Speak(SpeechVoice, QStringLiteral("Smaller Size set"));
+        SetLabelFont(*lblEng, kSmallLabelFont);
+        lblEng->move(8, kEngTop / 2);
+        SetEditFont(*edtEng, kSmallEditFont);
+        edtEng->setGeometry(kEditLeft / 2, kEngTop / 2, edtEng->width() / 2, edtEng->height());
+        SetLabelFont(*Label1, QStringLiteral("="), kSmallEqualsFont);
+        Label1->move(kEqualsLeft - 145, kEngTop);
+        SetMemoFont(*mmoEng, kSmallEditFont);
+        mmoEng->setGeometry(kMemoLeft - 150, kEngTop / 2, mmoEng->width() / 2,
+                            mmoEng->height() / 2 + 20);
+        SetLabelFont(*lblDeu, kSmallLabelFont);
+        lblDeu->move(8, kDeuTop / 2 + 55);
+        SetEditFont(*edtDeu, kSmallEditFont);
+        edtDeu->setGeometry(kEditLeft / 2, kDeuTop / 2 + 55, edtDeu->width() / 2, edtDeu->height());
+        SetLabelFont(*Label2, QStringLiteral("="), kSmallEqualsFont);
+        Label2->move(kEqualsLeft - 145, 143);
+        SetMemoFont(*mmoDeu, kSmallEditFont);
+        mmoDeu->setGeometry(kMemoLeft - 150, kDeuTop / 2 + 50, mmoDeu->width() / 2,
+                            mmoDeu->height() / 2 + 20);
+        SetLabelFont(*Label3, kSmallLabelFont);
+        Label3->move(8, kVerbTop - 57);
+        SetLabelFont(*Label4, QStringLiteral("="), kSmallEqualsFont);
+        Label4->move(kVerbEqualsLeft / 2 + 98, kVerbTop - 55);
+        SetEditFont(*Edit1, kSmallEditFont);
+        Edit1->move(32, kVerbTop - 60);
+        const int verbWidth = kVerbWidth / 2 + 20;
+        SetEditFont(*edtV1, kSmallEditFont);
+        edtV1->setGeometry(kV1Left / 2 + 30, kVerbTop - 60, verbWidth, edtV1->height());
+        SetEditFont(*edtV2, kSmallEditFont);
+        edtV2->setGeometry(kMemoLeft / 2 + 50, kVerbTop - 60, verbWidth, edtV2->height());
+        SetEditFont(*edtV3, kSmallEditFont);
+        edtV3->setGeometry(kV3Left / 2 + 70, kVerbTop - 60, verbWidth, edtV3->height());
+        SetEditFont(*edtV4, kSmallEditFont);
+        edtV4->setGeometry(kV4Left / 2 + 105, kVerbTop - 60, verbWidth, edtV4->height());
+        resize(650, 350);
+    } else {
+        Speak(SpeechVoice, QStringLiteral("Bigger Size set"));
+        SetLabelFont(*lblEng, kBigLabelFont);
+        lblEng->move(8, kEngTop);
+        SetEditFont(*edtEng, kBigEditFont);
+        edtEng->setGeometry(kEditLeft, kEngTop, kVerbWidth + 20, edtEng->height());
+        SetLabelFont(*Label1, QStringLiteral("="), kBigEqualsFont);
+        Label1->move(kEqualsLeft, 0);
+        SetMemoFont(*mmoEng, kBigEditFont);
+        mmoEng->setGeometry(kMemoLeft, kEngTop, mmoEng->width() * 2, (mmoEng->height() - 20) * 2);
+        SetLabelFont(*lblDeu, kBigLabelFont);
+        lblDeu->move(8, kDeuTop);
+        SetEditFont(*edtDeu, kBigEditFont);
+        edtDeu->setGeometry(kEditLeft, kDeuTop, kVerbWidth + 20, edtDeu->height());
+        SetLabelFont(*Label2, QStringLiteral("="), kBigEqualsFont);
+        Label2->move(kEqualsLeft, 166);
+        SetMemoFont(*mmoDeu, kBigEditFont);
+        // Computed from the current height only once: every later switch back returns to the
+        // same height instead of losing a few pixels with each round trip.
+        if (mmoDeuLargeHeight_ == 0)
+            mmoDeuLargeHeight_ = (mmoDeu->height() - 20) * 2 - 5;
+        mmoDeu->setGeometry(kMemoLeft, kDeuTop, mmoDeu->width() * 2, mmoDeuLargeHeight_);
+        SetLabelFont(*Label3, kBigLabelFont);
+        Label3->move(8, kVerbTop);
+        SetLabelFont(*Label4, QStringLiteral("="), kBigEqualsFont);
+        Label4->move(kVerbEqualsLeft, kVerbTop - 8);
+        SetEditFont(*Edit1, kBigEditFont);
+        Edit1->setGeometry(62, kVerbTop, 36, Edit1->height());
+        SetEditFont(*edtV1, kBigEditFont);
+        edtV1->setGeometry(kV1Left, kVerbTop, kVerbWidth, edtV1->height());
+        SetEditFont(*edtV2, kBigEditFont);
+        edtV2->setGeometry(kMemoLeft, kVerbTop, kVerbWidth, edtV2->height());
+        SetEditFont(*edtV3, kBigEditFont);
+        edtV3->setGeometry(kV3Left, kVerbTop, kVerbWidth, edtV3->height());
+        SetEditFont(*edtV4, kBigEditFont);
+        edtV4->setGeometry(kV4Left, kVerbTop, kVerbWidth, edtV4->height());
+        resize(1015, 420);
+    }
+    g_bigSizeActive = !g_bigSizeActive;
+    TIniFile(SettingsFileName())
+        .WriteFlag(QStringLiteral("General"), QStringLiteral("BigSize"), g_bigSizeActive);
+    FormResize();
+}
+
+void TfrmWort::FormKeyDown(std::uint16_t Key, TShiftState Shift) {
+    const TShiftState alt(ShiftFlag::Alt);
+    if (Shift == alt) {
+        switch (Key) {
+        case 'C':
+            ShowWindow(frmShort);
+            break;
+        case 'D':
+            edtDeu->setFocus();
+            break;
+        case 'E':
+            edtEng->setFocus();
+            break;
+        case 'G':
+            ToggleBigSize();
+            break;
+        case 'I':
+            ShowWindow(frmInfo);
+            break;
+        case 'U':
+            edtV1->setFocus();
+            break;
+        default:
+            break;
+        }
+    } else if (Shift == (alt | ShiftFlag::Shift)) {
+        if (Key == Letter('E'))
+            Speak(SpeechVoice, edtEng->text());
+        else if (Key == Letter('U'))
+            ReadVerbAloud();
+    }
+}
+
+void TfrmWort::ReadVerbAloud() {
+    Speak(SpeechVoice, QStringLiteral("to ") + edtV1->text());
+    Wait100ms();
+    Speak(SpeechVoice, edtV2->text());
+    Wait100ms();
+    Speak(SpeechVoice, edtV3->text());
+}
+
+void TfrmWort::itmShortClick() {
+    ShowWindow(frmShort);
+}
+
+void TfrmWort::itmInfoClick() {
+    ShowWindow(frmInfo);
+}
+
+// From another window of the program the jump also makes this window the active one.
+void TfrmWort::itmblind1Click() {
+    ShowWindow(this);
+    edtDeu->setFocus();
+}
+
+void TfrmWort::itmblind2Click() {
+    ShowWindow(this);
+    edtEng->setFocus();
+}
+
+} // namespace tarvesk

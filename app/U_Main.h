@@ -1,0 +1,124 @@
+// The main window: three input rows with their lookups, two layouts, and the keyboard and menu
+// commands.
+//
+// Geometry: a control's left and top are client positions, measured in the area below the menu
+// bar. The window's outer size is the size of the top-level widget, the menu bar included; the
+// decoration a window manager draws around it is the window manager's and is not counted (it is
+// not known before the window is mapped, and the offscreen platform has none worth counting).
+#pragma once
+
+#include "core/Keys.h"
+#include "dictionary/TSQLAbfragen.h"
+#include "lookup/Lookup.h"
+#include "lookup/Memo.h"
+#include "speech/Speech.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <cstdint>
+#include <memory>
+
+namespace tarvesk {
+
+// A label whose caption marks its access letter with "&"; the letter shows underlined. It is
+// bound to no control: the window's key handler makes the jump.
+class TCaptionLabel final : public QLabel {
+    Q_OBJECT
+public:
+    TCaptionLabel(const QString& caption, QWidget* parent);
+    const QString& Caption() const { return caption_; }
+    // The caption as shown, without the marker.
+    QString ShownText() const;
+
+private:
+    QString caption_;
+};
+
+class TfrmWort final : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmWort(QWidget* parent = nullptr);
+    ~TfrmWort() override;
+
+    // The English row.
+    TCaptionLabel* lblEng;
+    QLineEdit* edtEng;
+    QLabel* Label1;
+    TMemo* mmoEng;
+    // The German row.
+    TCaptionLabel* lblDeu;
+    QLineEdit* edtDeu;
+    QLabel* Label2;
+    TMemo* mmoDeu;
+    // The verb row.
+    TCaptionLabel* Label3;
+    QLineEdit* Edit1;
+    QLineEdit* edtV1;
+    QLineEdit* edtV2;
+    QLineEdit* edtV3;
+    QLabel* Label4;
+    QLineEdit* edtV4;
+
+    QMenuBar* MainMenu1;
+    QAction* itmShort;
+    QAction* itmSet;
+    QAction* itmInfo;
+    QAction* itmblind1;
+    QAction* itmblind2;
+
+    // The dictionary; empty when none could be opened.
+    std::unique_ptr<TSQLAbfrage> Abfrage;
+    // The voice; empty until it is created.
+    TSpeechVoice SpeechVoice;
+
+    // Switches between the large-print and the small layout and stores the choice.
+    void ToggleBigSize();
+    // Fits the memos and the lower two rows to the window's outer size.
+    void FormResize();
+
+    // Sees each key pressed in the window before the focused control; consumes none.
+    void FormKeyDown(std::uint16_t Key, TShiftState Shift);
+    void itmShortClick();
+    void itmInfoClick();
+    void itmblind1Click();
+    void itmblind2Click();
+    void mmoEngEnter(QObject* Sender);
+    void edtEngKeyUp(std::uint16_t Key, TShiftState Shift);
+    void edtDeuKeyUp(std::uint16_t Key, TShiftState Shift);
+    void edtV1KeyUp(std::uint16_t Key, TShiftState Shift);
+
+    int OuterWidth() const { return width(); }
+    int OuterHeight() const { return height(); }
+    void SetOuterWidth(int Width) { resize(Width, height()); }
+    void SetOuterHeight(int Height) { resize(width(), Height); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenu();
+    void DescribeForAssistiveTechnology();
+    void WireEvents();
+    void ReadVerbAloud();
+    TLookupFields Fields();
+
+    // The height mmoDeu takes in the large layout, fixed by the first switch to it.
+    int mmoDeuLargeHeight_ = 0;
+};
+
+// True while the large-print layout is in force; true at program start.
+bool BigSizeActive();
+// Back to the value at program start (tests make one window after another).
+void ResetBigSizeActiveForTesting();
+
+// Shows a window without making it modal; a visible one is brought to the front.
+void ShowWindow(QWidget* window);
+
+extern TfrmWort* frmWort;
+
+} // namespace tarvesk

@@ -1,0 +1,132 @@
+#include "Lookup.h"
+
+#include "core/Dialogs.h"
+
+namespace tarvesk {
+
+namespace {
+
+TSQLAbfrage& Dictionary(TSQLAbfrage* Abfrage) {
+    if (!Abfrage)
+        throw ENoDictionary(QStringLiteral("Es ist keine Datenbank geöffnet."));
+    return *Abfrage;
+}
+
+// Puts the first completion into the field, with the completed tail selected behind what was
+// typed.
+template <typename Record>
+void TakeCompletion(QLineEdit& field, int typedLength, const std::vector<Record>& list,
+                    QString Record::*column) {
+    if (list.empty())
+        return;
+    const QString completed = list.front().*column;
+    field.setText(completed);
+    if (completed.size() > typedLength)
+        field.setSelection(typedLength, completed.size() - typedLength);
+    else
+        field.setCursorPosition(completed.size());
+}
+
+// One memo entry: each ";" starts a new line, and nothing at or below a blank ends it.
+QString MemoEntry(QString text) {
+    text.replace(u';', u'\n');
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).unicode() <= 32)
+        --end;
+    text.truncate(end);
+    return text;
+}
+
+void ListEntries(TMemo& memo, const TWordPairList& list, QString TWordPair::*column) {
+    for (const TWordPair& record : list)
+        memo.Add(MemoEntry(record.*column));
+}
+
+template <typename Record>
+using Query = void (TSQLAbfrage::*)(const QString&, std::vector<Record>&, bool);
+
+// The two queries of one key release: the completion of the field's word, when asked for, and
+// then the lookup of the word the field holds. False after a failure, which the user has seen;
+// the handler then ends.
+template <typename Record>
+bool CompleteAndLookUp(QLineEdit& field, TSQLAbfrage* Abfrage, int Len, bool complete,
+                       Query<Record> completion, QString Record::*completedColumn,
+                       Query<Record> lookup, std::vector<Record>& List) {
+    try {
+        if (complete) {
+            (Dictionary(Abfrage).*completion)(field.text(), List, true);
+            TakeCompletion(field, Len, List, completedColumn);
+            List.clear();
+        }
+        (Dictionary(Abfrage).*lookup)(field.text(), List, false);
+    } catch (const Exception& error) {
+        ShowLookupError(error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void ShowLookupError(const Exception& Error) {
+    Dialogs().ShowMessage(QStringLiteral("Fehler bei Datenbankzugriff!\n") + Error.Message() +
+                          u'\n' + Error.ClassName());
+}
+
+void edtEngKeyUp(const TLookupFields& Fields, TSQLAbfrage* Abfrage, std::uint16_t Key,
+                 TShiftState) {
+    if (Key == vk::Down) {
+        Fields.edtDeu.setFocus();
+        return;
+    }
+    const int Len = Fields.edtEng.text().size();
+    Fields.mmoEng.Clear();
+    TWordPairList List;
+    if (CompleteAndLookUp(Fields.edtEng, Abfrage, Len, Len > MinLength && Key != vk::Back,
+                          &TSQLAbfrage::GetEnglish, &TWordPair::English, &TSQLAbfrage::GetGerman,
+                          List))
+        ListEntries(Fields.mmoEng, List, &TWordPair::German);
+}
+
+void edtDeuKeyUp(const TLookupFields& Fields, TSQLAbfrage* Abfrage, std::uint16_t Key,
+                 TShiftState) {
+    if (Key == vk::Up) {
+        Fields.edtEng.setFocus();
+        return;
+    }
+    if (Key == vk::Down) {
+        Fields.edtV1.setFocus();
+        return;
+    }
+    const int Len = Fields.edtDeu.text().size();
+    if (Len < MinLength)
+        return;
+    Fields.mmoDeu.Clear();
+    TWordPairList List;
+    if (CompleteAndLookUp(Fields.edtDeu, Abfrage, Len, Key != vk::Back, &TSQLAbfrage::GetGerman,
+                          &TWordPair::German, &TSQLAbfrage::GetEnglish, List))
+        ListEntries(Fields.mmoDeu, List, &TWordPair::English);
+}
+
+void edtV1KeyUp(const TLookupFields& Fields, TSQLAbfrage* Abfrage, std::uint16_t Key, TShiftState) {
+    if (Key == vk::Up) {
+        Fields.edtDeu.setFocus();
+        return;
+    }
+    const int Len = Fields.edtV1.text().size();
+    Fields.edtV2.clear();
+    Fields.edtV3.clear();
+    Fields.edtV4.clear();
+    TIrrVerbList List;
+    if (!CompleteAndLookUp(Fields.edtV1, Abfrage, Len, Len > MinLength && Key != vk::Back,
+                           &TSQLAbfrage::GetIrrVerbs, &TIrrVerb::Infinitive,
+                           &TSQLAbfrage::GetIrrVerbs, List) ||
+        List.empty())
+        return;
+    // As stored: the verb fields show ";" and trailing blanks unchanged.
+    Fields.edtV2.setText(List.front().SimplePast);
+    Fields.edtV3.setText(List.front().PastParticiple);
+    Fields.edtV4.setText(List.front().German);
+}
+
+} // namespace tarvesk
