@@ -15,13 +15,18 @@ struct DictionaryRows {
     std::vector<std::array<QString, 4>> irrVerbs;  // INF, SP, PART, DE_TRANS
 };
 
-// Called now and then with the rows written so far and the rows in all.
+// Called now and then with the rows written so far and the rows in all. It may throw to stop
+// the write, which then cleans up as for any failure and lets the exception pass.
 using Progress = std::function<void(qint64 done, qint64 total)>;
 
 // Writes beside `fileName` and renames into place only when complete; a failure leaves an
 // existing file untouched. Raises tarvesk::Exception subclasses.
 void WriteSqlite(const DictionaryRows& rows, const QString& fileName,
                  const Progress& progress = {});
+// The same for a file that must not exist yet: one that exists, or appears meanwhile, stays
+// as it is and EFCreateError is raised.
+void WriteNewSqlite(const DictionaryRows& rows, const QString& fileName,
+                    const Progress& progress = {});
 
 struct MySqlTarget {
     QString host; // "name" or "name:port"

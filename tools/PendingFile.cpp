@@ -73,13 +73,20 @@ void PendingFile::Write(const char* bytes, qsizetype size) {
 }
 
 void PendingFile::Commit(Existing existing) {
-    if (::fsync(fd_) != 0) {
-        throw EInOutError(QStringLiteral("%1: %2").arg(tempName_, SystemReason(errno)));
-    }
     ::close(fd_);
     fd_ = -1;
     const QByteArray from = QFile::encodeName(tempName_);
     const QByteArray to = QFile::encodeName(finalName_);
+    // By name, since a writer may have replaced the file under the temporary name.
+    const int fd = ::open(from.constData(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const int error = errno;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        throw EInOutError(QStringLiteral("%1: %2").arg(tempName_, SystemReason(error)));
+    }
+    ::close(fd);
     if (existing == Existing::Replace) {
         if (::rename(from.constData(), to.constData()) != 0) {
             throw EFCreateError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2")

@@ -5,6 +5,7 @@
 #include "tools/PendingFile.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <memory>
 #include <sqlite3.h>
 
@@ -40,11 +41,27 @@ Stmt Prepare(sqlite3* db, const char* sql, const QString& fileName) {
     return Stmt(stmt);
 }
 
-// The text stays owned by the caller until the statement has run.
-void Bind(sqlite3_stmt* stmt, int index, const QString& text) {
-    sqlite3_bind_text16(stmt, index, text.utf16(), static_cast<int>(text.size() * 2),
-                        SQLITE_STATIC);
-}
+// Binds texts as UTF-8, the file's encoding, from buffers that live as long as the statement,
+// which spares SQLite a conversion and an allocation per value.
+class Binder {
+public:
+    explicit Binder(int columns) : buffers_(static_cast<std::size_t>(columns)) {}
+
+    void Bind(sqlite3_stmt* stmt, int index, QStringView text) {
+        QByteArray& buffer = buffers_[static_cast<std::size_t>(index - 1)];
+        const qsizetype needed = encoder_.requiredSpace(text.size());
+        if (buffer.size() < needed) {
+            buffer.resize(needed);
+        }
+        char* const end = encoder_.appendToBuffer(buffer.data(), text);
+        sqlite3_bind_text(stmt, index, buffer.constData(), static_cast<int>(end - buffer.data()),
+                          SQLITE_STATIC);
+    }
+
+private:
+    QStringEncoder encoder_{QStringEncoder::Utf8};
+    std::vector<QByteArray> buffers_;
+};
 
 class Counter {
 public:
@@ -76,19 +93,18 @@ void Run(sqlite3* db, sqlite3_stmt* stmt, const QString& fileName) {
 void InsertPairs(sqlite3* db, const char* sql, const std::vector<std::pair<QString, QString>>& rows,
                  Counter& counter, const QString& fileName) {
     const Stmt stmt = Prepare(db, sql, fileName);
+    Binder binder(3);
     for (const auto& [lookup, translation] : rows) {
-        const QString fold = schema::FoldKey(lookup);
-        Bind(stmt.get(), 1, lookup);
-        Bind(stmt.get(), 2, translation);
-        Bind(stmt.get(), 3, fold);
+        binder.Bind(stmt.get(), 1, lookup);
+        binder.Bind(stmt.get(), 2, translation);
+        binder.Bind(stmt.get(), 3, schema::FoldKey(lookup));
         Run(db, stmt.get(), fileName);
         counter.Step();
     }
 }
 
-} // namespace
-
-void WriteSqlite(const DictionaryRows& rows, const QString& fileName, const Progress& progress) {
+void Write(const DictionaryRows& rows, const QString& fileName, const Progress& progress,
+           PendingFile::Existing existing) {
     PendingFile file(fileName, 0644);
     {
         sqlite3* raw = nullptr;
@@ -102,7 +118,7 @@ void WriteSqlite(const DictionaryRows& rows, const QString& fileName, const Prog
         // nor a flush per transaction; it is flushed once before the rename.
         Exec(db.get(),
              "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE;"
-             "PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY;",
+             "PRAGMA cache_size=-262144;",
              fileName);
         Exec(db.get(), schema::kSqliteDdl, fileName);
         Exec(db.get(), "BEGIN", fileName);
@@ -117,12 +133,12 @@ void WriteSqlite(const DictionaryRows& rows, const QString& fileName, const Prog
                     fileName);
         const Stmt verbs =
             Prepare(db.get(), R"(INSERT INTO "irr_verbs" VALUES (?, ?, ?, ?, ?))", fileName);
+        Binder binder(5);
         for (const auto& verb : rows.irrVerbs) {
-            const QString fold = schema::FoldKey(verb[0]);
             for (int column = 0; column < 4; ++column) {
-                Bind(verbs.get(), column + 1, verb[static_cast<std::size_t>(column)]);
+                binder.Bind(verbs.get(), column + 1, verb[static_cast<std::size_t>(column)]);
             }
-            Bind(verbs.get(), 5, fold);
+            binder.Bind(verbs.get(), 5, schema::FoldKey(verb[0]));
             Run(db.get(), verbs.get(), fileName);
             counter.Step();
         }
@@ -130,7 +146,17 @@ void WriteSqlite(const DictionaryRows& rows, const QString& fileName, const Prog
         Exec(db.get(), "COMMIT", fileName);
         counter.Report();
     }
-    file.Commit(PendingFile::Existing::Replace);
+    file.Commit(existing);
+}
+
+} // namespace
+
+void WriteSqlite(const DictionaryRows& rows, const QString& fileName, const Progress& progress) {
+    Write(rows, fileName, progress, PendingFile::Existing::Replace);
+}
+
+void WriteNewSqlite(const DictionaryRows& rows, const QString& fileName, const Progress& progress) {
+    Write(rows, fileName, progress, PendingFile::Existing::Keep);
 }
 
 } // namespace tarvesk::import

@@ -1,0 +1,163 @@
+#include "tools/DingReader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tarvesk;
+using namespace tarvesk::import;
+
+namespace {
+
+using Rows = std::vector<std::pair<QString, QString>>;
+
+TEST(SubEntryWords, DropsAnnotationsAndSplitsSynonyms) {
+    const std::pair<const char*, QStringList> cases[] = {
+        {"Abholung {f}; Abholen {n} (von jdm./etw.)", {"Abholung", "Abholen"}},
+        // A ";" inside an annotation does not split.
+        {"to go {went; gone} [coll.]", {"to go"}},
+        {"Eel (on a (daily) menu) [cook.]; eels", {"Eel", "eels"}},
+        {"  a   b ;; c ", {"a b", "c"}},
+        {"(nur eine Anmerkung) {f}", {}},
+        // Abbreviations between slashes, also with ";" or "/" inside.
+        {"Nordosten {m} /NO/", {"Nordosten"}},
+        {"per Adresse /p. A.; p. Adr./; bei", {"per Adresse", "bei"}},
+        {"kilometres per hour /km/h/", {"kilometres per hour"}},
+        {"smiley /:-)/ [comp.]", {"smiley"}},
+        // Slashes that are text.
+        {"jdn./etw. ansehen", {"jdn./etw. ansehen"}},
+        {"hinaustragen / hinuntertragen", {"hinaustragen / hinuntertragen"}},
+        // Search keys in angle brackets, nested too; comparisons stay.
+        {"weel [archaic] <weely>", {"weel"}},
+        {"name-dropping <name-drop> <name--dropping <namedrop>>", {"name-dropping"}},
+        {"plastic sheeting (thickness > 0.25 mm)", {"plastic sheeting"}},
+        {"Stärke < 0,25 mm", {"Stärke < 0,25 mm"}},
+        // A bracket without its partner is text.
+        {"öffnende runde Klammer / ( /", {"öffnende runde Klammer / ( /"}},
+        {"geburtenstarke Jahrgänge (der Nachkriegszeit",
+         {"geburtenstarke Jahrgänge (der Nachkriegszeit"}},
+        {"to forgive sb. {forgave; forgiven}, to pardon sb.", {"to forgive sb., to pardon sb."}},
+    };
+    for (const auto& [entry, words] : cases) {
+        EXPECT_EQ(SubEntryWords(QString::fromUtf8(entry)), words) << entry;
+    }
+}
+
+TEST(FindInvalidUtf8, FindsTheFirstBadSequence) {
+    const std::tuple<QByteArray, qsizetype, unsigned char> cases[] = {
+        {"Ärger € 𝄞 ok", -1, 0},
+        {"ab\x80", 2, 0x80},           // continuation byte alone
+        {"a\xC3", 1, 0xC3},            // cut short at the end
+        {"a\xC0\x80", 1, 0xC0},        // overlong
+        {"\xE0\x80\x80", 0, 0xE0},     // overlong three-byte form
+        {"x\xED\xA0\x80", 1, 0xED},    // surrogate
+        {"\xF4\x90\x80\x80", 0, 0xF4}, // beyond U+10FFFF
+        {"\xF5\x80\x80\x80", 0, 0xF5},
+        {"Gr\xFC\xDF"
+         "e",
+         2, 0xFC}, // Latin-1
+    };
+    for (const auto& [bytes, offset, byte] : cases) {
+        const Utf8Error error = FindInvalidUtf8(bytes);
+        EXPECT_EQ(error.offset, offset) << bytes.toHex().constData();
+        if (offset >= 0) {
+            EXPECT_EQ(error.byte, byte) << bytes.toHex().constData();
+        }
+    }
+}
+
+DingRows Parse(const QByteArray& text) {
+    return ParseDing(text, QStringLiteral("de-en"));
+}
+
+TEST(ParseDing, PairsSubEntriesAndMakesARowPerSynonym) {
+    const DingRows rows =
+        Parse("# comment :: line\n"
+              "Abholung {f}; Abholen {n} (von jdm./etw.) | Abholungen {pl} :: collection; "
+              "pick-up (of sb./sth.) | collections\n");
+    EXPECT_EQ(rows.deEn, (Rows{{"Abholung", "collection; pick-up"},
+                               {"Abholen", "collection; pick-up"},
+                               {"Abholungen", "collections"}}));
+    EXPECT_EQ(rows.enDe, (Rows{{"collection", "Abholung; Abholen"},
+                               {"pick-up", "Abholung; Abholen"},
+                               {"collections", "Abholungen"}}));
+    EXPECT_TRUE(rows.skipped.empty());
+}
+
+TEST(ParseDing, EnglishVerbsLoseTheirToButPhrasesUnderAdverbsKeepIt) {
+    const DingRows rows = Parse("gehen {vi} | ging :: to go {went; gone} | went\n"
+                                "Abendbrot essen :: to have supper\n"
+                                "bisher {adv} :: to date; so far\n"
+                                "etw. datieren {vt} :: to date sth.\n"
+                                "nach {prp}; zu :: to\n");
+    EXPECT_EQ(rows.enDe, (Rows{{"go", "gehen"},
+                               {"went", "ging"},
+                               {"have supper", "Abendbrot essen"},
+                               {"to date", "bisher"},
+                               {"so far", "bisher"},
+                               {"date sth.", "etw. datieren"},
+                               {"to", "nach; zu"}}));
+    // The translations keep the "to" that marks a verb.
+    EXPECT_EQ(rows.deEn[0], (std::pair<QString, QString>{"gehen", "to go"}));
+}
+
+TEST(ParseDing, DropsExactDuplicatesAndCountsThem) {
+    const DingRows rows = Parse("Bank {f} :: bank\n"
+                                "Bank {f} (Geldinstitut) :: bank\n"
+                                "Bank {f} :: bench\n");
+    EXPECT_EQ(rows.deEn, (Rows{{"Bank", "bank"}, {"Bank", "bench"}}));
+    EXPECT_EQ(rows.enDe, (Rows{{"bank", "Bank"}, {"bench", "Bank"}}));
+    EXPECT_EQ(rows.duplicatesDeEn, 1);
+    EXPECT_EQ(rows.duplicatesEnDe, 1);
+}
+
+TEST(ParseDing, SkipsBadLinesAndLongHeadwordsWithTheirLineNumbers) {
+    const QByteArray longWord(256, 'x');
+    // 200 characters outside the BMP are 400 UTF-16 units, but only 200 characters.
+    QByteArray astral;
+    for (int i = 0; i < 200; ++i) {
+        astral += "𝄞";
+    }
+    const DingRows rows = Parse("\xEF\xBB\xBF"
+                                "Haus {n} :: house\r\n"
+                                "\n"
+                                "Haus ohne Trenner\n"
+                                "A | B :: a\n" +
+                                longWord + " :: long\n" + astral + " :: clef\n");
+    EXPECT_EQ(rows.deEn, (Rows{{"Haus", "house"}, {QString::fromUtf8(astral), "clef"}}));
+    // Only the headword is limited; the long word still translates "long".
+    EXPECT_EQ(rows.enDe, (Rows{{"house", "Haus"},
+                               {"long", QString::fromLatin1(longWord)},
+                               {"clef", QString::fromUtf8(astral)}}));
+    ASSERT_EQ(rows.skipped.size(), 3u);
+    EXPECT_EQ(rows.skipped[0].ToString(),
+              "de-en:3: no \" :: \" between the German and the English side");
+    EXPECT_EQ(rows.skipped[1].ToString(),
+              "de-en:4: 2 German and 1 English sub-entries do not pair up");
+    EXPECT_TRUE(rows.skipped[2].ToString().startsWith("de-en:5: headword of 256 characters"))
+        << rows.skipped[2].ToString().toStdString();
+}
+
+TEST(ParseDing, AnInvalidByteStopsWithFileAndLine) {
+    try {
+        Parse("Haus {n} :: house\nGr\xFC\xDF"
+              "e :: greetings\n");
+        FAIL() << "no error";
+    } catch (const EImportInputError& error) {
+        EXPECT_EQ(error.ClassName(), "EImportInputError");
+        EXPECT_TRUE(error.Message().startsWith("de-en:2: invalid UTF-8 byte 0xfc at byte 3"))
+            << error.what();
+    }
+}
+
+TEST(ReadDing, AMissingFileIsAnOpenErrorNamingIt) {
+    QTemporaryDir dir;
+    try {
+        ReadDing(dir.filePath("missing"));
+        FAIL() << "no error";
+    } catch (const EFOpenError& error) {
+        EXPECT_TRUE(error.Message().contains(dir.filePath("missing"))) << error.what();
+    }
+}
+
+} // namespace
