@@ -2,6 +2,7 @@
 
 #include "MenuAccessibility.h"
 #include "config/IniFile.h"
+#include "core/Application.h"
 #include "core/Dialogs.h"
 #include "help/U_Info.h"
 #include "help/U_Shortcuts.h"
@@ -152,6 +153,8 @@ QString TCaptionLabel::ShownText() const {
 }
 
 TfrmWort::TfrmWort(QWidget* parent) : QMainWindow(parent) {
+    // Without it the fallback font is wider and clips the designed layout.
+    RegisterTahoma();
     setObjectName(QStringLiteral("frmWort"));
     setWindowTitle(QStringLiteral("Tarvesk v 1.0b"));
     BuildControls();
@@ -344,7 +347,7 @@ void TfrmWort::WireEvents() {
         // The window's own Alt commands beat the menu bar's access letters.
         [](std::uint16_t key, TShiftState shift) {
             if (shift == TShiftState(ShiftFlag::Alt))
-                return QByteArrayView("CDEGIU").contains(static_cast<char>(key));
+                return key < 128 && QByteArrayView("CDEGIU").contains(static_cast<char>(key));
             if (shift == (TShiftState(ShiftFlag::Alt) | ShiftFlag::Shift))
                 return key == Letter('E') || key == Letter('U');
             return false;

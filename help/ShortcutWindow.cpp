@@ -1,10 +1,13 @@
 #include "ShortcutWindow.h"
 
+#include "core/Application.h"
+
 #include <QPalette>
 
 namespace tarvesk {
 
 void BuildShortcutWindow(QWidget& form, QPlainTextEdit& memo, const TShortcutWindowDesign& design) {
+    RegisterTahoma();
     form.setWindowTitle(QStringLiteral("Shortcuts"));
     form.setFont(QFont(QStringLiteral("Tahoma")));
     QPalette palette = form.palette();

@@ -1,5 +1,7 @@
 #include "U_Info.h"
 
+#include "core/Application.h"
+
 #include <QPalette>
 
 namespace tarvesk {
@@ -9,6 +11,7 @@ TfrmInfo* frmInfo = nullptr;
 TfrmInfo::TfrmInfo(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmInfo"));
     setWindowTitle(QStringLiteral("Information"));
+    RegisterTahoma();
     setFont(QFont(QStringLiteral("Tahoma")));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);

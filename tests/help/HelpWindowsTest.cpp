@@ -277,7 +277,6 @@ void HelpWindowsTest::accessibleNamesAndReadableText() {
 
 int main(int argc, char** argv) {
     TApplication app(argc, argv);
-    RegisterTahoma();
     HelpWindowsTest test;
     return QTest::qExec(&test, argc, argv);
 }
