@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev
     mdbtools mdbtools-dev libsqlite3-dev sqlite3
     libmariadb-dev mariadb-server mariadb-client
-    libspeechd-dev speech-dispatcher libespeak-ng-dev espeak-ng espeak-ng-data
+    libspeechd-dev speech-dispatcher libespeak-ng-dev espeak-ng espeak-ng-data libpcaudio-dev
     pulseaudio pulseaudio-utils sox
     fonts-wine fonts-dejavu-core trans-de-en
 )

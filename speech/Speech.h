@@ -1,6 +1,8 @@
 // The voice that reads words aloud, and the five operations on it.
 #pragma once
 
+#include "core/Errors.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -8,6 +10,9 @@
 #include <memory>
 
 namespace tarvesk {
+
+// A speech engine refused an operation, or there is no voice object; the text says why.
+TARVESK_DECLARE_ERROR(ESpeechError, Exception);
 
 // What the operations rely on of a speech engine. Errors are raised as tarvesk::Exception
 // subclasses carrying the engine's error text.
@@ -35,7 +40,7 @@ private:
 };
 
 // Makes the voice object: the desktop's speech service when it answers, espeak-ng otherwise.
-// Raises an error whose text says why when neither can be made.
+// Raises EOleSysError, whose text gives each engine's reason, when neither can be made.
 void CreateVoice(TSpeechVoice& SpeechVoice);
 void SetRate(TSpeechVoice& SpeechVoice, std::int32_t Rate);
 QStringList VoiceDescriptions(TSpeechVoice& SpeechVoice);

@@ -1,0 +1,40 @@
+// The desktop's speech service, speech-dispatcher, as a voice object. The screen reader speaks
+// through the same service, so this engine only ever queues: it never cancels or stops.
+#pragma once
+
+#include "speech/Speech.h"
+
+#include <QByteArray>
+#include <memory>
+#include <vector>
+
+namespace tarvesk {
+
+class SpeechDispatcherEngine final : public ISpeechEngine {
+public:
+    // Connects to the user's service, starting it on demand as its other clients do; raises
+    // ESpeechError with the library's reason when that fails.
+    static std::unique_ptr<SpeechDispatcherEngine> Connect();
+    ~SpeechDispatcherEngine() override;
+
+    void Speak(const QString& text) override;
+    void SetRate(std::int32_t rate) override;
+    QStringList VoiceDescriptions() override;
+    void SelectVoice(int index) override;
+
+    // Our rate -10..10 on the service's -100..100 scale; beyond that the fastest or slowest.
+    static int ServiceRate(std::int32_t rate);
+
+private:
+    // Owns the library's connection, whose type cannot be declared here.
+    class Connection;
+    explicit SpeechDispatcherEngine(std::unique_ptr<Connection> connection);
+    // Sends one protocol command; raises the service's reply when it is not a success.
+    void Command(const QByteArray& command);
+
+    std::unique_ptr<Connection> connection_;
+    // The voice names of the last listing, so that a position maps to the voice it showed.
+    std::vector<QByteArray> voiceNames_;
+};
+
+} // namespace tarvesk
