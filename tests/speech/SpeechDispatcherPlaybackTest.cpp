@@ -1,0 +1,90 @@
+// Through a private speech-dispatcher playing into a null sink: CreateVoice picks the service,
+// and its speech, rate and queue are heard.
+#include "speech/Speech.h"
+#include "speech/SpeechDispatcherEngine.h"
+#include "tests/speech/SoundRig.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvesk {
+namespace {
+
+const QString kWords = QStringLiteral("go went gone");
+
+class SpeechDispatcherPlayback : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sink = new testing::NullSink;
+        service = new testing::SpeechService;
+    }
+    static void TearDownTestSuite() {
+        delete service;
+        delete sink;
+    }
+    void SetUp() override {
+        CreateVoice(voice);
+        SetRate(voice, 0);
+    }
+    testing::Sound Said(std::function<void()> action) { return sink->Record(action); }
+
+    static testing::NullSink* sink;
+    static testing::SpeechService* service;
+    testing::ScriptedDialogs dialogs;
+    TSpeechVoice voice;
+};
+testing::NullSink* SpeechDispatcherPlayback::sink = nullptr;
+testing::SpeechService* SpeechDispatcherPlayback::service = nullptr;
+
+TEST_F(SpeechDispatcherPlayback, CreateVoicePicksTheServiceAndQueuedTextsAreAllHeard) {
+    ASSERT_NE(dynamic_cast<SpeechDispatcherEngine*>(voice.Engine()), nullptr);
+    const testing::Sound once = Said([&] { Speak(voice, kWords); });
+    EXPECT_GT(once.AudibleSeconds(), 0.5);
+
+    const testing::Sound thrice = Said([&] {
+        for (int i = 0; i < 3; ++i)
+            Speak(voice, kWords);
+    });
+    EXPECT_GT(thrice.AudibleSeconds(), 2.5 * once.AudibleSeconds());
+    EXPECT_EQ(dialogs.Beeps(), 0);
+}
+
+TEST_F(SpeechDispatcherPlayback, RateReachesTheServiceAndBeyondTheRangeIsItsLimit) {
+    SetRate(voice, -10);
+    const double slow = Said([&] { Speak(voice, kWords); }).AudibleSeconds();
+    SetRate(voice, 10);
+    const double fast = Said([&] { Speak(voice, kWords); }).AudibleSeconds();
+    EXPECT_GT(slow, 2 * fast);
+
+    EXPECT_NO_THROW(SetRate(voice, 25));
+    EXPECT_NO_THROW(SetRate(voice, -25));
+    EXPECT_EQ(SpeechDispatcherEngine::ServiceRate(25), 100);
+    EXPECT_EQ(SpeechDispatcherEngine::ServiceRate(-7), -70);
+    EXPECT_EQ(SpeechDispatcherEngine::ServiceRate(INT32_MIN), -100);
+}
+
+TEST_F(SpeechDispatcherPlayback, VoicesAreListedAndAGermanOneIsSpoken) {
+    const QStringList voices = VoiceDescriptions(voice);
+    ASSERT_TRUE(voices.contains(QStringLiteral("German (de)")));
+    const testing::Sound english = Said([&] { Speak(voice, kWords); });
+    SelectVoice(voice, QStringLiteral("German (de)"));
+    const testing::Sound german = Said([&] { Speak(voice, kWords); });
+    EXPECT_GT(german.AudibleSeconds(), 0.5);
+    EXPECT_NE(german.AudibleSeconds(), english.AudibleSeconds());
+}
+
+// The service going away must not take the program with it (libspeechd writes to a dead socket).
+TEST_F(SpeechDispatcherPlayback, ALostServiceGivesBeepsAndErrors) {
+    testing::SpeechService own;
+    TSpeechVoice lost;
+    CreateVoice(lost);
+    own.Stop();
+    Speak(lost, kWords);
+    Speak(lost, kWords);
+    EXPECT_EQ(dialogs.Beeps(), 2);
+    EXPECT_THROW(SetRate(lost, 1), ESpeechError);
+    EXPECT_THROW(VoiceDescriptions(lost), ESpeechError);
+}
+
+} // namespace
+} // namespace tarvesk
