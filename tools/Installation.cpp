@@ -1,7 +1,7 @@
 #include "tools/Installation.h"
 
-#include "core/Errors.h"
-#include "core/Win1252.h"
+#include "config/IniFile.h"
+#include "config/PasswordStore.h"
 #include "tools/PendingFile.h"
 
 #include <QRandomGenerator>
@@ -14,7 +14,7 @@ namespace {
 // hold copies of both.
 constexpr mode_t kSecret = 0600;
 
-void Create(const QString& fileName, const QByteArray& bytes) {
+void CreateWith(const QString& fileName, const QByteArray& bytes) {
     PendingFile file(fileName, kSecret);
     file.Write(bytes.constData(), bytes.size());
     file.Commit(PendingFile::Existing::Keep);
@@ -23,16 +23,22 @@ void Create(const QString& fileName, const QByteArray& bytes) {
 } // namespace
 
 void CreateSettings(const QString& fileName, const QString& dictionary) {
-    const auto name = EncodeWin1252(dictionary);
-    if (!name) {
-        throw EIniFileException(
-            QStringLiteral("In %1 kann nicht geschrieben werden").arg(fileName));
-    }
-    Create(fileName, "[Database]\r\nDatabase=ACCESS\r\n[Access]\r\nDatabase=" + *name + "\r\n");
+    PendingFile file(fileName, kSecret);
+    TIniFile settings(file.TempName());
+    settings.WriteValue(QStringLiteral("Database"), QStringLiteral("Database"),
+                        QStringLiteral("ACCESS"));
+    settings.WriteValue(QStringLiteral("Access"), QStringLiteral("Database"), dictionary);
+    file.Commit(PendingFile::Existing::Keep);
 }
 
 void CreateEmptyPasswordStore(const QString& fileName) {
-    Create(fileName, QByteArray(512, '\0'));
+    PendingFile file(fileName, kSecret);
+    TPasswordStore store = TPasswordStore::Create(file.TempName());
+    // The empty password enciphers to nothing, whatever the key.
+    WritePasswordRecord(store, QByteArray());
+    WritePasswordRecord(store, QByteArray());
+    store.Close();
+    file.Commit(PendingFile::Existing::Keep);
 }
 
 QByteArray NewCipherKey() {
@@ -47,7 +53,7 @@ QByteArray NewCipherKey() {
 }
 
 void CreateCipherKey(const QString& fileName) {
-    Create(fileName, NewCipherKey());
+    CreateWith(fileName, NewCipherKey());
 }
 
 } // namespace tarvesk::import

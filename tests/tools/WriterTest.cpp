@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "dictionary/Schema.h"
+#include "dictionary/TSQLAbfragen.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,6 +80,25 @@ TEST(SqliteWriter, WritesTheRowsInOrderWithFoldedKeysAndIndexes) {
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back(), (std::pair<qint64, qint64>{8, 8}));
     EXPECT_EQ(QFile::permissions(file) & (QFile::ReadOther | QFile::WriteOther), QFile::ReadOther);
+}
+
+// What the dictionary's reader makes of the file: case-blind completion that keeps ä ≠ a.
+TEST(SqliteWriter, TheDictionaryReaderFindsTheRows) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("dict.sqlite");
+    WriteSqlite(SampleRows(), file);
+    const auto abfrage = TSQLAbfrage::CreateAccess(QString(), file);
+
+    TWordPairList words;
+    abfrage->GetGerman(QStringLiteral("äR"), words, true);
+    EXPECT_EQ(words, (TWordPairList{{"", "Ärger"}}));
+    abfrage->GetGerman(QStringLiteral("ar"), words, true);
+    EXPECT_EQ(words, TWordPairList{});
+    abfrage->GetGerman(QStringLiteral("ANGER"), words, false);
+    EXPECT_EQ(words, (TWordPairList{{"", "Ärger; Wut"}, {"", "Zorn"}}));
+    TIrrVerbList verbs;
+    abfrage->GetIrrVerbs(QStringLiteral("go"), verbs, false);
+    EXPECT_EQ(verbs, (TIrrVerbList{{"", "went", "gone", "gehen"}}));
 }
 
 TEST(SqliteWriter, AFailedWriteLeavesTheOldFileAndNoLeftovers) {
@@ -203,6 +223,17 @@ TEST_F(MySqlWriter, WritesTheRowsWithTheCollationThatKeepsUmlautsAndSharpS) {
               (Table{{"de-en", "DE_LOOKUP", "DE_LOOKUP"},
                      {"en-de", "EN_LOOKUP", "EN_LOOKUP"},
                      {"irr_verbs", "INF", "INF"}}));
+}
+
+TEST_F(MySqlWriter, TheDictionaryReaderFindsTheRows) {
+    WriteMySql(SampleRows(), target_);
+    const auto abfrage =
+        TSQLAbfrage::CreateMySQL(target_.user, target_.password, target_.database, target_.host);
+    TWordPairList words;
+    abfrage->GetEnglish(QStringLiteral("stR"), words, true);
+    EXPECT_EQ(words, (TWordPairList{{"Street", ""}}));
+    abfrage->GetEnglish(QStringLiteral("maß"), words, false);
+    EXPECT_EQ(words, (TWordPairList{{"measure 𝄞", ""}}));
 }
 
 TEST_F(MySqlWriter, ReplacesTheTablesAndLeavesOtherTablesAlone) {

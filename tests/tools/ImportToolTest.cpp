@@ -1,0 +1,302 @@
+// The command-line program as a user runs it: exit codes, messages, files left behind.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mysql.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs a program in a session of its own, so that it has no terminal to ask on.
+Result RunProgram(const QString& program, const QStringList& arguments,
+                  const QProcessEnvironment& environment) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setChildProcessModifier([] { ::setsid(); });
+    process.start(program, arguments);
+    EXPECT_TRUE(process.waitForFinished(120000)) << process.errorString().toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+Result RunTool(const QStringList& arguments,
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    return RunProgram(QStringLiteral(TARVESK_IMPORT_EXE), arguments, environment);
+}
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+}
+
+QByteArray ReadFile(const QString& name) {
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString Count(const QString& fileName, const char* table) {
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(QFile::encodeName(fileName).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, &sqlite3_close);
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray sql = QByteArray("SELECT COUNT(*) FROM \"") + table + "\"";
+    if (sqlite3_prepare_v2(raw, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+        return QString::fromUtf8(sqlite3_errmsg(raw));
+    }
+    sqlite3_step(stmt);
+    const QString count = QString::number(sqlite3_column_int64(stmt, 0));
+    sqlite3_finalize(stmt);
+    return count;
+}
+
+const QByteArray kDing = "# Version :: test\n"
+                         "Haus {n} | Häuser {pl} :: house | houses\n"
+                         "gehen {vi} :: to go {went; gone}\n"
+                         "eine Zeile ohne Trenner\n"
+                         "A | B :: a\n"
+                         "Haus {n} :: house\n";
+
+TEST(ImportTool, HelpDescribesTargetsBadInputAndThePasswordRoutes) {
+    const Result result = RunTool({"--help"});
+    EXPECT_EQ(result.exitCode, 0);
+    for (const char* text : {"--sqlite", "--mysql-host", "--install", "TARVESK_MYSQL_PASSWORD",
+                             "--password-fd", "Left out", "Stops the import", "Exit status"}) {
+        EXPECT_TRUE(result.out.contains(QLatin1String(text))) << text;
+    }
+}
+
+TEST(ImportTool, WrongUsageExitsWithTwo) {
+    const QStringList cases[] = {
+        {},
+        {"--sqlite", "a.sqlite", "--install", "dir"},
+        {"--mysql-host", "localhost"},
+        {"--sqlite", "a.sqlite", "--password-fd", "0"},
+        {"--sqlite", "a.sqlite", "one", "two"},
+        {"--no-such-option"},
+    };
+    for (const QStringList& arguments : cases) {
+        const Result result = RunTool(arguments);
+        EXPECT_EQ(result.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.err.contains("--help")) << result.err.toStdString();
+    }
+}
+
+TEST(ImportTool, WritesSqliteAndListsSkippedLinesWithFileAndLine) {
+    QTemporaryDir dir;
+    const QString ding = WriteFile(dir, "de-en", kDing);
+    const QString target = dir.filePath("dict.sqlite");
+    const Result result = RunTool({"--sqlite", target, ding});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(Count(target, "en-de"), "3");
+    EXPECT_EQ(Count(target, "de-en"), "3");
+    EXPECT_GE(Count(target, "irr_verbs").toInt(), 170);
+    EXPECT_TRUE(result.err.contains(ding + ":4: no \" :: \"")) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(ding + ":5: 2 German and 1 English sub-entries"))
+        << result.err.toStdString();
+    // No progress display when standard error is no terminal.
+    EXPECT_FALSE(result.err.contains('\r'));
+    EXPECT_TRUE(result.out.contains(QRegularExpression("en-de +3 rows \\(1 duplicates")))
+        << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains("2 lines or headwords left out")) << result.out.toStdString();
+}
+
+TEST(ImportTool, FailuresExitWithOneAndLeaveTheOldDictionary) {
+    QTemporaryDir dir;
+    const QString target = WriteFile(dir, "dict.sqlite", "the old dictionary");
+    const QString badUtf8 = WriteFile(dir, "latin1",
+                                      "Haus {n} :: house\nGr\xFC\xDF"
+                                      "e :: hi\n");
+    const QString badVerbs = WriteFile(dir, "verbs.tsv", "go\twent\n");
+    const QString ding = WriteFile(dir, "de-en", kDing);
+    const std::pair<QStringList, QString> cases[] = {
+        {{"--sqlite", target, dir.filePath("missing")}, dir.filePath("missing")},
+        {{"--sqlite", target, badUtf8}, badUtf8 + ":2: invalid UTF-8 byte 0xfc"},
+        {{"--sqlite", target, "--verbs", badVerbs, ding}, badVerbs + ":1: 2 fields"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const Result result = RunTool(arguments);
+        EXPECT_EQ(result.exitCode, 1) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.err.contains(message)) << result.err.toStdString();
+        EXPECT_EQ(ReadFile(target), "the old dictionary");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+}
+
+TEST(ImportTool, ASignalStopsTheImportAndLeavesNothingBehind) {
+    QTemporaryDir dir;
+    // Big enough that the signal arrives while it is read or written.
+    QByteArray ding;
+    for (int i = 0; i < 400000; ++i) {
+        ding += "Wort" + QByteArray::number(i) + " {n} :: word" + QByteArray::number(i) + "\n";
+    }
+    WriteFile(dir, "de-en", ding);
+    QProcess process;
+    process.start(QStringLiteral(TARVESK_IMPORT_EXE),
+                  {"--sqlite", dir.filePath("dict.sqlite"), dir.filePath("de-en")});
+    ASSERT_TRUE(process.waitForStarted());
+    process.waitForFinished(300);
+    ASSERT_EQ(process.state(), QProcess::Running) << "finished before the signal";
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 128 + SIGINT);
+    EXPECT_TRUE(process.readAllStandardError().contains("interrupted"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"de-en"});
+}
+
+mode_t Mode(const QString& fileName) {
+    struct stat info {};
+    ::stat(QFile::encodeName(fileName).constData(), &info);
+    return info.st_mode & 07777;
+}
+
+TEST(ImportTool, InstallMakesTheMissingFilesAndKeepsExistingOnes) {
+    QTemporaryDir dir;
+    const QString ding = WriteFile(dir, "de-en", kDing);
+    const QString folder = dir.filePath("program");
+    const Result first = RunTool({"--install", folder, ding});
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+
+    const QDir program(folder);
+    EXPECT_EQ(Count(program.filePath("dict.sqlite"), "de-en"), "3");
+    EXPECT_EQ(ReadFile(program.filePath("settings.ini")),
+              "[Database]\r\nDatabase=ACCESS\r\n[Access]\r\nDatabase=dict.sqlite\r\n");
+    EXPECT_EQ(ReadFile(program.filePath("intern.data")), QByteArray(512, '\0'));
+    const QByteArray key = ReadFile(program.filePath("cipher.key"));
+    EXPECT_EQ(key.size(), 22);
+    EXPECT_TRUE(std::all_of(key.begin(), key.end(), [](char c) { return c > ' ' && c < 127; }))
+        << key.constData();
+    for (const char* secret : {"settings.ini", "intern.data", "cipher.key"}) {
+        EXPECT_EQ(Mode(program.filePath(secret)), 0600u) << secret;
+    }
+    EXPECT_EQ(program.entryList(QDir::Files | QDir::Hidden).size(), 4);
+
+    // A second run, with the user's own settings and a lost key: only the key is made anew.
+    WriteFile(dir, "program/settings.ini", "[Database]\r\nDatabase=MYSQL\r\n");
+    QFile::remove(program.filePath("cipher.key"));
+    const QByteArray passwords = ReadFile(program.filePath("intern.data"));
+    const Result second = RunTool({"--install", folder, dir.filePath("no-ding-needed")});
+    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_EQ(ReadFile(program.filePath("settings.ini")), "[Database]\r\nDatabase=MYSQL\r\n");
+    EXPECT_EQ(ReadFile(program.filePath("intern.data")), passwords);
+    EXPECT_EQ(ReadFile(program.filePath("cipher.key")).size(), 22);
+    EXPECT_NE(ReadFile(program.filePath("cipher.key")), key);
+    EXPECT_TRUE(second.out.contains("settings.ini: exists, left as it is"))
+        << second.out.toStdString();
+}
+
+TEST(ImportTool, InstallWithoutDingMakesNothing) {
+    QTemporaryDir dir;
+    const Result result = RunTool({"--install", dir.path(), dir.filePath("missing")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains(dir.filePath("missing"))) << result.err.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+class ImportToolMySql : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("TARVESK_TEST_MYSQL_HOST")) {
+            GTEST_SKIP() << "TARVESK_TEST_MYSQL_HOST is not set (scripts/test.sh sets it)";
+        }
+        host_ = qEnvironmentVariable("TARVESK_TEST_MYSQL_HOST") + ':' +
+                qEnvironmentVariable("TARVESK_TEST_MYSQL_PORT");
+        user_ = qEnvironmentVariable("TARVESK_TEST_MYSQL_USER");
+        password_ = qEnvironmentVariable("TARVESK_TEST_MYSQL_PASSWORD");
+        database_ = QStringLiteral("import_tool_%1").arg(::getpid());
+        Sql("CREATE DATABASE " + database_);
+    }
+    void TearDown() override {
+        if (!database_.isEmpty()) {
+            Sql("DROP DATABASE IF EXISTS " + database_);
+        }
+    }
+    // One statement as the test user; the first row's first value, if any.
+    QString Sql(const QString& sql) {
+        MYSQL* mysql = mysql_init(nullptr);
+        std::unique_ptr<MYSQL, decltype(&mysql_close)> closer(mysql, &mysql_close);
+        mysql_optionsv(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        if (!mysql_real_connect(mysql, qPrintable(qEnvironmentVariable("TARVESK_TEST_MYSQL_HOST")),
+                                qPrintable(user_), qPrintable(password_), nullptr,
+                                qEnvironmentVariable("TARVESK_TEST_MYSQL_PORT").toUInt(), nullptr,
+                                0) ||
+            mysql_query(mysql, qPrintable(sql)) != 0) {
+            ADD_FAILURE() << mysql_error(mysql);
+            return {};
+        }
+        MYSQL_RES* result = mysql_store_result(mysql);
+        QString value;
+        if (result) {
+            if (MYSQL_ROW row = mysql_fetch_row(result)) {
+                value = QString::fromUtf8(row[0]);
+            }
+            mysql_free_result(result);
+        }
+        return value;
+    }
+    QStringList Target() const {
+        return {"--mysql-host", host_, "--mysql-user", user_, "--mysql-database", database_};
+    }
+
+    QString host_, user_, password_, database_;
+};
+
+TEST_F(ImportToolMySql, TakesThePasswordFromTheEnvironmentOrADescriptor) {
+    QTemporaryDir dir;
+    const QString ding = WriteFile(dir, "de-en", kDing);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TARVESK_MYSQL_PASSWORD", password_);
+    const Result fromVariable = RunTool(Target() << ding, environment);
+    ASSERT_EQ(fromVariable.exitCode, 0) << fromVariable.err.toStdString();
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM " + database_ + ".`de-en`"), "3");
+    EXPECT_EQ(Sql("SELECT DE_TRANS FROM " + database_ + ".`en-de` WHERE EN_LOOKUP = 'go'"),
+              "gehen");
+
+    // The password on descriptor 3, as a script hands it over; the tables are replaced.
+    const QString passwordFile = WriteFile(dir, "password", password_.toUtf8() + "\n");
+    const QString smaller = WriteFile(dir, "smaller", "Baum {m} :: tree\n");
+    environment.remove("TARVESK_MYSQL_PASSWORD");
+    const Result fromDescriptor = RunProgram(
+        "/bin/sh",
+        QStringList{"-c", "exec \"$0\" \"$@\" --password-fd 3 3<\"" + passwordFile + "\"",
+                    TARVESK_IMPORT_EXE}
+            << Target() << smaller,
+        environment);
+    ASSERT_EQ(fromDescriptor.exitCode, 0) << fromDescriptor.err.toStdString();
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM " + database_ + ".`de-en`"), "1");
+
+    // Neither, and no terminal to ask on: wrong usage, and the tables stay.
+    const Result without = RunTool(Target() << ding, environment);
+    EXPECT_EQ(without.exitCode, 2);
+    EXPECT_TRUE(without.err.contains("TARVESK_MYSQL_PASSWORD")) << without.err.toStdString();
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM " + database_ + ".`de-en`"), "1");
+}
+
+TEST_F(ImportToolMySql, AWrongPasswordFailsWithTheServersMessage) {
+    QTemporaryDir dir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TARVESK_MYSQL_PASSWORD", "wrong");
+    const Result result = RunTool(Target() << WriteFile(dir, "de-en", kDing), environment);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("MySQL error 1045")) << result.err.toStdString();
+}
+
+} // namespace
