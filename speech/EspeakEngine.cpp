@@ -28,9 +28,9 @@ void Check(espeak_ng_STATUS status) {
         throw ESpeechError(StatusText(status));
 }
 
-// In playback mode espeak-ng opens the sound device only in its own thread once the first text
-// is spoken, and reports success even when that fails. So the device is tried here first, through
-// the same audio library espeak-ng plays with.
+// In playback mode espeak-ng reports success even when no sound device can be opened: the
+// failure only shows in its own thread once a text is spoken. So the device is tried here first,
+// through the same audio library espeak-ng plays with.
 void ProbeSoundDevice() {
     audio_object* device = create_audio_device_object(nullptr, "Tarvesk", "Sprachausgabe");
     if (!device)

@@ -24,7 +24,7 @@ public:
     virtual void SetRate(std::int32_t rate) = 0;
     // The installed voices' descriptions, in the engine's order (duplicates included).
     virtual QStringList VoiceDescriptions() = 0;
-    // Makes the voice at that position of VoiceDescriptions() the current one.
+    // Makes the voice at that position of the last VoiceDescriptions() the current one.
     virtual void SelectVoice(int index) = 0;
 };
 

@@ -139,7 +139,7 @@ QStringList SpeechDispatcherEngine::VoiceDescriptions() {
     for (SPDVoice** voice = voices.get(); *voice; ++voice) {
         const QByteArray name((*voice)->name);
         const QString language = QString::fromUtf8((*voice)->language).trimmed();
-        // The name alone repeats across languages for some synthesisers; the language settles it.
+        // The name with the language it speaks, as the service lists them.
         descriptions << (language.isEmpty()
                              ? QString::fromUtf8(name)
                              : QString::fromUtf8(name) + QStringLiteral(" (") + language + u')');
