@@ -24,7 +24,8 @@ public:
     void WriteFlag(const QString& Section, const QString& Key, bool Value);
     void WriteNumber(const QString& Section, const QString& Key, std::int32_t Value);
 
-    // The same, on the value's bytes (the enciphered password copies).
+    // The same, on the value's bytes (the enciphered password copies). Written unchanged, so a
+    // zero byte ends the value and a CR or LF ends its line, as the file format has it.
     QByteArray ReadBytes(const QString& Section, const QString& Key,
                          const QByteArray& Default) const;
     void WriteBytes(const QString& Section, const QString& Key, const QByteArray& Value);

@@ -54,8 +54,9 @@ EInOutError ReadError(const QString& fullPath, int error) {
     return FileError<EInOutError>("gelesen", fullPath, error);
 }
 
-EInOutError NotOpen() {
-    return EInOutError(QStringLiteral("Die Passwortdatei ist nicht geöffnet"));
+EInOutError NotOpen(const char* how) {
+    return EInOutError(
+        QStringLiteral("Die Passwortdatei ist nicht %1 geöffnet").arg(QString::fromUtf8(how)));
 }
 
 } // namespace
@@ -196,7 +197,7 @@ bool TPasswordStore::IsOpen() const {
 
 void WritePasswordRecord(TPasswordStore& Store, const QByteArray& Stored) {
     if (!Store.IsOpen() || !Store.impl_->writing)
-        throw NotOpen();
+        throw NotOpen("zum Schreiben");
     TPasswordStore::Impl& store = *Store.impl_;
     if (Stored.size() > kMaxStored)
         throw EInOutError(
@@ -214,7 +215,7 @@ void WritePasswordRecord(TPasswordStore& Store, const QByteArray& Stored) {
 
 QByteArray ReadStoredPassword(TPasswordStore& Store, TBackend Backend) {
     if (!Store.IsOpen())
-        throw NotOpen();
+        throw NotOpen("zum Lesen");
     const TPasswordStore::Impl& store = *Store.impl_;
     std::array<char, kRecordSize> record{};
     const off_t start = Backend == TBackend::Access ? 0 : kRecordSize;

@@ -17,10 +17,15 @@ shift 2
 
 build=build-fuzz
 instrument="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
+mkdir -p "$build"
+# Two runs started together must not build in one folder at the same time.
+exec 9>"$build/.build-lock"
+flock 9
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVESK_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="$instrument" -DCMAKE_CXX_FLAGS="$instrument" >/dev/null
 cmake --build "$build" --target "$target" -j2
+exec 9>&-
 
 binary=$(find "$build" -type f -name "$target" -perm -u+x | head -n 1)
 if [ -z "$binary" ]; then
