@@ -76,6 +76,18 @@ double Sound::AudibleSeconds() const {
     return double(last - first + 1) / rate;
 }
 
+double Sound::ZeroCrossingRate() const {
+    std::size_t loud = 0, crossings = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        if (std::abs(samples[i]) <= kNoiseFloor)
+            continue;
+        ++loud;
+        if ((samples[i] < 0) != (samples[i - 1] < 0))
+            ++crossings;
+    }
+    return loud ? double(crossings) / double(loud) : 0;
+}
+
 NullSink::NullSink() {
     const QString dir = Checked(dir_).path();
     const QString socket = dir + QStringLiteral("/native");

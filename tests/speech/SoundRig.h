@@ -22,6 +22,8 @@ struct Sound {
 
     // Seconds from the first to the last sample above the noise floor; 0 for silence.
     double AudibleSeconds() const;
+    // Of the samples above the noise floor, the share whose sign differs from the one before.
+    double ZeroCrossingRate() const;
 };
 
 // Sets environment variables and puts back their earlier values when it ends.

@@ -63,14 +63,23 @@ TEST_F(SpeechDispatcherPlayback, RateReachesTheServiceAndBeyondTheRangeIsItsLimi
     EXPECT_EQ(SpeechDispatcherEngine::ServiceRate(INT32_MIN), -100);
 }
 
-TEST_F(SpeechDispatcherPlayback, VoicesAreListedAndAGermanOneIsSpoken) {
+// A whispering voice is noise, which crosses zero about three times as often as a voiced one:
+// that shows which voice the service really used.
+TEST_F(SpeechDispatcherPlayback, TheVoiceChosenByItsDescriptionIsTheOneHeard) {
     const QStringList voices = VoiceDescriptions(voice);
     ASSERT_TRUE(voices.contains(QStringLiteral("German (de)")));
-    const testing::Sound english = Said([&] { Speak(voice, kWords); });
+    ASSERT_TRUE(voices.contains(QStringLiteral("German+whisper (de)")));
+
     SelectVoice(voice, QStringLiteral("German (de)"));
-    const testing::Sound german = Said([&] { Speak(voice, kWords); });
-    EXPECT_GT(german.AudibleSeconds(), 0.5);
-    EXPECT_NE(german.AudibleSeconds(), english.AudibleSeconds());
+    const testing::Sound voiced = Said([&] { Speak(voice, kWords); });
+    ASSERT_GT(voiced.AudibleSeconds(), 0.5);
+    SelectVoice(voice, QStringLiteral("German+Whisper (de)"));
+    const double stillVoiced = Said([&] { Speak(voice, kWords); }).ZeroCrossingRate();
+    SelectVoice(voice, QStringLiteral("German+whisper (de)"));
+    const double whispered = Said([&] { Speak(voice, kWords); }).ZeroCrossingRate();
+
+    EXPECT_GT(whispered, 2 * voiced.ZeroCrossingRate());
+    EXPECT_LT(stillVoiced, 1.5 * voiced.ZeroCrossingRate());
 }
 
 // The service going away must not take the program with it (libspeechd writes to a dead socket).
