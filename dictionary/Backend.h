@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <type_traits>
 
 namespace tarvesk::detail {
 
@@ -16,9 +17,18 @@ struct QueryParameter {
     QString value;
 };
 
-// One result row: its columns in the statement's order, a NULL as empty text. The receiver
-// may move the texts out.
-using RowSink = std::function<void(std::span<QString> columns)>;
+// Receives the result: each row's columns in the statement's order, a NULL as empty text (the
+// receiver may move the texts out), and, where the back end knows it first, the number of rows.
+struct RowSink {
+    template <typename F>
+    requires std::is_invocable_v<F, std::span<QString>> RowSink(F&& onRow)
+        : row(std::forward<F>(onRow)) {}
+    RowSink(std::function<void(std::span<QString>)> onRow, std::function<void(std::size_t)> onCount)
+        : row(std::move(onRow)), expect(std::move(onCount)) {}
+
+    std::function<void(std::span<QString> columns)> row;
+    std::function<void(std::size_t rows)> expect;
+};
 
 class Backend {
 public:

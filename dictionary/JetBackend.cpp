@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <numeric>
@@ -25,8 +25,9 @@ namespace tarvesk::detail {
 
 namespace {
 
-// The longest value read; libmdb would cut a longer one silently.
-constexpr std::size_t kBindSize = 256 * 1024;
+// The longest value read (libmdb would cut a longer one silently); libmdb allocates this much
+// for every value it converts, so it stays at its default.
+constexpr std::size_t kBindSize = MDB_BIND_SIZE;
 // From this size on the two translation tables are read on two threads.
 constexpr qint64 kParallelFileSize = 4 * 1024 * 1024;
 
@@ -89,78 +90,127 @@ struct Column {
     }
 };
 
-// A column's values in the order of their folded form, for LIKE on it.
-struct FoldedIndex {
-    std::vector<QString> values; // by row, shared between equal neighbours
-    std::string folded;
-    std::vector<std::uint32_t> starts;
-    std::vector<std::uint32_t> order; // rows by folded value, equal ones by row
+// A match of a LIKE: the row, and its place in the index.
+struct Hit {
+    std::uint32_t row;
+    std::uint32_t position;
+};
 
-    std::string_view Key(std::uint32_t row) const {
-        return std::string_view(folded).substr(starts[row], starts[row + 1] - starts[row]);
+// Puts hits into stored order; a radix sort, since a short completion can hit 50,000 rows.
+void SortByRow(std::vector<Hit>& hits, std::uint32_t rows) {
+    if (hits.size() < 1024) {
+        std::sort(hits.begin(), hits.end(), [](Hit a, Hit b) { return a.row < b.row; });
+        return;
+    }
+    constexpr int kBits = 11;
+    std::vector<Hit> scratch(hits.size());
+    for (int shift = 0; shift < 32 && (rows >> shift) != 0; shift += kBits) {
+        std::array<std::uint32_t, (1u << kBits) + 1> counts{};
+        for (const Hit& h : hits)
+            ++counts[((h.row >> shift) & ((1u << kBits) - 1)) + 1];
+        for (std::size_t i = 1; i < counts.size(); ++i)
+            counts[i] += counts[i - 1];
+        for (const Hit& h : hits)
+            scratch[counts[(h.row >> shift) & ((1u << kBits) - 1)]++] = h;
+        hits.swap(scratch);
+    }
+}
+
+// A column's values in the order of their folded form, for LIKE on it. Keys and texts are laid
+// out in that order, so that the rows of one prefix lie side by side in memory.
+struct FoldedIndex {
+    std::vector<std::uint32_t> order; // rows by folded value, equal ones by row
+    std::vector<QString> values;      // the texts, by place in the index
+    std::string folded;               // the folded texts, by place in the index
+    std::vector<std::uint32_t> starts;
+
+    std::string_view Key(std::size_t position) const {
+        return std::string_view(folded).substr(starts[position],
+                                               starts[position + 1] - starts[position]);
     }
 
     explicit FoldedIndex(const Column& column) {
         const auto rows = std::uint32_t(column.starts.size() - 1);
-        values.resize(rows);
-        folded.reserve(column.text.size());
-        starts.reserve(rows + 1);
+        std::string byRow;
+        byRow.reserve(column.text.size());
+        std::vector<std::uint32_t> rowStarts(rows + 1);
         for (std::uint32_t r = 0; r < rows; ++r) {
-            const std::string_view value = column.Value(r);
-            if (r > 0 && value == column.Value(r - 1))
-                values[r] = values[r - 1];
-            else
-                values[r] = QString::fromUtf8(value.data(), qsizetype(value.size()));
+            rowStarts[r] = std::uint32_t(byRow.size());
+            AppendFolded(column.Value(r), byRow);
+        }
+        rowStarts[rows] = std::uint32_t(byRow.size());
+        const auto rowKey = [&](std::uint32_t r) {
+            return std::string_view(byRow).substr(rowStarts[r], rowStarts[r + 1] - rowStarts[r]);
+        };
+
+        // Most comparisons end within the first eight bytes, compared as one number.
+        struct Entry {
+            std::uint64_t head;
+            std::uint32_t row;
+        };
+        std::vector<Entry> entries(rows);
+        for (std::uint32_t r = 0; r < rows; ++r) {
+            const std::string_view key = rowKey(r);
+            std::uint64_t head = 0;
+            for (std::size_t i = 0; i < 8; ++i)
+                head = head << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+            entries[r] = {head, r};
+        }
+        std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+            if (a.head != b.head)
+                return a.head < b.head;
+            const int c = rowKey(a.row).compare(rowKey(b.row));
+            return c < 0 || (c == 0 && a.row < b.row);
+        });
+
+        order.resize(rows);
+        for (std::uint32_t p = 0; p < rows; ++p)
+            order[p] = entries[p].row;
+        std::vector<Entry>().swap(entries);
+
+        values.resize(rows);
+        folded.reserve(byRow.size());
+        starts.reserve(rows + 1);
+        for (std::uint32_t p = 0; p < rows; ++p) {
+            const std::uint32_t row = order[p];
             starts.push_back(std::uint32_t(folded.size()));
-            AppendFolded(value, folded);
+            folded.append(rowKey(row));
+            const std::string_view text = column.Value(row);
+            if (p > 0 && text == column.Value(order[p - 1]))
+                values[p] = values[p - 1];
+            else
+                values[p] = QString::fromUtf8(text.data(), qsizetype(text.size()));
         }
         starts.push_back(std::uint32_t(folded.size()));
-        folded.shrink_to_fit();
-        order.resize(rows);
-        std::iota(order.begin(), order.end(), 0u);
-        std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
-            const int c = Key(a).compare(Key(b));
-            return c < 0 || (c == 0 && a < b);
-        });
     }
 
-    // The rows whose value matches, in their stored order.
-    std::vector<std::uint32_t> Find(const LikePattern& pattern) const {
-        std::vector<std::uint32_t> rows;
+    // The matching rows, in their stored order.
+    std::vector<Hit> Find(const LikePattern& pattern) const {
+        std::vector<Hit> hits;
         const std::string& prefix = pattern.Prefix();
-        const auto total = std::uint32_t(values.size());
-        if (prefix.empty()) {
-            for (std::uint32_t r = 0; r < total; ++r)
-                if (pattern.Matches(Key(r)))
-                    rows.push_back(r);
-            return rows;
+        const auto total = std::uint32_t(order.size());
+        // The first place whose key is not below the prefix.
+        std::uint32_t p = 0;
+        for (std::uint32_t count = total; count > 0;) {
+            const std::uint32_t half = count / 2;
+            if (Key(p + half) < std::string_view(prefix)) {
+                p += half + 1;
+                count -= half + 1;
+            } else {
+                count = half;
+            }
         }
-        auto it = std::lower_bound(order.begin(), order.end(), prefix,
-                                   [this](std::uint32_t row, const std::string& p) {
-                                       return Key(row) < std::string_view(p);
-                                   });
         const bool exact = !pattern.HasWildcards();
         const bool everyExtension = pattern.MatchesEveryExtension();
-        for (; it != order.end(); ++it) {
-            const std::string_view key = Key(*it);
+        for (; p < total; ++p) {
+            const std::string_view key = Key(p);
             if (!key.starts_with(prefix) || (exact && key.size() != prefix.size()))
                 break;
             if (exact || everyExtension || pattern.Matches(key))
-                rows.push_back(*it);
+                hits.push_back({order[p], p});
         }
-        // Back into stored order: a bitmap over all rows beats sorting a long list.
-        if (rows.size() < 2048) {
-            std::sort(rows.begin(), rows.end());
-            return rows;
-        }
-        std::vector<std::uint64_t> bits((total + 63) / 64);
-        for (std::uint32_t r : rows)
-            bits[r / 64] |= std::uint64_t(1) << (r % 64);
-        rows.clear();
-        for (std::size_t w = 0; w < bits.size(); ++w)
-            for (std::uint64_t word = bits[w]; word; word &= word - 1)
-                rows.push_back(std::uint32_t(w * 64 + std::size_t(std::countr_zero(word))));
-        return rows;
+        SortByRow(hits, total);
+        return hits;
     }
 };
 
@@ -340,20 +390,22 @@ void JetBackend::Open(const QueryParameter& parameter, const RowSink& sink) {
         throw EOleException(MissingParameterMessage());
 
     const FoldedIndex& index = table.IndexOn(condition);
-    const std::vector<std::uint32_t> rows = index.Find(LikePattern(parameter.value));
+    const std::vector<Hit> hits = index.Find(LikePattern(parameter.value));
 
+    if (sink.expect)
+        sink.expect(hits.size());
     std::vector<QString> columns(selected.size());
-    for (std::uint32_t row : rows) {
+    for (const Hit& hit : hits) {
         for (std::size_t i = 0; i < selected.size(); ++i) {
-            const auto found = table.indexes.find(selected[i]);
-            if (found != table.indexes.end()) {
-                columns[i] = found->second->values[row];
+            if (selected[i] == condition) {
+                columns[i] = index.values[hit.position];
             } else {
-                const std::string_view text = table.columns[std::size_t(selected[i])].Value(row);
+                const std::string_view text =
+                    table.columns[std::size_t(selected[i])].Value(hit.row);
                 columns[i] = QString::fromUtf8(text.data(), qsizetype(text.size()));
             }
         }
-        sink(columns);
+        sink.row(columns);
     }
 }
 

@@ -207,7 +207,7 @@ void MySqlBackend::Open(const QueryParameter& parameter, const RowSink& sink) {
                 columns[i] = QString::fromUtf8(buffers[i].data(), qsizetype(lengths[i]));
             }
         }
-        sink(columns);
+        sink.row(columns);
     }
 }
 

@@ -156,7 +156,7 @@ void SqliteBackend::Open(const QueryParameter& parameter, const RowSink& sink) {
             const std::string_view text = statement.Text(i);
             columns[std::size_t(i)] = QString::fromUtf8(text.data(), qsizetype(text.size()));
         }
-        sink(columns);
+        sink.row(columns);
     }
 }
 

@@ -66,11 +66,13 @@ void RunQuery(TSQLAbfrage& self, detail::Backend& connection, TDBType type, cons
     else
         connection.SetStatement(sql);
     list.clear();
-    connection.Open(parameter, [&](std::span<QString> columns) {
-        typename List::value_type record;
-        fill(record, columns);
-        list.push_back(std::move(record));
-    });
+    connection.Open(parameter, detail::RowSink(
+                                   [&](std::span<QString> columns) {
+                                       typename List::value_type record;
+                                       fill(record, columns);
+                                       list.push_back(std::move(record));
+                                   },
+                                   [&](std::size_t rows) { list.reserve(rows); }));
 }
 
 } // namespace

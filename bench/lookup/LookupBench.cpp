@@ -1,0 +1,294 @@
+// Replays the typing of headwords drawn at random from the full-size dictionary, letter by
+// letter, and makes on each key release the calls that the English or German field makes
+// (completion, then translations). Each back end runs in a process of its own, so that its peak
+// memory is its own; the run ends with one line per back end:
+//   backend=NAME p50_ms=X p99_ms=Y open_ms=Z peak_rss_mb=W
+//
+//   lookup_bench [--scratch DIR] [--words N] [--backends mdb,accdb,sqlite,mysql]
+// The gzipped Access files are unpacked into the scratch folder, where the SQLite file is made
+// too; MySQL uses the server of TARVESK_TEST_MYSQL_* or starts a throw-away one there.
+#include "core/Errors.h"
+#include "dictionary/JetBackend.h"
+#include "dictionary/TSQLAbfragen.h"
+#include "tools/DictionaryWriter.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <mysql.h>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace tarvesk;
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The process's own peak (getrusage would report the parent's peak across the exec).
+double PeakRssMb() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    static const QRegularExpression peak(R"(VmHWM:\s+(\d+) kB)");
+    const auto match = peak.match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toDouble() / 1024.0 : -1;
+}
+
+struct Word {
+    bool english;
+    QString text;
+};
+
+// One key release in a field whose text is `typed`, as the field's handler makes it.
+void KeyRelease(TSQLAbfrage& abfrage, const Word& word, const QString& typed) {
+    const qsizetype minLength = 2;
+    TWordPairList list;
+    QString text = typed;
+    if (word.english) {
+        if (text.size() > minLength) {
+            abfrage.GetEnglish(text, list, true);
+            if (!list.empty())
+                text = list.front().English;
+            list.clear();
+        }
+        abfrage.GetGerman(text, list, false);
+    } else {
+        if (text.size() < minLength)
+            return;
+        abfrage.GetGerman(text, list, true);
+        if (!list.empty())
+            text = list.front().German;
+        list.clear();
+        abfrage.GetEnglish(text, list, false);
+    }
+}
+
+int RunBackend(const QString& name, const QString& target, const QString& wordsFile) {
+    std::vector<Word> words;
+    QFile file(wordsFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return 2;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.size() >= 2)
+            words.push_back({line[0] == u'E', line.mid(2)});
+    }
+
+    const auto opening = Clock::now();
+    std::unique_ptr<TSQLAbfrage> abfrage;
+    if (name == "mysql") {
+        const QStringList parts = target.split(u'\t');
+        abfrage = TSQLAbfrage::CreateMySQL(parts.value(0), parts.value(1), parts.value(2),
+                                           parts.value(3));
+    } else {
+        abfrage = TSQLAbfrage::CreateAccess("", target);
+    }
+    const double openMs = Ms(Clock::now() - opening);
+
+    std::vector<double> releases;
+    for (const Word& word : words) {
+        for (qsizetype length = 1; length <= word.text.size(); ++length) {
+            const auto start = Clock::now();
+            KeyRelease(*abfrage, word, word.text.left(length));
+            releases.push_back(Ms(Clock::now() - start));
+        }
+    }
+    std::sort(releases.begin(), releases.end());
+    const auto at = [&](double q) {
+        return releases.empty() ? 0.0 : releases[std::size_t(q * double(releases.size() - 1))];
+    };
+    std::printf("%s: %zu key releases, slowest %.3f ms\n", qPrintable(name), releases.size(),
+                releases.empty() ? 0.0 : releases.back());
+    std::printf("backend=%s p50_ms=%.3f p99_ms=%.3f open_ms=%.0f peak_rss_mb=%.0f\n",
+                qPrintable(name), at(0.50), at(0.99), openMs, PeakRssMb());
+    return 0;
+}
+
+void Unpack(const QString& gz, const QString& target) {
+    if (QFileInfo::exists(target))
+        return;
+    QProcess gzip;
+    gzip.setStandardOutputFile(target + ".part");
+    gzip.start("gzip", {"-dc", gz});
+    if (!gzip.waitForFinished(-1) || gzip.exitCode() != 0)
+        throw Exception(QStringLiteral("cannot unpack %1").arg(gz));
+    QFile::rename(target + ".part", target);
+}
+
+// The rows of the Access file, in stored order.
+import::DictionaryRows ReadRows(const QString& mdb){
+    detail::JetBackend jet(mdb, QString(), detail::JetBackend::Provider::Jet4);
+import::DictionaryRows rows;
+const detail::QueryParameter all{"P", 128, "%"};
+jet.SetStatement("SELECT EN_LOOKUP, DE_TRANS FROM [en-de] WHERE EN_LOOKUP LIKE :P");
+jet.Open(all, [&](std::span<QString> c) { rows.enDe.emplace_back(c[0], c[1]); });
+jet.SetStatement("SELECT DE_LOOKUP, EN_TRANS FROM [de-en] WHERE DE_LOOKUP LIKE :P");
+jet.Open(all, [&](std::span<QString> c) { rows.deEn.emplace_back(c[0], c[1]); });
+jet.SetStatement("SELECT INF, SP, PART, DE_TRANS FROM [irr_verbs] WHERE INF LIKE :P");
+jet.Open(all, [&](std::span<QString> c) { rows.irrVerbs.push_back({c[0], c[1], c[2], c[3]}); });
+return rows;
+} // namespace
+
+struct MySqlServer {
+    QString host, user, password;
+    QString startedIn; // the data folder of a server started here
+};
+
+MySqlServer StartMySql(const QString& scratch) {
+    if (qEnvironmentVariableIsSet("TARVESK_TEST_MYSQL_HOST"))
+        return {qEnvironmentVariable("TARVESK_TEST_MYSQL_HOST") + u':' +
+                    qEnvironmentVariable("TARVESK_TEST_MYSQL_PORT"),
+                qEnvironmentVariable("TARVESK_TEST_MYSQL_USER"),
+                qEnvironmentVariable("TARVESK_TEST_MYSQL_PASSWORD"), QString()};
+    const QString dir = QDir(scratch).filePath("mariadb");
+    QProcess start;
+    start.start("bash", {TARVESK_SOURCE_DIR "/scripts/mariadb-test.sh", "start", dir});
+    if (!start.waitForFinished(-1) || start.exitCode() != 0)
+        throw Exception("cannot start MariaDB: " + start.readAllStandardError());
+    MySqlServer server{QString(), QString(), QString(), dir};
+    QString port;
+    static const QRegularExpression line(R"(export (\w+)=(.*))");
+    for (auto it = line.globalMatch(QString::fromUtf8(start.readAllStandardOutput()));
+         it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(1) == "TARVESK_TEST_MYSQL_HOST")
+            server.host = m.captured(2);
+        else if (m.captured(1) == "TARVESK_TEST_MYSQL_PORT")
+            port = m.captured(2);
+        else if (m.captured(1) == "TARVESK_TEST_MYSQL_USER")
+            server.user = m.captured(2);
+        else if (m.captured(1) == "TARVESK_TEST_MYSQL_PASSWORD")
+            server.password = m.captured(2);
+    }
+    server.host += u':' + port;
+    return server;
+}
+
+void CreateDatabase(const MySqlServer& server, const QString& database) {
+    MYSQL* mysql = mysql_init(nullptr);
+    const QString host = server.host.section(u':', 0, 0);
+    const unsigned port = server.host.section(u':', 1).toUInt();
+    const bool ok =
+        mysql_real_connect(mysql, host.toUtf8().constData(), server.user.toUtf8().constData(),
+                           server.password.toUtf8().constData(), nullptr, port, nullptr, 0) &&
+        mysql_query(mysql, QStringLiteral("CREATE DATABASE IF NOT EXISTS `%1`")
+                               .arg(database)
+                               .toUtf8()
+                               .constData()) == 0;
+    const QString error = QString::fromUtf8(mysql_error(mysql));
+    mysql_close(mysql);
+    if (!ok)
+        throw Exception("MySQL: " + error);
+}
+
+int Main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOptions({
+        {"scratch", "Folder for the unpacked files.", "dir", "/tmp/tarvesk-lookup-bench"},
+        {"words", "Headwords to type.", "n", "1000"},
+        {"backends", "Back ends to run.", "list", "mdb,accdb,sqlite,mysql"},
+        {"run", "Internal: run one back end.", "name"},
+        {"target", "Internal: what to open.", "target"},
+        {"word-file", "Internal: the words.", "file"},
+    });
+    parser.process(app);
+    if (parser.isSet("run"))
+        return RunBackend(parser.value("run"), parser.value("target"), parser.value("word-file"));
+
+    const QString scratch = parser.value("scratch");
+    QDir().mkpath(scratch);
+    const QString mdb = QDir(scratch).filePath("dict-ding.mdb");
+    const QString accdb = QDir(scratch).filePath("dict-ding.accdb");
+    const QString sqlite = QDir(scratch).filePath("dict-ding.sqlite");
+    const QStringList backends = parser.value("backends").split(u',');
+    Unpack(TARVESK_BIG_FIXTURES "/dict-ding.mdb.gz", mdb);
+    Unpack(TARVESK_BIG_FIXTURES "/dict-ding.accdb.gz", accdb);
+
+    const import::DictionaryRows rows = ReadRows(mdb);
+    std::mt19937 random(20240611);
+    const int count = parser.value("words").toInt();
+    const QString wordFile = QDir(scratch).filePath("words.txt");
+    {
+        QFile file(wordFile);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        QTextStream out(&file);
+        for (int i = 0; i < count; ++i) {
+            const bool english = i % 2 == 0;
+            const auto& table = english ? rows.enDe : rows.deEn;
+            const QString& word =
+                table[std::uniform_int_distribution<std::size_t>(0, table.size() - 1)(random)]
+                    .first;
+            out << (english ? "E " : "D ") << word << '\n';
+        }
+    }
+    std::printf("words=%d en-de=%zu de-en=%zu irr_verbs=%zu\n", count, rows.enDe.size(),
+                rows.deEn.size(), rows.irrVerbs.size());
+
+    if (backends.contains("sqlite") && !QFileInfo::exists(sqlite))
+        import::WriteSqlite(rows, sqlite);
+    MySqlServer server;
+    const QString database = "tarvesk_lookup_bench";
+    if (backends.contains("mysql")) {
+        server = StartMySql(scratch);
+        CreateDatabase(server, database);
+        import::WriteMySql(rows, {server.host, server.user, server.password, database});
+    }
+    std::fflush(stdout);
+
+    QStringList lines;
+    for (const QString& backend : backends) {
+        QString target =
+            backend == "mdb"     ? mdb
+            : backend == "accdb" ? accdb
+            : backend == "sqlite"
+                ? sqlite
+                : QStringList{server.user, server.password, database, server.host}.join(u'\t');
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--run", backend, "--target", target, "--word-file", wordFile});
+        child.waitForFinished(-1);
+        const QStringList output =
+            QString::fromUtf8(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& line : output)
+            if (!line.startsWith("backend="))
+                std::printf("%s\n", qPrintable(line));
+        std::fflush(stdout);
+        const QString summary = output.isEmpty() ? QString() : output.back();
+        lines << (child.exitCode() == 0 && summary.startsWith("backend=")
+                      ? summary
+                      : QStringLiteral("backend=%1 failed").arg(backend));
+    }
+    if (!server.startedIn.isEmpty())
+        QProcess::execute(
+            "bash", {TARVESK_SOURCE_DIR "/scripts/mariadb-test.sh", "stop", server.startedIn});
+    for (const QString& line : lines)
+        std::printf("%s\n", qPrintable(line));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (const tarvesk::Exception& error) {
+        std::fprintf(stderr, "lookup_bench: %s: %s\n", qPrintable(error.ClassName()),
+                     qPrintable(error.Message()));
+        return 1;
+    }
+}
