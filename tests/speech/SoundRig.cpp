@@ -6,10 +6,12 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QThread>
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <sys/prctl.h>
 
 namespace tarvesk::testing {
 
@@ -28,6 +30,11 @@ void WaitForSocket(const QString& path, QProcess& server, const char* what) {
                                      server.readAllStandardError().toStdString());
         QThread::msleep(20);
     }
+}
+
+// A test that crashes must not leave its servers running.
+void EndWithThisProcess(QProcess& process) {
+    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
 void Stop(QProcess& process) {
@@ -97,6 +104,7 @@ NullSink::NullSink() {
     env_.Set("PULSE_RUNTIME_PATH", dir + QStringLiteral("/run"));
     env_.Set("PULSE_STATE_PATH", dir + QStringLiteral("/state"));
 
+    EndWithThisProcess(server_);
     server_.setProcessChannelMode(QProcess::SeparateChannels);
     server_.setStandardOutputFile(QProcess::nullDevice());
     server_.start(QStringLiteral("pulseaudio"),
@@ -121,6 +129,7 @@ NullSink::~NullSink() {
 Sound NullSink::Record(const std::function<void()>& action, std::chrono::milliseconds settle,
                        std::chrono::milliseconds limit) {
     QProcess recorder;
+    EndWithThisProcess(recorder);
     recorder.start(QStringLiteral("parecord"),
                    {QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
                     QStringLiteral("--channels=1"), QStringLiteral("--rate=%1").arg(kRecordRate),
@@ -182,6 +191,7 @@ SpeechService::SpeechService() {
     for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
         environment.insert(QLatin1String(name), dir);
     server_.setProcessEnvironment(environment);
+    EndWithThisProcess(server_);
     server_.setStandardOutputFile(QProcess::nullDevice());
     server_.setStandardErrorFile(dir + QStringLiteral("/stderr"));
     server_.start(QStringLiteral("speech-dispatcher"),
