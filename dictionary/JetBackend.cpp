@@ -5,6 +5,7 @@
 
 #include "JetBackend.h"
 
+#include "FoldedIndex.h"
 #include "JetHeader.h"
 #include "Like.h"
 #include "core/Errors.h"
@@ -77,141 +78,6 @@ struct JetBackend::Handle {
     }
 
     MdbHandle* mdb;
-};
-
-// The values of one column, one after another as UTF-8.
-struct Column {
-    QString name;
-    std::string text;
-    std::vector<std::uint32_t> starts{0}; // one more than rows
-
-    std::string_view Value(std::uint32_t row) const {
-        return std::string_view(text).substr(starts[row], starts[row + 1] - starts[row]);
-    }
-};
-
-// A match of a LIKE: the row, and its place in the index.
-struct Hit {
-    std::uint32_t row;
-    std::uint32_t position;
-};
-
-// Puts hits into stored order; a radix sort, since a short completion can hit 50,000 rows.
-void SortByRow(std::vector<Hit>& hits, std::uint32_t rows) {
-    if (hits.size() < 1024) {
-        std::sort(hits.begin(), hits.end(), [](Hit a, Hit b) { return a.row < b.row; });
-        return;
-    }
-    constexpr int kBits = 11;
-    std::vector<Hit> scratch(hits.size());
-    for (int shift = 0; shift < 32 && (rows >> shift) != 0; shift += kBits) {
-        std::array<std::uint32_t, (1u << kBits) + 1> counts{};
-        for (const Hit& h : hits)
-            ++counts[((h.row >> shift) & ((1u << kBits) - 1)) + 1];
-        for (std::size_t i = 1; i < counts.size(); ++i)
-            counts[i] += counts[i - 1];
-        for (const Hit& h : hits)
-            scratch[counts[(h.row >> shift) & ((1u << kBits) - 1)]++] = h;
-        hits.swap(scratch);
-    }
-}
-
-// A column's values in the order of their folded form, for LIKE on it. Keys and texts are laid
-// out in that order, so that the rows of one prefix lie side by side in memory.
-struct FoldedIndex {
-    std::vector<std::uint32_t> order; // rows by folded value, equal ones by row
-    std::vector<QString> values;      // the texts, by place in the index
-    std::string folded;               // the folded texts, by place in the index
-    std::vector<std::uint32_t> starts;
-
-    std::string_view Key(std::size_t position) const {
-        return std::string_view(folded).substr(starts[position],
-                                               starts[position + 1] - starts[position]);
-    }
-
-    explicit FoldedIndex(const Column& column) {
-        const auto rows = std::uint32_t(column.starts.size() - 1);
-        std::string byRow;
-        byRow.reserve(column.text.size());
-        std::vector<std::uint32_t> rowStarts(rows + 1);
-        for (std::uint32_t r = 0; r < rows; ++r) {
-            rowStarts[r] = std::uint32_t(byRow.size());
-            AppendFolded(column.Value(r), byRow);
-        }
-        rowStarts[rows] = std::uint32_t(byRow.size());
-        const auto rowKey = [&](std::uint32_t r) {
-            return std::string_view(byRow).substr(rowStarts[r], rowStarts[r + 1] - rowStarts[r]);
-        };
-
-        // Most comparisons end within the first eight bytes, compared as one number.
-        struct Entry {
-            std::uint64_t head;
-            std::uint32_t row;
-        };
-        std::vector<Entry> entries(rows);
-        for (std::uint32_t r = 0; r < rows; ++r) {
-            const std::string_view key = rowKey(r);
-            std::uint64_t head = 0;
-            for (std::size_t i = 0; i < 8; ++i)
-                head = head << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-            entries[r] = {head, r};
-        }
-        std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-            if (a.head != b.head)
-                return a.head < b.head;
-            const int c = rowKey(a.row).compare(rowKey(b.row));
-            return c < 0 || (c == 0 && a.row < b.row);
-        });
-
-        order.resize(rows);
-        for (std::uint32_t p = 0; p < rows; ++p)
-            order[p] = entries[p].row;
-        std::vector<Entry>().swap(entries);
-
-        values.resize(rows);
-        folded.reserve(byRow.size());
-        starts.reserve(rows + 1);
-        for (std::uint32_t p = 0; p < rows; ++p) {
-            const std::uint32_t row = order[p];
-            starts.push_back(std::uint32_t(folded.size()));
-            folded.append(rowKey(row));
-            const std::string_view text = column.Value(row);
-            if (p > 0 && text == column.Value(order[p - 1]))
-                values[p] = values[p - 1];
-            else
-                values[p] = QString::fromUtf8(text.data(), qsizetype(text.size()));
-        }
-        starts.push_back(std::uint32_t(folded.size()));
-    }
-
-    // The matching rows, in their stored order.
-    std::vector<Hit> Find(const LikePattern& pattern) const {
-        std::vector<Hit> hits;
-        const std::string& prefix = pattern.Prefix();
-        const auto total = std::uint32_t(order.size());
-        // The first place whose key is not below the prefix.
-        std::uint32_t p = 0;
-        for (std::uint32_t count = total; count > 0;) {
-            const std::uint32_t half = count / 2;
-            if (Key(p + half) < std::string_view(prefix)) {
-                p += half + 1;
-                count -= half + 1;
-            } else {
-                count = half;
-            }
-        }
-        const bool exact = !pattern.HasWildcards();
-        const bool everyExtension = pattern.MatchesEveryExtension();
-        for (; p < total; ++p) {
-            const std::string_view key = Key(p);
-            if (!key.starts_with(prefix) || (exact && key.size() != prefix.size()))
-                break;
-            if (exact || everyExtension || pattern.Matches(key))
-                hits.push_back({order[p], p});
-        }
-        SortByRow(hits, total);
-        return hits;
-    }
 };
 
 struct JetBackend::Table {

@@ -2,9 +2,11 @@
 #include "dictionary/Like.h"
 #include "Printers.h"
 #include "dictionary/Backend.h"
+#include "dictionary/FoldedIndex.h"
 #include "dictionary/OleDb.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace tarvesk::detail {
 namespace {
@@ -74,6 +76,47 @@ TEST(Like, FoldingOfNonAsciiTextAgreesWithTheSchemaKey) {
     EXPECT_EQ(Folded("Äpfel ÖL Übung"), "äpfel öl übung");
     EXPECT_EQ(Folded("STRAẞE"), "straße");
     EXPECT_EQ(Folded("ΣΟΦΊΑ"), "σοφία");
+}
+
+TEST(FoldedIndex, FindsWhatAScanFindsInStoredOrder) {
+    // Many short words over few letters: long runs of equal keys, shared prefixes, case pairs.
+    const QStringList letters{
+        "a", "A", "b", "B", QStringLiteral("ä"), QStringLiteral("Ä"), QStringLiteral("ß"), "x"};
+    std::mt19937 random(7);
+    Column column;
+    for (int row = 0; row < 6000; ++row) {
+        QString word;
+        const int length = int(random() % 6);
+        for (int i = 0; i < length; ++i)
+            word += letters[qsizetype(random() % letters.size())];
+        column.text += word.toStdString();
+        column.starts.push_back(std::uint32_t(column.text.size()));
+    }
+    const FoldedIndex index(column);
+
+    QStringList patterns{"",   "%", "a%",  "A%",  QStringLiteral("Ä%"),  "ab",    "a_b%",
+                         "%b", "_", "__%", "x%x", QStringLiteral("ßa%"), "%a%b%", "bbbbbb"};
+    const QStringList wild{"%", "_"};
+    for (int i = 0; i < 40; ++i) {
+        QString pattern;
+        for (int n = int(random() % 5); n >= 0; --n)
+            pattern += random() % 3 ? letters[qsizetype(random() % letters.size())]
+                                    : wild[qsizetype(random() % 2)];
+        patterns << pattern;
+    }
+    for (const QString& text : patterns) {
+        const LikePattern pattern(text);
+        std::vector<std::uint32_t> expected;
+        for (std::uint32_t row = 0; row + 1 < column.starts.size(); ++row)
+            if (pattern.Matches(Folded(column.Value(row))))
+                expected.push_back(row);
+        std::vector<std::uint32_t> found;
+        for (const Hit& hit : index.Find(pattern)) {
+            found.push_back(hit.row);
+            EXPECT_EQ(index.values[hit.position].toStdString(), column.Value(hit.row));
+        }
+        EXPECT_EQ(found, expected) << text.toStdString();
+    }
 }
 
 TEST(SelectLike, ReadsTheStatementsTableColumnsAndCondition) {
