@@ -52,12 +52,37 @@ FoldedIndex::FoldedIndex(const Column& column) {
             head = head << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
         entries[r] = {head, r};
     }
-    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-        if (a.head != b.head)
-            return a.head < b.head;
-        const int c = rowKey(a.row).compare(rowKey(b.row));
-        return c < 0 || (c == 0 && a.row < b.row);
-    });
+    // A stable radix sort on the heads keeps equal heads in row order; only runs of equal heads
+    // still need their whole keys compared.
+    {
+        std::vector<Entry> scratch(rows);
+        for (int shift = 0; shift < 64; shift += 8) {
+            std::array<std::uint32_t, 257> counts{};
+            for (const Entry& e : entries)
+                ++counts[((e.head >> shift) & 0xFF) + 1];
+            if (counts[((entries.empty() ? 0 : entries[0].head >> shift) & 0xFF) + 1] == rows)
+                continue; // every head has the same byte here
+            for (std::size_t i = 1; i < counts.size(); ++i)
+                counts[i] += counts[i - 1];
+            for (const Entry& e : entries)
+                scratch[counts[(e.head >> shift) & 0xFF]++] = e;
+            entries.swap(scratch);
+        }
+    }
+    for (std::size_t begin = 0; begin < entries.size();) {
+        std::size_t end = begin + 1;
+        while (end < entries.size() && entries[end].head == entries[begin].head)
+            ++end;
+        if (end - begin > 1)
+            std::stable_sort(entries.begin() + std::ptrdiff_t(begin),
+                             entries.begin() + std::ptrdiff_t(end),
+                             [&](const Entry& a, const Entry& b) {
+                                 const std::string_view x = rowKey(a.row), y = rowKey(b.row);
+                                 return x.substr(std::min<std::size_t>(8, x.size())) <
+                                        y.substr(std::min<std::size_t>(8, y.size()));
+                             });
+        begin = end;
+    }
 
     order.resize(rows);
     for (std::uint32_t p = 0; p < rows; ++p)
