@@ -123,6 +123,9 @@ MySqlBackend::MySqlBackend(const ConnectionParams& params) {
                 if (host.startsWith(u'[') && host.endsWith(u']'))
                     host = host.mid(1, host.size() - 2);
                 port = value;
+                // "localhost" would otherwise mean the local socket and ignore the port.
+                const unsigned tcp = MYSQL_PROTOCOL_TCP;
+                mysql_optionsv(mysql_, MYSQL_OPT_PROTOCOL, &tcp);
             }
         }
         const QByteArray hostUtf8 = host.toUtf8();

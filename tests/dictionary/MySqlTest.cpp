@@ -77,6 +77,16 @@ TEST(CreateMySQL, RunsTheStatementsAsWrittenAndKeepsTheLastOne) {
     EXPECT_EQ(pairs, (TWordPairList{{"house", ""}, {"home; building", ""}}));
 }
 
+TEST(CreateMySQL, PortAfterTheHostNameIsUsedAlsoForLocalhost) {
+    const MySqlServer& server = FixtureServer();
+    // For "localhost" the connector would take the local socket and ignore the port.
+    auto abfrage = TSQLAbfrage::CreateMySQL(server.user, server.password, kDatabase,
+                                            "localhost:" + server.port);
+    TIrrVerbList verbs;
+    abfrage->GetIrrVerbs("arise", verbs, false);
+    EXPECT_EQ(verbs, (TIrrVerbList{{"", "arose", "arisen", "entstehen"}}));
+}
+
 TEST(CreateMySQL, FailuresKeepTheConnectorsMessage) {
     const MySqlServer server = TestServer();
     struct Case {
