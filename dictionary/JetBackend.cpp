@@ -13,10 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <exception>
-#include <numeric>
+#include <limits>
+#include <map>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -113,8 +113,8 @@ struct TableDef {
 // Reads a whole table in stored order; NULL and libmdb's empty-as-NULL become empty text.
 std::unique_ptr<JetBackend::Table> ReadTable(MdbCatalogEntry* entry, const QString& fileName) {
     TableDef table(entry);
-    if (!table.def || !mdb_read_columns(table.def) || table.def->num_cols == 0 ||
-        table.def->num_cols > MDB_MAX_COLS)
+    if (!table.def || table.def->num_cols == 0 || table.def->num_cols > MDB_MAX_COLS ||
+        !mdb_read_columns(table.def))
         throw EOleException(DamagedMessage(fileName));
     MdbTableDef* def = table.def;
     auto result = std::make_unique<JetBackend::Table>();
@@ -178,7 +178,8 @@ JetBackend::JetBackend(const QString& fileName, const QString& password, Provide
     if (!file.open(QIODevice::ReadOnly))
         throw EOleException(QStringLiteral("Die Datei '%1' kann nicht geöffnet werden: %2")
                                 .arg(fileName, file.errorString()));
-    const JetHeader header = ReadJetHeader(file.read(4096), file.size(), fileName);
+    const qint64 fileSize = file.size();
+    const JetHeader header = ReadJetHeader(file.read(4096), fileSize, fileName);
     file.close();
 
     if (header.format == JetHeader::Format::Ace && provider == Provider::Jet4)
@@ -197,7 +198,7 @@ JetBackend::JetBackend(const QString& fileName, const QString& password, Provide
     if (!catalog)
         throw EOleException(DamagedMessage(fileName));
     ReadTable(catalog, fileName);
-    if (QFileInfo(fileName).size() < kParallelFileSize) {
+    if (fileSize < kParallelFileSize) {
         ReadKnown(*handle_, fileName, {kEnDe, kDeEn, kIrrVerbs}, tables_);
         return;
     }
@@ -228,17 +229,14 @@ JetBackend::JetBackend(const QString& fileName, const QString& password, Provide
 
 JetBackend::~JetBackend() = default;
 
-const JetBackend::Table& JetBackend::GetTable(const QString& name) {
-    auto& table = tables_[name.toLower()];
-    if (!table) {
-        MdbCatalogEntry* entry = handle_->Find(name);
-        if (!entry) {
-            tables_.erase(name.toLower());
-            throw EOleException(MissingTableMessage(name));
-        }
-        table = ReadTable(entry, fileName_);
-    }
-    return *table;
+JetBackend::Table& JetBackend::GetTable(const QString& name) {
+    const QString key = name.toLower();
+    if (const auto found = tables_.find(key); found != tables_.end())
+        return *found->second;
+    MdbCatalogEntry* entry = handle_->Find(name);
+    if (!entry)
+        throw EOleException(MissingTableMessage(name));
+    return *(tables_[key] = ReadTable(entry, fileName_));
 }
 
 void JetBackend::SetStatement(const QString& sql) {
@@ -247,7 +245,7 @@ void JetBackend::SetStatement(const QString& sql) {
 
 void JetBackend::Open(const QueryParameter& parameter, const RowSink& sink) {
     const SelectLike& statement = statement_.For(parameter);
-    auto& table = const_cast<Table&>(GetTable(statement.table));
+    Table& table = GetTable(statement.table);
     const int condition = table.ColumnIndex(statement.condition);
     std::vector<int> selected;
     for (const QString& name : statement.columns)

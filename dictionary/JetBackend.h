@@ -30,7 +30,8 @@ public:
     struct Handle;
 
 private:
-    const Table& GetTable(const QString& name);
+    // The table, read from the file on first use.
+    Table& GetTable(const QString& name);
 
     QString fileName_;
     std::unique_ptr<Handle> handle_;

@@ -3,6 +3,7 @@
 #include "QueryCases.h"
 #include "SqliteFixture.h"
 #include "core/Errors.h"
+#include "dictionary/JetBackend.h"
 #include "dictionary/SqliteBackend.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestPaths.h"
@@ -260,6 +261,38 @@ TEST(SqliteBackend, StatementErrorsCarryTheDatabasesText) {
          }) {
         backend.SetStatement(c.sql);
         const auto error = CaughtError([&] { backend.Open(parameter, ignore); });
+        EXPECT_EQ(error.ClassName(), "EOleException") << c.sql;
+        EXPECT_TRUE(error.Message().contains(c.message)) << error.Message().toStdString();
+    }
+}
+
+TEST(JetBackend, CarriesOutOtherStatementsOfTheSameForm) {
+    detail::JetBackend backend(TestDataDir() + "dict.accdb", "",
+                               detail::JetBackend::Provider::Ace12);
+    QStringList rows;
+    const auto collect = [&](std::span<QString> columns) {
+        rows << QStringList(columns.begin(), columns.end()).join('|');
+    };
+    // A condition on a column without an index yet, and a column beside it.
+    backend.SetStatement("SELECT DE_LOOKUP, EN_TRANS FROM [de-en] WHERE EN_TRANS LIKE :P");
+    backend.Open({"p", 128, "%BUILD%"}, collect);
+    EXPECT_EQ(rows, QStringList{"Haus|home; building"});
+
+    struct Case {
+        const char* sql;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case{"SELECT a FROM [nowhere] WHERE a LIKE :P",
+                  "Eingabetabelle oder -abfrage 'nowhere'"},
+             Case{"SELECT nope FROM [en-de] WHERE EN_LOOKUP LIKE :P", "erforderlichen Parameter"},
+             Case{"SELECT EN_LOOKUP FROM [en-de] WHERE nope LIKE :P", "erforderlichen Parameter"},
+             Case{"SELECT EN_LOOKUP FROM [en-de] WHERE EN_LOOKUP LIKE :Q",
+                  "erforderlichen Parameter"},
+             Case{"SELECT EN_LOOKUP FROM [en-de] WHERE EN_LOOKUP = :P", "nicht unterstützt"},
+         }) {
+        backend.SetStatement(c.sql);
+        const auto error = CaughtError([&] { backend.Open({"P", 128, "x"}, collect); });
         EXPECT_EQ(error.ClassName(), "EOleException") << c.sql;
         EXPECT_TRUE(error.Message().contains(c.message)) << error.Message().toStdString();
     }
