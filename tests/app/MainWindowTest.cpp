@@ -1,0 +1,598 @@
+// The main window: controls, designed layout, the two layouts and the resize rule, the keyboard
+// and menu commands, and what assistive technology reads. Keys arrive at the window as a
+// user's keys do.
+#include "WindowDriver.h"
+#include "config/IniFile.h"
+#include "help/U_Info.h"
+#include "help/U_Shortcuts.h"
+
+#include <QAccessible>
+#include <QAccessibleTextInterface>
+#include <QDir>
+#include <QFile>
+
+using namespace tarvesk;
+using namespace tarvesk::testing;
+
+namespace {
+
+// The results of the resize rule that the layout tables give.
+struct Fitted {
+    int memoWidth, v4Width, verbTop, label4Top, germanTop, mmoEngHeight;
+};
+
+void CheckFitted(const TfrmWort& form, const Fitted& expected) {
+    QCOMPARE(form.mmoEng->width(), expected.memoWidth);
+    QCOMPARE(form.mmoDeu->width(), expected.memoWidth);
+    QCOMPARE(form.edtV4->width(), expected.v4Width);
+    for (const QWidget* control : std::initializer_list<const QWidget*>{
+             form.edtV1, form.edtV2, form.edtV3, form.edtV4, form.Edit1, form.Label3})
+        QCOMPARE(control->y(), expected.verbTop);
+    QCOMPARE(form.Label4->y(), expected.label4Top);
+    for (const QWidget* control :
+         std::initializer_list<const QWidget*>{form.lblDeu, form.Label2, form.edtDeu, form.mmoDeu})
+        QCOMPARE(control->y(), expected.germanTop);
+    QCOMPARE(form.mmoEng->height(), expected.mmoEngHeight);
+}
+
+QWidget* Focused() {
+    return QApplication::focusWidget();
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void controlsAsDesigned();
+    void designedLayout_data();
+    void designedLayout();
+    void menuBar();
+    void tabOrderSkipsEdit1AndMemosKeepNoTab();
+    void memoEntryPutsCaretAtStart();
+
+    void switchToSmallAndBack();
+    void roundTripsKeepTheGermanMemoHeight();
+    void handResizedSmallWindow();
+    void announcementAndStoredFlag();
+    void announcementWithoutVoiceBeeps();
+    void failedSettingsWriteSkipsTheResize();
+
+    void altCommands_data();
+    void altCommands();
+    void otherModifiersDoNothing_data();
+    void otherModifiersDoNothing();
+    void readEnglishWordAloud();
+    void readVerbAloud();
+    void menuShortcutsFromAnyControl();
+    void menuShortcutsFromAnotherWindow();
+    void shownWindowIsBroughtToFront();
+
+    void accessibleNamesAndText();
+};
+
+void MainWindowTest::initTestCase() {
+    frmShort = new TfrmShort;
+    frmInfo = new TfrmInfo;
+}
+
+void MainWindowTest::cleanupTestCase() {
+    delete frmShort;
+    frmShort = nullptr;
+    delete frmInfo;
+    frmInfo = nullptr;
+}
+
+void MainWindowTest::controlsAsDesigned() {
+    WindowFixture fx;
+    TfrmWort& form = *fx.form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Tarvesk v 1.0b"));
+    QCOMPARE(form.objectName(), QStringLiteral("frmWort"));
+    struct Edit {
+        QLineEdit* control;
+        const char* name;
+        bool readOnly;
+        bool enabled;
+    };
+    for (const Edit& e :
+         {Edit{form.edtEng, "edtEng", false, true}, Edit{form.edtDeu, "edtDeu", false, true},
+          Edit{form.Edit1, "Edit1", true, false}, Edit{form.edtV1, "edtV1", false, true},
+          Edit{form.edtV2, "edtV2", true, true}, Edit{form.edtV3, "edtV3", true, true},
+          Edit{form.edtV4, "edtV4", true, true}}) {
+        QCOMPARE(e.control->objectName(), QString::fromLatin1(e.name));
+        QCOMPARE(e.control->isReadOnly(), e.readOnly);
+        QCOMPARE(e.control->isEnabled(), e.enabled);
+        QCOMPARE(e.control->text(), e.control == form.Edit1 ? QStringLiteral("to") : QString());
+        QCOMPARE(form.findChild<QLineEdit*>(QString::fromLatin1(e.name)), e.control);
+    }
+    for (TMemo* memo : {form.mmoEng, form.mmoDeu}) {
+        QVERIFY(memo->isReadOnly());
+        QVERIFY(memo->toPlainText().isEmpty());
+        QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    }
+    QCOMPARE(form.findChild<TMemo*>(QStringLiteral("mmoEng")), form.mmoEng);
+    QCOMPARE(form.findChild<TMemo*>(QStringLiteral("mmoDeu")), form.mmoDeu);
+    QCOMPARE(form.lblEng->Caption(), QStringLiteral("&EN:"));
+    QCOMPARE(form.lblDeu->Caption(), QStringLiteral("&DE:"));
+    QCOMPARE(form.Label3->Caption(), QStringLiteral("&UV:"));
+    // The access letter shows underlined, not as an ampersand.
+    QCOMPARE(form.lblEng->ShownText(), QStringLiteral("EN:"));
+    QVERIFY(form.lblEng->text().contains(QStringLiteral("<u>E</u>")));
+    QVERIFY(!form.lblEng->buddy());
+    for (QLabel* equals : {form.Label1, form.Label2, form.Label4})
+        QCOMPARE(equals->text(), QStringLiteral("="));
+    // The client area of the design, below the menu bar; typing starts in the English field.
+    QVERIFY(fx.Show());
+    QCOMPARE(form.centralWidget()->size(), QSize(1006, 374));
+    QCOMPARE(form.height(), 374 + form.MainMenu1->height());
+    QCOMPARE(Focused(), form.edtEng);
+}
+
+void MainWindowTest::designedLayout_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<bool>("bold");
+    auto row = [](const char* name, int l, int t, int w, int h, int points, bool bold) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QRect(l, t, w, h) << points << bold;
+    };
+    row("lblEng", 8, 8, 48, 33, 20, true);
+    row("edtEng", 62, 8, 232, 37, 18, false);
+    row("Label1", 295, 0, 33, 48, 30, true);
+    row("mmoEng", 325, 8, 681, 157, 18, false);
+    row("lblDeu", 8, 171, 47, 33, 20, true);
+    row("edtDeu", 61, 171, 232, 37, 18, false);
+    row("Label2", 295, 166, 33, 48, 30, true);
+    row("mmoDeu", 325, 171, 681, 160, 18, false);
+    row("Label3", 8, 341, 48, 33, 20, true);
+    row("Edit1", 62, 337, 36, 37, 18, false);
+    row("edtV1", 104, 337, 215, 37, 18, false);
+    row("edtV2", 325, 337, 215, 37, 18, false);
+    row("edtV3", 543, 337, 215, 37, 18, false);
+    row("Label4", 753, 328, 33, 48, 30, true);
+    row("edtV4", 792, 337, 214, 37, 18, false);
+}
+
+void MainWindowTest::designedLayout() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(int, points);
+    QFETCH(bool, bold);
+    WindowFixture fx;
+    auto* control = fx.form->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(control->font().pointSize(), points);
+    QCOMPARE(control->font().bold(), bold);
+    QCOMPARE(QFontInfo(control->font()).family(), QStringLiteral("Tahoma"));
+}
+
+void MainWindowTest::menuBar() {
+    WindowFixture fx;
+    TfrmWort& form = *fx.form;
+    QCOMPARE(form.menuBar(), form.MainMenu1);
+    QCOMPARE(form.MainMenu1->objectName(), QStringLiteral("MainMenu1"));
+    const QList<QAction*> items = form.MainMenu1->actions();
+    QCOMPARE(items, (QList<QAction*>{form.itmShort, form.itmSet, form.itmInfo, form.itmblind1,
+                                     form.itmblind2}));
+    struct Item {
+        const char* name;
+        const char* caption;
+        Qt::Key letter;
+    };
+    const Item expected[] = {{"itmShort", "Short&cuts", Qt::Key_S},
+                             {"itmSet", "Eins&tellungen", Qt::Key_T},
+                             {"itmInfo", "&Info", Qt::Key_I},
+                             {"itmblind1", "", Qt::Key_D},
+                             {"itmblind2", "", Qt::Key_E}};
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(items[i]->objectName(), QString::fromLatin1(expected[i].name));
+        QCOMPARE(items[i]->text(), QString::fromLatin1(expected[i].caption));
+        QCOMPARE(items[i]->shortcut(),
+                 QKeySequence(QKeyCombination(Qt::ControlModifier, expected[i].letter)));
+        QCOMPARE(items[i]->shortcutContext(), Qt::ApplicationShortcut);
+        QVERIFY(!items[i]->menu());
+        QVERIFY(items[i]->isVisible());
+    }
+}
+
+void MainWindowTest::tabOrderSkipsEdit1AndMemosKeepNoTab() {
+    WindowFixture fx;
+    QVERIFY(fx.Show());
+    TfrmWort& form = *fx.form;
+    form.edtEng->setFocus();
+    const QList<QWidget*> expected{form.mmoEng, form.edtDeu, form.mmoDeu, form.edtV1,
+                                   form.edtV2,  form.edtV3,  form.edtV4,  form.edtEng};
+    for (QWidget* next : expected) {
+        QTest::keyClick(fx.Window(), Qt::Key_Tab);
+        QCOMPARE(Focused(), next);
+    }
+    QVERIFY(!form.mmoEng->toPlainText().contains(u'\t'));
+    QVERIFY(!form.mmoDeu->toPlainText().contains(u'\t'));
+}
+
+void MainWindowTest::memoEntryPutsCaretAtStart() {
+    WindowFixture fx;
+    QVERIFY(fx.Show());
+    TfrmWort& form = *fx.form;
+    form.mmoDeu->Add(QStringLiteral("house"));
+    form.mmoDeu->Add(QStringLiteral("home\n building"));
+    QTextCursor cursor = form.mmoDeu->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+    form.mmoDeu->setTextCursor(cursor);
+    form.edtDeu->setFocus();
+    QTest::keyClick(fx.Window(), Qt::Key_Tab);
+    QCOMPARE(Focused(), form.mmoDeu);
+    QCOMPARE(form.mmoDeu->textCursor().position(), 0);
+    QVERIFY(!form.mmoDeu->textCursor().hasSelection());
+    // Backwards into the English memo as well.
+    QTest::keyClick(fx.Window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(fx.Window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(Focused(), form.mmoEng);
+    QCOMPARE(form.mmoEng->textCursor().position(), 0);
+}
+
+void MainWindowTest::switchToSmallAndBack() {
+    WindowFixture fx;
+    QVERIFY(fx.Show());
+    TfrmWort& form = *fx.form;
+    QVERIFY(BigSizeActive());
+    QTest::keyClick(fx.Window(), Qt::Key_G, Qt::AltModifier);
+    QVERIFY(!BigSizeActive());
+    QCOMPARE(form.size(), QSize(650, 350));
+    CheckFitted(form, {470, 144, 265, 269, 150, 141});
+    // Every cell of the small layout that the resize rule leaves alone.
+    QCOMPARE(form.lblEng->pos(), QPoint(8, 4));
+    QCOMPARE(form.edtEng->geometry().topLeft(), QPoint(30, 4));
+    QCOMPARE(form.edtEng->width(), 116);
+    QCOMPARE(form.Label1->pos(), QPoint(150, 8));
+    QCOMPARE(form.mmoEng->pos(), QPoint(175, 4));
+    QCOMPARE(form.lblDeu->x(), 8);
+    QCOMPARE(form.edtDeu->x(), 30);
+    QCOMPARE(form.edtDeu->width(), 116);
+    QCOMPARE(form.Label2->x(), 150);
+    QCOMPARE(form.mmoDeu->x(), 175);
+    QCOMPARE(form.mmoDeu->height(), 100);
+    QCOMPARE(form.Label3->x(), 8);
+    QCOMPARE(form.Label4->x(), 477);
+    QCOMPARE(form.Edit1->x(), 32);
+    QCOMPARE(form.Edit1->width(), 36);
+    const int lefts[] = {82, 212, 341, 501};
+    const QLineEdit* verbs[] = {form.edtV1, form.edtV2, form.edtV3, form.edtV4};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(verbs[i]->x(), lefts[i]);
+        if (i < 3)
+            QCOMPARE(verbs[i]->width(), 127);
+    }
+    for (QWidget* control :
+         form.centralWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        QCOMPARE(control->font().pointSize(), 10);
+    // Edits follow their font.
+    QVERIFY(form.edtEng->height() < 37);
+
+    QTest::keyClick(fx.Window(), Qt::Key_G, Qt::AltModifier);
+    QVERIFY(BigSizeActive());
+    QCOMPARE(form.size(), QSize(1015, 420));
+    CheckFitted(form, {685, 218, 330, 324, 170, 157});
+    QCOMPARE(form.lblEng->pos(), QPoint(8, 8));
+    QCOMPARE(form.edtEng->geometry(), QRect(61, 8, 235, 37));
+    QCOMPARE(form.Label1->pos(), QPoint(295, 0));
+    QCOMPARE(form.mmoEng->pos(), QPoint(325, 8));
+    QCOMPARE(form.edtDeu->geometry(), QRect(61, 170, 235, 37));
+    QCOMPARE(form.Label2->x(), 295);
+    QCOMPARE(form.mmoDeu->x(), 325);
+    QCOMPARE(form.mmoDeu->height(), 155);
+    QCOMPARE(form.Label4->x(), 759);
+    QCOMPARE(form.Edit1->geometry(), QRect(62, 330, 36, 37));
+    const int bigLefts[] = {104, 325, 543, 792};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(verbs[i]->x(), bigLefts[i]);
+        QCOMPARE(verbs[i]->font().pointSize(), 18);
+        if (i < 3)
+            QCOMPARE(verbs[i]->width(), 215);
+    }
+    QCOMPARE(form.lblEng->font().pointSize(), 20);
+    QCOMPARE(form.Label4->font().pointSize(), 30);
+    QVERIFY(form.Label4->font().bold());
+    QCOMPARE(form.mmoEng->font().pointSize(), 18);
+}
+
+void MainWindowTest::roundTripsKeepTheGermanMemoHeight() {
+    WindowFixture fx;
+    TfrmWort& form = *fx.form;
+    QList<int> heights{form.mmoDeu->height()};
+    QList<int> englishWidths{form.edtEng->width()};
+    for (int i = 0; i < 6; ++i) {
+        form.ToggleBigSize();
+        heights << form.mmoDeu->height();
+        englishWidths << form.edtEng->width();
+    }
+    // The first switch as designed; from then on each round trip comes back to where it began.
+    QCOMPARE(heights, (QList<int>{160, 100, 155, 97, 155, 97, 155}));
+    QCOMPARE(englishWidths.mid(0, 3), (QList<int>{232, 116, 235}));
+}
+
+void MainWindowTest::handResizedSmallWindow() {
+    WindowFixture fx;
+    QVERIFY(fx.Show());
+    TfrmWort& form = *fx.form;
+    form.ToggleBigSize();
+    form.resize(800, 500);
+    QTRY_COMPARE(form.size(), QSize(800, 500));
+    CheckFitted(form, {620, 294, 415, 419, 300, 291});
+    // Narrower than a memo's left edge: the negative width is passed on unchanged.
+    form.resize(150, 500);
+    QTRY_COMPARE(form.width(), 150);
+    QCOMPARE(form.mmoEng->width(), 150 - 175 - 5);
+    QCOMPARE(form.mmoDeu->y(), 300);
+}
+
+void MainWindowTest::announcementAndStoredFlag() {
+    WindowFixture fx;
+    QVERIFY(fx.Show());
+    TIniFile settings(fx.SettingsFile());
+    QTest::keyClick(fx.Window(), Qt::Key_G, Qt::AltModifier);
+    QCOMPARE(fx.Spoken(), QStringList{QStringLiteral("Smaller Size set")});
+    QCOMPARE(settings.ReadValue(QStringLiteral("General"), QStringLiteral("BigSize"), {}),
+             QStringLiteral("0"));
+    QTest::keyClick(fx.Window(), Qt::Key_G, Qt::AltModifier);
+    QCOMPARE(fx.Spoken(),
+             (QStringList{QStringLiteral("Smaller Size set"), QStringLiteral("Bigger Size set")}));
+    QCOMPARE(settings.ReadValue(QStringLiteral("General"), QStringLiteral("BigSize"), {}),
+             QStringLiteral("1"));
+    QVERIFY(fx.dialogs.Events().empty());
+}
+
+void MainWindowTest::announcementWithoutVoiceBeeps() {
+    WindowFixture fx;
+    fx.form->SpeechVoice.Assign(nullptr);
+    fx.form->ToggleBigSize();
+    QCOMPARE(fx.dialogs.Beeps(), 1);
+    QVERIFY(!BigSizeActive());
+    QCOMPARE(fx.form->size(), QSize(650, 350));
+}
+
+void MainWindowTest::failedSettingsWriteSkipsTheResize() {
+    WindowFixture fx;
+    QVERIFY(fx.Show());
+    // A folder where the settings file should be: it cannot be written.
+    QVERIFY(QDir(fx.dir.path()).mkdir(QStringLiteral("settings.ini")));
+    TfrmWort& form = *fx.form;
+    QTest::keyClick(fx.Window(), Qt::Key_G, Qt::AltModifier);
+    QCOMPARE(fx.dialogs.Errors().size(), 1);
+    QVERIFY(!BigSizeActive());
+    QCOMPARE(form.size(), QSize(650, 350));
+    // The new size was fitted while the large mode was still in force; the last fitting, with
+    // the small mode, did not run.
+    QCOMPARE(form.mmoDeu->y(), 350 - 250);
+    QCOMPARE(form.edtDeu->y(), 350 - 250);
+    QCOMPARE(form.edtV1->y(), 350 - 90);
+    QCOMPARE(form.Label4->y(), 350 - 96);
+    QCOMPARE(form.mmoDeu->width(), 650 - 175 - 5);
+}
+
+void MainWindowTest::altCommands_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("focus");  // control that has the focus afterwards
+    QTest::addColumn<QString>("window"); // window that is shown afterwards
+    const int alt = Qt::AltModifier;
+    QTest::newRow("Alt+D") << int(Qt::Key_D) << alt << "edtDeu"
+                           << "";
+    QTest::newRow("Alt+E") << int(Qt::Key_E) << alt << "edtEng"
+                           << "";
+    QTest::newRow("Alt+U") << int(Qt::Key_U) << alt << "edtV1"
+                           << "";
+    QTest::newRow("Alt+C") << int(Qt::Key_C) << alt << ""
+                           << "frmShort";
+    QTest::newRow("Alt+I") << int(Qt::Key_I) << alt << ""
+                           << "frmInfo";
+}
+
+void MainWindowTest::altCommands() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, focus);
+    QFETCH(QString, window);
+    frmShort->hide();
+    frmInfo->hide();
+    WindowFixture fx;
+    QVERIFY(fx.Show());
+    fx.form->mmoDeu->setFocus();
+    QTest::keyClick(fx.Window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (!focus.isEmpty())
+        QCOMPARE(Focused(), fx.form->findChild<QWidget*>(focus));
+    QCOMPARE(frmShort->isVisible(), window == QStringLiteral("frmShort"));
+    QCOMPARE(frmInfo->isVisible(), window == QStringLiteral("frmInfo"));
+    if (!window.isEmpty()) {
+        // Not modal: the main window still takes keys.
+        QVERIFY(!QApplication::activeModalWidget());
+        fx.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
+        QTest::keyClick(fx.Window(), Qt::Key_E, Qt::AltModifier);
+        QCOMPARE(Focused(), fx.form->edtEng);
+    }
+    QVERIFY(fx.Spoken().isEmpty());
+    QVERIFY(BigSizeActive());
+}
+
+void MainWindowTest::otherModifiersDoNothing_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    const int shiftAlt = Qt::ShiftModifier | Qt::AltModifier;
+    QTest::newRow("Ctrl+Alt+E") << int(Qt::Key_E) << int(Qt::ControlModifier | Qt::AltModifier);
+    QTest::newRow("AltGr+E") << int(Qt::Key_E) << int(Qt::GroupSwitchModifier);
+    QTest::newRow("Ctrl+Alt+G") << int(Qt::Key_G) << int(Qt::ControlModifier | Qt::AltModifier);
+    QTest::newRow("Shift+Alt+G") << int(Qt::Key_G) << shiftAlt;
+    QTest::newRow("Shift+Alt+C") << int(Qt::Key_C) << shiftAlt;
+    QTest::newRow("Shift+Alt+D") << int(Qt::Key_D) << shiftAlt;
+    QTest::newRow("Alt+F") << int(Qt::Key_F) << int(Qt::AltModifier);
+    QTest::newRow("E") << int(Qt::Key_E) << int(Qt::NoModifier);
+}
+
+void MainWindowTest::otherModifiersDoNothing() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    frmShort->hide();
+    frmInfo->hide();
+    WindowFixture fx;
+    QVERIFY(fx.Show());
+    fx.form->edtEng->setText(QStringLiteral("house"));
+    fx.form->mmoDeu->setFocus();
+    QTest::keyClick(fx.Window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(Focused(), fx.form->mmoDeu);
+    QVERIFY(BigSizeActive());
+    QVERIFY(fx.Spoken().isEmpty());
+    QVERIFY(!frmShort->isVisible());
+    QVERIFY(!frmInfo->isVisible());
+    QVERIFY(fx.dialogs.Events().empty());
+}
+
+void MainWindowTest::readEnglishWordAloud() {
+    WindowFixture fx;
+    QVERIFY(fx.Show());
+    // Empty: no request, no sound.
+    QTest::keyClick(fx.Window(), Qt::Key_E, Qt::ShiftModifier | Qt::AltModifier);
+    QVERIFY(fx.Spoken().isEmpty());
+    QVERIFY(fx.dialogs.Events().empty());
+    fx.form->edtEng->setText(QStringLiteral("household"));
+    fx.form->edtV1->setFocus();
+    QTest::keyClick(fx.Window(), Qt::Key_E, Qt::ShiftModifier | Qt::AltModifier);
+    QCOMPARE(fx.Spoken(), QStringList{QStringLiteral("household")});
+    // Reading moves no focus.
+    QCOMPARE(Focused(), fx.form->edtV1);
+}
+
+void MainWindowTest::readVerbAloud() {
+    WindowFixture fx;
+    QVERIFY(fx.Show());
+    TfrmWort& form = *fx.form;
+    QTest::keyClick(fx.Window(), Qt::Key_U, Qt::ShiftModifier | Qt::AltModifier);
+    QCOMPARE(fx.Spoken(), QStringList{QStringLiteral("to ")});
+    fx.spoken.clear();
+
+    form.edtV1->setText(QStringLiteral("begin"));
+    form.edtV2->setText(QStringLiteral("began"));
+    form.edtV3->setText(QStringLiteral("begun"));
+    form.edtV4->setText(QStringLiteral("beginnen"));
+    QTest::keyClick(fx.Window(), Qt::Key_U, Qt::ShiftModifier | Qt::AltModifier);
+    QCOMPARE(fx.Spoken(), (QStringList{QStringLiteral("to begin"), QStringLiteral("began"),
+                                       QStringLiteral("begun")}));
+    // A wait of 100 ms before each of the later two.
+    QVERIFY(fx.spoken[1].atMs - fx.spoken[0].atMs >= 100);
+    QVERIFY(fx.spoken[2].atMs - fx.spoken[1].atMs >= 100);
+}
+
+void MainWindowTest::menuShortcutsFromAnyControl() {
+    WindowFixture fx;
+    QVERIFY(fx.Show());
+    TfrmWort& form = *fx.form;
+    form.edtV2->setText(QStringLiteral("went"));
+    for (QWidget* start :
+         std::initializer_list<QWidget*>{form.edtEng, form.mmoEng, form.edtDeu, form.mmoDeu,
+                                         form.edtV1, form.edtV2, form.edtV3, form.edtV4}) {
+        start->setFocus();
+        QTest::keyClick(fx.Window(), Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(Focused(), form.edtDeu);
+        start->setFocus();
+        QTest::keyClick(fx.Window(), Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(Focused(), form.edtEng);
+    }
+    frmShort->hide();
+    QTest::keyClick(fx.Window(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(frmShort->isVisible());
+    frmShort->hide();
+    frmInfo->hide();
+    fx.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
+    QTest::keyClick(fx.Window(), Qt::Key_I, Qt::ControlModifier);
+    QVERIFY(frmInfo->isVisible());
+    frmInfo->hide();
+}
+
+void MainWindowTest::menuShortcutsFromAnotherWindow() {
+    WindowFixture fx;
+    QVERIFY(fx.Show());
+    frmInfo->hide();
+    ShowWindow(frmShort);
+    QVERIFY(QTest::qWaitForWindowActive(frmShort));
+    QTest::keyClick(frmShort->windowHandle(), Qt::Key_I, Qt::ControlModifier);
+    QVERIFY(frmInfo->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(frmInfo));
+    QTest::keyClick(frmInfo->windowHandle(), Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
+    QCOMPARE(Focused(), fx.form->edtDeu);
+    frmShort->hide();
+    frmInfo->hide();
+}
+
+void MainWindowTest::shownWindowIsBroughtToFront() {
+    WindowFixture fx;
+    QVERIFY(fx.Show());
+    QTest::keyClick(fx.Window(), Qt::Key_C, Qt::AltModifier);
+    QVERIFY(QTest::qWaitForWindowActive(frmShort));
+    const int windows = QApplication::topLevelWidgets().size();
+    fx.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
+    QTest::keyClick(fx.Window(), Qt::Key_C, Qt::AltModifier);
+    QVERIFY(QTest::qWaitForWindowActive(frmShort));
+    QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+    frmShort->hide();
+}
+
+void MainWindowTest::accessibleNamesAndText() {
+    WindowFixture fx;
+    QVERIFY(fx.Show());
+    TfrmWort& form = *fx.form;
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             form.edtEng, form.mmoEng, form.edtDeu, form.mmoDeu, form.Edit1, form.edtV1, form.edtV2,
+             form.edtV3, form.edtV4, form.lblEng, form.lblDeu, form.Label3}) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(iface);
+        QVERIFY2(!iface->text(QAccessible::Name).isEmpty(), qPrintable(control->objectName()));
+        QVERIFY2(!iface->text(QAccessible::Description).isEmpty(),
+                 qPrintable(control->objectName()));
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.edtEng)->text(QAccessible::Name),
+             QStringLiteral("Englisches Wort"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.mmoEng)->text(QAccessible::Name),
+             QStringLiteral("Deutsche Übersetzungen"));
+
+    // Every menu item has a name, also the two that show no text.
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(form.MainMenu1);
+    QVERIFY(bar);
+    QCOMPARE(bar->childCount(), 5);
+    for (int i = 0; i < bar->childCount(); ++i) {
+        QAccessibleInterface* item = bar->child(i);
+        QVERIFY(item);
+        QCOMPARE(item->role(), QAccessible::MenuItem);
+        QVERIFY2(!item->text(QAccessible::Name).isEmpty(), qPrintable(QString::number(i)));
+        QVERIFY(!item->text(QAccessible::Accelerator).isEmpty());
+        QCOMPARE(item->parent()->object(), form.MainMenu1);
+    }
+    // Pressing the item through the interface runs its command.
+    form.edtV1->setFocus();
+    bar->child(3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(Focused(), form.edtDeu);
+
+    // The memos' text reads through the text interface.
+    form.mmoEng->Add(QStringLiteral("Haus"));
+    form.mmoEng->Add(QStringLiteral("Gebäude\nBau"));
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(form.mmoEng)->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("Haus\nGebäude\nBau"));
+}
+
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "MainWindowTest.moc"
