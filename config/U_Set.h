@@ -1,0 +1,112 @@
+// The settings window: the dictionary back end with its connection parameters, the two database
+// passwords, the voice and the speaking rate, every field reachable from the keyboard.
+#pragma once
+
+#include "core/Errors.h"
+#include "core/Keys.h"
+#include "speech/Speech.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <cstdint>
+
+namespace tarvesk {
+
+// A typed password that the password store cannot keep as it is.
+TARVESK_DECLARE_ERROR(EPasswordError, Exception);
+
+class TfrmSet final : public QMainWindow {
+    Q_OBJECT
+public:
+    // The voice is the main window's; the save applies the rate and the voice to it.
+    explicit TfrmSet(TSpeechVoice& voice, QWidget* parent = nullptr);
+    ~TfrmSet() override;
+
+    // Labels, in the order of creation; bound to no control, the window's key handler jumps.
+    QLabel* Label6;
+    QLabel* Label2;
+    QLabel* Label8;
+    QLabel* Label1;
+    QLabel* Label3;
+    QLabel* Label5;
+    QLabel* Label7;
+    QLabel* Label9;
+    QLabel* Label10;
+    QLabel* Label4;
+    QLabel* Label11;
+    QLabel* Label12;
+
+    // Controls, in tab order.
+    QComboBox* cmbTyp;
+    QLineEdit* edtUser;
+    QLineEdit* edtPWSQL;
+    QLineEdit* edtDB;
+    QLineEdit* edtHost;
+    QLineEdit* edtFile;
+    QLineEdit* edtPWACCESS;
+    QComboBox* cmbVoice;
+    QLineEdit* edtSpeed;
+    QPushButton* Button2;
+    QPushButton* Button1;
+
+    // The items have no captions; they exist for their shortcuts. itmShort2 and itmsave are on
+    // the menu bar, the other nine form the submenu of itmShort2.
+    QMenuBar* MainMenu1;
+    QAction* itmShort2;
+    QAction* itmuser;
+    QAction* itmpwsql;
+    QAction* itmdb;
+    QAction* itmtabsql;
+    QAction* itmhost;
+    QAction* itmfile;
+    QAction* itmpwacc;
+    QAction* itmtabacc;
+    QAction* itmDatabasetype;
+    QAction* itmsave;
+
+    // Fills the fields from settings.ini; runs each time the window turns visible.
+    void FormShow();
+    // The save: settings.ini, the password store, then the rate and the voice.
+    void Button1Click();
+    // Shows the settings shortcut list.
+    void Button2Click();
+    // Enter in cmbTyp or one of the seven edits saves, whatever modifiers are held.
+    void edtUserKeyDown(QObject* Sender, std::uint16_t Key, TShiftState Shift);
+    // The Alt commands; sees each key before the focused control and consumes none.
+    void FormKeyDown(std::uint16_t Key, TShiftState Shift);
+
+    void itmShort2Click();
+    void itmuserClick();
+    void itmpwsqlClick();
+    void itmdbClick();
+    void itmtabsqlClick();
+    void itmhostClick();
+    void itmfileClick();
+    void itmpwaccClick();
+    void itmtabaccClick();
+    void itmDatabasetypeClick();
+    void itmsaveClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenu();
+    void DescribeForAssistiveTechnology();
+    void WireEvents();
+    void FocusControl(QWidget* control);
+    QAction* MenuItemFor(std::uint16_t Key, TShiftState Shift) const;
+
+    TSpeechVoice& voice_;
+};
+
+extern TfrmSet* frmSet;
+
+} // namespace tarvesk
