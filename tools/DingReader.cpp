@@ -203,10 +203,15 @@ using RowSet = std::unordered_set<std::pair<QString, QString>, RowHash>;
 
 class Collector {
 public:
-    Collector(DingRows& rows, const QString& fileName) : rows_(rows), fileName_(fileName) {
-        // About the size of Ding's list, which spares the growing.
-        seenEnDe_.reserve(1 << 20);
-        seenDeEn_.reserve(1 << 20);
+    Collector(DingRows& rows, const QString& fileName, qsizetype bytes)
+        : rows_(rows), fileName_(fileName) {
+        // Ding makes a row of each table for about every 20 bytes; room for them spares the
+        // rehashing of a growing set.
+        const auto expected = static_cast<std::size_t>(bytes / 20);
+        seenEnDe_.reserve(expected);
+        seenDeEn_.reserve(expected);
+        rows_.enDe.reserve(expected);
+        rows_.deEn.reserve(expected);
     }
 
     void Line(qint64 lineNumber, QStringView line) {
@@ -312,7 +317,7 @@ QStringList SubEntryWords(QStringView subEntry) {
 
 DingRows ParseDing(QByteArrayView data, const QString& fileName, const ReadProgress& progress) {
     DingRows rows;
-    Collector collector(rows, fileName);
+    Collector collector(rows, fileName, data.size());
     if (data.startsWith("\xEF\xBB\xBF")) {
         data = data.sliced(3);
     }

@@ -49,7 +49,7 @@ DingRows ParseDing(QByteArrayView data, const QString& fileName, const ReadProgr
 // split at ";", blanks trimmed and collapsed, empty ones left out.
 QStringList SubEntryWords(QStringView subEntry);
 
-// The line, column and value of the first byte that is no valid UTF-8, if any.
+// Where the first byte that is no valid UTF-8 stands, and its value.
 struct Utf8Error {
     qsizetype offset = -1; // -1: valid
     unsigned char byte = 0;

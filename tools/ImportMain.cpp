@@ -122,8 +122,16 @@ Source ReadSource(const QString& dingFile, const QString& verbsFile, ProgressLin
     for (const InputIssue& issue : ding.skipped) {
         PrintErr(issue.ToString() + QStringLiteral("; left out"));
     }
-    for (const InputIssue& issue : MeaningsNotInDing(verbs, ding.enDe)) {
-        PrintErr(issue.ToString() + QStringLiteral("; imported all the same"));
+    // A part of Ding, as in a trial run, lacks most verbs; a few lines tell enough.
+    constexpr std::size_t kShownVerbIssues = 10;
+    const std::vector<InputIssue> verbIssues = MeaningsNotInDing(verbs, ding.enDe);
+    for (std::size_t i = 0; i < std::min(verbIssues.size(), kShownVerbIssues); ++i) {
+        PrintErr(verbIssues[i].ToString() + QStringLiteral("; imported all the same"));
+    }
+    if (verbIssues.size() > kShownVerbIssues) {
+        PrintErr(QStringLiteral("%1: %2 more German meanings that the Ding data does not confirm")
+                     .arg(verbsFile)
+                     .arg(verbIssues.size() - kShownVerbIssues));
     }
     Source source;
     source.skipped = static_cast<qint64>(ding.skipped.size());
@@ -136,8 +144,10 @@ Source ReadSource(const QString& dingFile, const QString& verbsFile, ProgressLin
                     static_cast<long long>(ding.duplicatesEnDe));
         std::printf("  de-en      %8zu rows (%lld duplicates left out)\n", source.rows.deEn.size(),
                     static_cast<long long>(ding.duplicatesDeEn));
-        std::printf("  irr_verbs  %8zu rows (from %s)\n", source.rows.irrVerbs.size(),
-                    qPrintable(verbsFile));
+        std::printf("  irr_verbs  %8zu rows (%s)\n", source.rows.irrVerbs.size(),
+                    verbsFile == QLatin1String(kBuiltInVerbs)
+                        ? "the built-in list"
+                        : qPrintable(QStringLiteral("from %1").arg(verbsFile)));
         if (source.skipped > 0) {
             std::printf("  %lld lines or headwords left out, listed on standard error\n",
                         static_cast<long long>(source.skipped));
@@ -268,30 +278,30 @@ int Install(const QString& folder, const QString& dingFile, const QString& verbs
 }
 
 QString HelpText(const QCommandLineParser& options) {
-    return options.helpText() +
-           QStringLiteral(R"(
+    return options.helpText() + QStringLiteral(R"(
 Targets (exactly one):
   --sqlite FILE      A new SQLite dictionary. It is written beside FILE and renamed onto
                      FILE only when complete; an existing FILE is replaced then.
   --mysql-host, --mysql-user, --mysql-database
-                     Tables en-de, de-en and irr_verbs in a MySQL or MariaDB database. They
-                     are loaded into new tables in one transaction and swapped in with one
-                     RENAME TABLE; other tables stay. The password is never taken from the
-                     command line: it comes from the environment variable %1, or from the
-                     first line read from --password-fd N, or else it is asked for on the
-                     terminal without echo.
-  --install DIR      The default installation in DIR: dict.sqlite built from DING-FILE,
-                     settings.ini naming it, intern.data with two empty passwords and
-                     cipher.key with random characters (the last three readable only by
-                     you). Files that exist already are left as they are.
+                     Tables en-de, de-en and irr_verbs in a MySQL or MariaDB database,
+                     loaded into new tables in one transaction and swapped in with one
+                     RENAME TABLE; other tables stay. The password is never taken from
+                     the command line: it is the first line read from --password-fd N,
+                     else the value of the environment variable %1,
+                     else it is asked for on the terminal without echo.
+  --install DIR      The default installation in DIR, only the files that are missing:
+                     dict.sqlite built from DING-FILE, cipher.key with random characters,
+                     intern.data with two empty passwords, and settings.ini naming
+                     dict.sqlite (the last three readable only by you). Existing files
+                     are left as they are.
 
 Input:
-  DING-FILE is Ding's German-English word list (default %2, Debian package trans-de-en):
-  lines "German :: English", sub-entries at " | ", synonyms at "; ".
+  DING-FILE is Ding's German-English word list (Debian package trans-de-en): lines
+  "German :: English", sub-entries at " | ", synonyms at "; ".
   Left out, listed on standard error with file and line, and counted in the summary:
     a line without " :: ", a line whose German and English sub-entries do not pair up,
-    a headword longer than %3 characters.
-  Stops the import, nothing written:
+    a headword longer than %2 characters.
+  Stops the import:
     a missing or unreadable file, an invalid UTF-8 byte, a bad line in the verb list.
   The verb list is checked against Ding: a German meaning that is no translation of the
   verb in Ding is reported, and imported all the same.
@@ -299,11 +309,11 @@ Input:
 Progress is shown on standard error when it is a terminal; the summary goes to standard
 output (none with --quiet).
 
-Exit status: 0 done, 1 failed (nothing written; the old dictionary stays), 2 wrong usage,
-128+N stopped by signal N (nothing written).
+Exit status: 0 done; 1 failed; 2 wrong usage; 128+N stopped by signal N. A failed or
+stopped import writes nothing: the old dictionary stays as it was.
 )")
-               .arg(QLatin1String(kPasswordVariable), QLatin1String(kDefaultDing))
-               .arg(kMaxHeadword);
+                                    .arg(QLatin1String(kPasswordVariable))
+                                    .arg(kMaxHeadword);
 }
 
 int Run(const QStringList& arguments) {
@@ -406,10 +416,10 @@ int Run(const QStringList& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    CatchSignals();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvesk-import"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVESK_VERSION));
-    CatchSignals();
     try {
         return Run(QCoreApplication::arguments());
     } catch (const EUsageError& error) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,11 +22,16 @@ QString SystemReason(int error) {
 
 // A rename is only durable once the folder that holds the name is on disk as well.
 void SyncFolder(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const int error = errno;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        throw EInOutError(QStringLiteral("%1: %2").arg(folder, SystemReason(error)));
     }
+    ::close(fd);
 }
 
 } // namespace
@@ -34,7 +40,7 @@ PendingFile::PendingFile(QString finalName, mode_t mode) : finalName_(std::move(
     const QFileInfo info(finalName_);
     QByteArray pattern =
         QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName()) + ".XXXXXX";
-    fd_ = ::mkstemp(pattern.data());
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) {
         throw EFCreateError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2")
                                 .arg(info.absoluteFilePath(), SystemReason(errno)));
@@ -78,7 +84,7 @@ void PendingFile::Commit(Existing existing) {
     const QByteArray from = QFile::encodeName(tempName_);
     const QByteArray to = QFile::encodeName(finalName_);
     // By name, since a writer may have replaced the file under the temporary name.
-    const int fd = ::open(from.constData(), O_RDONLY);
+    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::fsync(fd) != 0) {
         const int error = errno;
         if (fd >= 0) {
@@ -92,9 +98,10 @@ void PendingFile::Commit(Existing existing) {
             throw EFCreateError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2")
                                     .arg(finalName_, SystemReason(errno)));
         }
-    } else {
-        // link() never replaces an existing name, unlike rename().
-        if (::link(from.constData(), to.constData()) != 0) {
+    } else if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(),
+                           RENAME_NOREPLACE) != 0) {
+        // A file system without RENAME_NOREPLACE still has link(), which never replaces either.
+        if (errno != EINVAL || ::link(from.constData(), to.constData()) != 0) {
             throw EFCreateError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2")
                                     .arg(finalName_, SystemReason(errno)));
         }

@@ -16,8 +16,6 @@ public:
     PendingFile& operator=(const PendingFile&) = delete;
 
     const QString& TempName() const { return tempName_; }
-    const QString& FinalName() const { return finalName_; }
-    int Descriptor() const { return fd_; }
 
     // Writes all of `bytes` at the current offset; raises EInOutError.
     void Write(const char* bytes, qsizetype size);

@@ -1,6 +1,7 @@
 // Times the import of Ding's full word list: reading, writing SQLite, and writing MySQL when a
 // server is given (TARVESK_TEST_MYSQL_HOST, _PORT, _USER, _PASSWORD as the test command sets
-// them). Prints wall-clock and CPU seconds and the row counts.
+// them; the database tarvesk_bench is made if missing). Prints wall-clock and CPU seconds and
+// the row counts.
 //   bench_import [DING-FILE]
 #include "tools/DictionaryWriter.h"
 #include "tools/DingReader.h"
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <ctime>
+#include <memory>
+#include <mysql.h>
 
 using namespace tarvesk;
 using namespace tarvesk::import;
@@ -29,6 +32,17 @@ template <typename Step> void Time(const char* label, Step step) {
     std::printf("%-28s %6.2f s wall %6.2f s cpu\n", label, wall.elapsed() / 1000.0,
                 CpuSeconds() - cpu);
     std::fflush(stdout);
+}
+
+void CreateDatabase(const QByteArray& host, const MySqlTarget& target) {
+    MYSQL* mysql = mysql_init(nullptr);
+    const std::unique_ptr<MYSQL, decltype(&mysql_close)> closer(mysql, &mysql_close);
+    if (!mysql_real_connect(mysql, host.constData(), qPrintable(target.user),
+                            qPrintable(target.password), nullptr,
+                            qgetenv("TARVESK_TEST_MYSQL_PORT").toUInt(), nullptr, 0) ||
+        mysql_query(mysql, "CREATE DATABASE IF NOT EXISTS tarvesk_bench") != 0) {
+        throw EDatabaseError(QString::fromUtf8(mysql_error(mysql)));
+    }
 }
 
 } // namespace
@@ -51,13 +65,12 @@ int main(int argc, char** argv) {
         Time("write SQLite", [&] { WriteSqlite(rows, dir.filePath("dict.sqlite")); });
         const QByteArray host = qgetenv("TARVESK_TEST_MYSQL_HOST");
         if (!host.isEmpty()) {
-            MySqlTarget target{QString::fromUtf8(host + ':' + qgetenv("TARVESK_TEST_MYSQL_PORT")),
-                               QString::fromUtf8(qgetenv("TARVESK_TEST_MYSQL_USER")),
-                               QString::fromUtf8(qgetenv("TARVESK_TEST_MYSQL_PASSWORD")),
-                               QString::fromUtf8(qgetenv("TARVESK_BENCH_MYSQL_DATABASE"))};
-            if (target.database.isEmpty()) {
-                target.database = QStringLiteral("test");
-            }
+            const MySqlTarget target{
+                QString::fromUtf8(host + ':' + qgetenv("TARVESK_TEST_MYSQL_PORT")),
+                QString::fromUtf8(qgetenv("TARVESK_TEST_MYSQL_USER")),
+                QString::fromUtf8(qgetenv("TARVESK_TEST_MYSQL_PASSWORD")),
+                QStringLiteral("tarvesk_bench")};
+            CreateDatabase(host, target);
             Time("write MySQL", [&] { WriteMySql(rows, target); });
         } else {
             std::printf("write MySQL: skipped, TARVESK_TEST_MYSQL_HOST is not set\n");
