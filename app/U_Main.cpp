@@ -2,6 +2,7 @@
 
 #include "MenuAccessibility.h"
 #include "config/IniFile.h"
+#include "config/U_Set.h"
 #include "core/Application.h"
 #include "core/Dialogs.h"
 #include "help/U_Info.h"
@@ -289,6 +290,7 @@ void TfrmWort::BuildMenu() {
                 [this, handler] { Guarded([&] { (this->*handler)(); }); });
     };
     guarded(itmShort, &TfrmWort::itmShortClick);
+    guarded(itmSet, &TfrmWort::itmSetClick);
     guarded(itmInfo, &TfrmWort::itmInfoClick);
     guarded(itmblind1, &TfrmWort::itmblind1Click);
     guarded(itmblind2, &TfrmWort::itmblind2Click);
@@ -347,7 +349,7 @@ void TfrmWort::WireEvents() {
         // The window's own Alt commands beat the menu bar's access letters.
         [](std::uint16_t key, TShiftState shift) {
             if (shift == TShiftState(ShiftFlag::Alt))
-                return key < 128 && QByteArrayView("CDEGIU").contains(static_cast<char>(key));
+                return key < 128 && QByteArrayView("CDEGITU").contains(static_cast<char>(key));
             if (shift == (TShiftState(ShiftFlag::Alt) | ShiftFlag::Shift))
                 return key == Letter('E') || key == Letter('U');
             return false;
@@ -524,6 +526,9 @@ void TfrmWort::FormKeyDown(std::uint16_t Key, TShiftState Shift) {
         case 'I':
             ShowWindow(frmInfo);
             break;
+        case 'T':
+            ShowWindow(frmSet);
+            break;
         case 'U':
             edtV1->setFocus();
             break;
@@ -548,6 +553,10 @@ void TfrmWort::ReadVerbAloud() {
 
 void TfrmWort::itmShortClick() {
     ShowWindow(frmShort);
+}
+
+void TfrmWort::itmSetClick() {
+    ShowWindow(frmSet);
 }
 
 void TfrmWort::itmInfoClick() {

@@ -82,6 +82,7 @@ public:
     // Sees each key pressed in the window before the focused control; consumes none.
     void FormKeyDown(std::uint16_t Key, TShiftState Shift);
     void itmShortClick();
+    void itmSetClick();
     void itmInfoClick();
     void itmblind1Click();
     void itmblind2Click();

@@ -3,6 +3,7 @@
 // user's keys do.
 #include "WindowDriver.h"
 #include "config/IniFile.h"
+#include "config/U_Set.h"
 #include "help/U_Info.h"
 #include "help/U_Shortcuts.h"
 
@@ -38,6 +39,18 @@ void CheckFitted(const TfrmWort& form, const Fitted& expected) {
 QWidget* Focused() {
     return QApplication::focusWidget();
 }
+
+// The settings window of one main window, as the application entry makes it.
+class SettingsWindow {
+public:
+    explicit SettingsWindow(TfrmWort& form) { frmSet = new TfrmSet(form.SpeechVoice); }
+    ~SettingsWindow() {
+        delete frmSet;
+        frmSet = nullptr;
+    }
+    SettingsWindow(const SettingsWindow&) = delete;
+    SettingsWindow& operator=(const SettingsWindow&) = delete;
+};
 
 } // namespace
 
@@ -402,6 +415,7 @@ void MainWindowTest::altCommands() {
     frmShort->hide();
     frmInfo->hide();
     WindowFixture fx;
+    SettingsWindow settings(*fx.form);
     QVERIFY(fx.Show());
     fx.form->mmoDeu->setFocus();
     QTest::keyClick(fx.Window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -409,6 +423,7 @@ void MainWindowTest::altCommands() {
         QCOMPARE(Focused(), fx.form->findChild<QWidget*>(focus));
     QCOMPARE(frmShort->isVisible(), window == QStringLiteral("frmShort"));
     QCOMPARE(frmInfo->isVisible(), window == QStringLiteral("frmInfo"));
+    QCOMPARE(frmSet->isVisible(), window == QStringLiteral("frmSet"));
     if (!window.isEmpty()) {
         // Not modal: the main window still takes keys.
         QVERIFY(!QApplication::activeModalWidget());
@@ -431,6 +446,7 @@ void MainWindowTest::otherModifiersDoNothing_data() {
     QTest::newRow("Shift+Alt+G") << int(Qt::Key_G) << shiftAlt;
     QTest::newRow("Shift+Alt+C") << int(Qt::Key_C) << shiftAlt;
     QTest::newRow("Shift+Alt+D") << int(Qt::Key_D) << shiftAlt;
+    QTest::newRow("Shift+Alt+T") << int(Qt::Key_T) << shiftAlt;
     QTest::newRow("Alt+F") << int(Qt::Key_F) << int(Qt::AltModifier);
     QTest::newRow("E") << int(Qt::Key_E) << int(Qt::NoModifier);
 }
@@ -441,6 +457,7 @@ void MainWindowTest::otherModifiersDoNothing() {
     frmShort->hide();
     frmInfo->hide();
     WindowFixture fx;
+    SettingsWindow settings(*fx.form);
     QVERIFY(fx.Show());
     fx.form->edtEng->setText(QStringLiteral("house"));
     fx.form->mmoDeu->setFocus();
@@ -450,6 +467,7 @@ void MainWindowTest::otherModifiersDoNothing() {
     QVERIFY(fx.Spoken().isEmpty());
     QVERIFY(!frmShort->isVisible());
     QVERIFY(!frmInfo->isVisible());
+    QVERIFY(!frmSet->isVisible());
     QVERIFY(fx.dialogs.Events().empty());
 }
 
@@ -513,18 +531,34 @@ void MainWindowTest::menuShortcutsFromAnyControl() {
     QTest::keyClick(fx.Window(), Qt::Key_I, Qt::ControlModifier);
     QVERIFY(frmInfo->isVisible());
     frmInfo->hide();
+
+    SettingsWindow settings(form);
+    fx.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
+    QTest::keyClick(fx.Window(), Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(QTest::qWaitForWindowActive(frmSet));
+    frmSet->hide();
+    form.itmSet->trigger();
+    QVERIFY(frmSet->isVisible());
 }
 
 void MainWindowTest::menuShortcutsFromAnotherWindow() {
     WindowFixture fx;
+    SettingsWindow settings(*fx.form);
     QVERIFY(fx.Show());
     frmInfo->hide();
+    ShowWindow(frmSet);
+    QVERIFY(QTest::qWaitForWindowActive(frmSet));
+    QTest::keyClick(frmSet->windowHandle(), Qt::Key_I, Qt::ControlModifier);
+    QVERIFY(frmInfo->isVisible());
+    ShowWindow(frmSet);
+    QVERIFY(QTest::qWaitForWindowActive(frmSet));
+    QTest::keyClick(frmSet->windowHandle(), Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
+    QCOMPARE(Focused(), fx.form->edtEng);
     ShowWindow(frmShort);
     QVERIFY(QTest::qWaitForWindowActive(frmShort));
-    QTest::keyClick(frmShort->windowHandle(), Qt::Key_I, Qt::ControlModifier);
-    QVERIFY(frmInfo->isVisible());
-    QVERIFY(QTest::qWaitForWindowActive(frmInfo));
-    QTest::keyClick(frmInfo->windowHandle(), Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(frmShort->windowHandle(), Qt::Key_D, Qt::ControlModifier);
     QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
     QCOMPARE(Focused(), fx.form->edtDeu);
     frmShort->hide();
@@ -533,16 +567,22 @@ void MainWindowTest::menuShortcutsFromAnotherWindow() {
 
 void MainWindowTest::shownWindowIsBroughtToFront() {
     WindowFixture fx;
+    SettingsWindow settings(*fx.form);
     QVERIFY(fx.Show());
-    QTest::keyClick(fx.Window(), Qt::Key_C, Qt::AltModifier);
-    QVERIFY(QTest::qWaitForWindowActive(frmShort));
-    const int windows = QApplication::topLevelWidgets().size();
-    fx.form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
-    QTest::keyClick(fx.Window(), Qt::Key_C, Qt::AltModifier);
-    QVERIFY(QTest::qWaitForWindowActive(frmShort));
-    QCOMPARE(QApplication::topLevelWidgets().size(), windows);
-    frmShort->hide();
+    for (auto [letter, window] : {std::pair{Qt::Key_C, static_cast<QWidget*>(frmShort)},
+                                  std::pair{Qt::Key_T, static_cast<QWidget*>(frmSet)}}) {
+        fx.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
+        QTest::keyClick(fx.Window(), letter, Qt::AltModifier);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const int windows = QApplication::topLevelWidgets().size();
+        fx.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
+        QTest::keyClick(fx.Window(), letter, Qt::AltModifier);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+        window->hide();
+    }
 }
 
 void MainWindowTest::accessibleNamesAndText() {
