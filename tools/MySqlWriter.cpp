@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "dictionary/Schema.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <exception>
 #include <memory>
@@ -45,17 +46,21 @@ public:
         if (!mysql_) {
             throw EDatabaseError(QStringLiteral("MySQL: out of memory"));
         }
+        // "name:port" or "[v6 address]:port", read as the dictionary's reader reads the host.
         QString host = target.host;
         unsigned int port = 0;
-        const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
-        if (colon >= 0) {
-            bool ok = false;
-            port = host.mid(colon + 1).toUInt(&ok);
-            if (!ok || port == 0 || port > 65535) {
+        static const QRegularExpression withPort(
+            QStringLiteral(R"(^(\[[^\]]*\]|[^:]*):(\d{1,5})$)"));
+        if (const auto match = withPort.match(host); match.hasMatch()) {
+            port = match.captured(2).toUInt();
+            if (port == 0 || port > 65535) {
                 throw EDatabaseError(
-                    QStringLiteral("MySQL: \"%1\" is no valid port").arg(host.mid(colon + 1)));
+                    QStringLiteral("MySQL: \"%1\" is no valid port").arg(match.captured(2)));
             }
-            host.truncate(colon);
+            host = match.captured(1);
+            if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) {
+                host = host.mid(1, host.size() - 2);
+            }
         }
         mysql_optionsv(mysql_.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
         const unsigned int timeout = 10;
@@ -287,7 +292,13 @@ void WriteMySql(const DictionaryRows& rows, const MySqlTarget& target, const Pro
         }
         std::rethrow_exception(failure);
     }
-    connection.Query(DropStatement(kOld));
+    try {
+        connection.Query(DropStatement(kOld));
+    } catch (const Exception& error) {
+        throw EDatabaseError(QStringLiteral("The new tables are in place, but the old ones, now "
+                                            "named \"…%1\", could not be removed: %2")
+                                 .arg(QLatin1String(kOld), error.Message()));
+    }
 }
 
 } // namespace tarvesk::import

@@ -20,16 +20,21 @@ QString SystemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// A rename is only durable once the folder that holds the name is on disk as well.
-void SyncFolder(const QString& folder) {
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// The text of the file layer's create error.
+EFCreateError CreateError(const QString& name, int error) {
+    return EFCreateError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2")
+                             .arg(name, SystemReason(error)));
+}
+
+// Flushes a file, or a folder and the names in it, to the disk.
+void Sync(const QString& name, int flags) {
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC | flags);
     if (fd < 0 || ::fsync(fd) != 0) {
         const int error = errno;
         if (fd >= 0) {
             ::close(fd);
         }
-        throw EInOutError(QStringLiteral("%1: %2").arg(folder, SystemReason(error)));
+        throw EInOutError(QStringLiteral("%1: %2").arg(name, SystemReason(error)));
     }
     ::close(fd);
 }
@@ -42,16 +47,14 @@ PendingFile::PendingFile(QString finalName, mode_t mode) : finalName_(std::move(
         QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName()) + ".XXXXXX";
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) {
-        throw EFCreateError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2")
-                                .arg(info.absoluteFilePath(), SystemReason(errno)));
+        throw CreateError(info.absoluteFilePath(), errno);
     }
     tempName_ = QFile::decodeName(pattern);
     if (::fchmod(fd_, mode) != 0) {
         const int error = errno;
         ::close(fd_);
         ::unlink(pattern.constData());
-        throw EFCreateError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2")
-                                .arg(info.absoluteFilePath(), SystemReason(error)));
+        throw CreateError(info.absoluteFilePath(), error);
     }
 }
 
@@ -84,31 +87,22 @@ void PendingFile::Commit(Existing existing) {
     const QByteArray from = QFile::encodeName(tempName_);
     const QByteArray to = QFile::encodeName(finalName_);
     // By name, since a writer may have replaced the file under the temporary name.
-    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        const int error = errno;
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        throw EInOutError(QStringLiteral("%1: %2").arg(tempName_, SystemReason(error)));
-    }
-    ::close(fd);
+    Sync(tempName_, 0);
     if (existing == Existing::Replace) {
         if (::rename(from.constData(), to.constData()) != 0) {
-            throw EFCreateError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2")
-                                    .arg(finalName_, SystemReason(errno)));
+            throw CreateError(finalName_, errno);
         }
     } else if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(),
                            RENAME_NOREPLACE) != 0) {
         // A file system without RENAME_NOREPLACE still has link(), which never replaces either.
         if (errno != EINVAL || ::link(from.constData(), to.constData()) != 0) {
-            throw EFCreateError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2")
-                                    .arg(finalName_, SystemReason(errno)));
+            throw CreateError(finalName_, errno);
         }
         ::unlink(from.constData());
     }
     committed_ = true;
-    SyncFolder(QFileInfo(finalName_).absolutePath());
+    // A rename is only durable once the folder that holds the name is on disk as well.
+    Sync(QFileInfo(finalName_).absolutePath(), O_DIRECTORY);
 }
 
 } // namespace tarvesk::import

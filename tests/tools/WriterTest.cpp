@@ -269,7 +269,7 @@ TEST_F(MySqlWriter, AFailedLoadLeavesTheDatabaseAsItWas) {
     EXPECT_EQ(TableNames(), (Table{{"de-en"}, {"en-de"}, {"irr_verbs"}}));
 }
 
-TEST_F(MySqlWriter, ConnectionErrorsNameTheServersError) {
+TEST_F(MySqlWriter, ReadsTheHostAsTheDictionaryDoesAndNamesTheServersErrors) {
     MySqlTarget wrong = target_;
     wrong.password = QStringLiteral("not the password");
     try {
@@ -279,8 +279,13 @@ TEST_F(MySqlWriter, ConnectionErrorsNameTheServersError) {
         EXPECT_TRUE(error.Message().contains("1045")) << error.what();
     }
     wrong = target_;
-    wrong.host = QStringLiteral("127.0.0.1:notaport");
+    wrong.host = QStringLiteral("127.0.0.1:99999");
     EXPECT_THROW(WriteMySql(SampleRows(), wrong), EDatabaseError);
+    // The address form of the host reaches the same server.
+    MySqlTarget bracketed = target_;
+    bracketed.host.replace(QStringLiteral("127.0.0.1:"), QStringLiteral("[127.0.0.1]:"));
+    WriteMySql(SampleRows(), bracketed);
+    EXPECT_EQ(Select("SELECT COUNT(*) FROM `de-en`"), (Table{{"3"}}));
 }
 
 } // namespace
