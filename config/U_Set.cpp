@@ -315,8 +315,8 @@ void TfrmSet::WireEvents() {
         {itmtabacc, &TfrmSet::itmtabaccClick},
         {itmDatabasetype, &TfrmSet::itmDatabasetypeClick},
     };
-    for (const auto& [item, handler] : submenuItems) {
-        guarded(item, &QAction::triggered, [this, handler] {
+    for (const auto& entry : submenuItems) {
+        guarded(entry.first, &QAction::triggered, [this, handler = entry.second] {
             itmShort2Click();
             (this->*handler)();
         });
