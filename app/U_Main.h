@@ -3,8 +3,8 @@
 //
 // Geometry: a control's left and top are client positions, measured in the area below the menu
 // bar. The window's outer size is the size of the top-level widget, the menu bar included; the
-// decoration a window manager draws around it is the window manager's and is not counted (it is
-// not known before the window is mapped, and the offscreen platform has none worth counting).
+// frame a window manager draws around it is not counted: it is not known before the window is
+// mapped (the offscreen platform reports 2 pixels a side once shown, also not counted).
 #pragma once
 
 #include "core/Keys.h"
