@@ -110,11 +110,26 @@ struct TableDef {
     MdbTableDef* def;
 };
 
+// libmdb walks a table's pages by its usage map without looking at it first: a missing map
+// crashes it, a short inline one makes it read past the map's end.
+bool UsageMapIsSound(const MdbTableDef& def) {
+    if (!def.usage_map || def.map_sz < 1)
+        return false;
+    switch (def.usage_map[0]) {
+    case 0: // page number, then a bitmap of pages
+        return def.map_sz >= 5;
+    case 1: // page numbers of bitmap pages
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Reads a whole table in stored order; NULL and libmdb's empty-as-NULL become empty text.
 std::unique_ptr<JetBackend::Table> ReadTable(MdbCatalogEntry* entry, const QString& fileName) {
     TableDef table(entry);
-    if (!table.def || table.def->num_cols == 0 || table.def->num_cols > MDB_MAX_COLS ||
-        !mdb_read_columns(table.def))
+    if (!table.def || !UsageMapIsSound(*table.def) || table.def->num_cols == 0 ||
+        table.def->num_cols > MDB_MAX_COLS || !mdb_read_columns(table.def))
         throw EOleException(DamagedMessage(fileName));
     MdbTableDef* def = table.def;
     auto result = std::make_unique<JetBackend::Table>();

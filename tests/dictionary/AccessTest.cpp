@@ -156,6 +156,11 @@ TEST(CreateAccess, BadFilesFailClearlyAndLeaveNothingOpen) {
     const QByteArray accdb = ReadFile(TestDataDir() + "dict.accdb");
     QByteArray noCatalog = mdb;
     noCatalog.replace(2 * 4096, 4096, QByteArray(4096, '\0'));
+    // The usage map of the table defined on page 24 points at a row that its page lacks; libmdb
+    // would follow the missing map and crash.
+    QByteArray noUsageMap = mdb;
+    ASSERT_EQ(noUsageMap[24 * 4096], 0x02); // a table definition
+    noUsageMap[24 * 4096 + 55] = char(0xFF);
     // The database key on page 0 marks an Access 2007 file encrypted with its password; page 0
     // is scrambled with a fixed stream, so flipping stored bits flips the plain ones.
     QByteArray encrypted = accdb;
@@ -176,6 +181,7 @@ TEST(CreateAccess, BadFilesFailClearlyAndLeaveNothingOpen) {
         {"cut-mid-page.mdb", mdb.left(10000), damaged},
         {"two-pages.accdb", accdb.left(2 * 4096), damaged},
         {"no-catalog.mdb", noCatalog, damaged},
+        {"no-usage-map.mdb", noUsageMap, damaged},
         {"encrypted.accdb", encrypted, "verschlüsselt"},
     };
     for (const Case& c : cases) {
