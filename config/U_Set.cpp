@@ -349,10 +349,7 @@ bool TfrmSet::eventFilter(QObject* watched, QEvent* event) {
     const TShiftState shift = ShiftStateOf(key);
     if (watched != cmbVoice)
         Guarded([&] { edtUserKeyDown(watched, VirtualKey(key), shift); });
-    // A key pressed with Alt and without Ctrl is a command, never typing: Alt+U must not leave
-    // a "u" in the field it jumps from. Alt with Ctrl is AltGr, which types.
-    const bool command = shift.testFlag(ShiftFlag::Alt) && !shift.testFlag(ShiftFlag::Ctrl);
-    return command && !key.text().isEmpty() && key.text().front().isPrint();
+    return false;
 }
 
 void TfrmSet::FocusControl(QWidget* control) {

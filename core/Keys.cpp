@@ -113,7 +113,10 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     Guarded([&] { handler_(code, shift); });
-    return false;
+    // A printable key with Alt and without Ctrl is a command, never typing, as on Windows: Alt+U
+    // must not leave a "u" in the field it jumps from. Ctrl+Alt is AltGr, which types.
+    const bool command = shift.testFlag(ShiftFlag::Alt) && !shift.testFlag(ShiftFlag::Ctrl);
+    return command && !key->text().isEmpty() && key->text().front().isPrint();
 }
 
 } // namespace tarvesk

@@ -41,8 +41,9 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers);
 TShiftState ShiftStateOf(const QKeyEvent& event);
 
 // A form's key preview: sees each key press in the form before the focused control does, once,
-// and never consumes it. Keys for which `claims` is true are taken from the toolkit's shortcut
-// and menu-mnemonic handling, so that they reach the form as key presses.
+// and passes it on; only the text of a printable Alt key is kept from the control, since Alt
+// with a letter never types on Windows. Keys for which `claims` is true are taken from the
+// toolkit's shortcut and menu-mnemonic handling, so that they reach the form as key presses.
 class KeyPreview final : public QObject {
     Q_OBJECT
 public:

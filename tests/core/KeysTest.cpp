@@ -21,6 +21,7 @@ private slots:
     void shiftState();
     void previewSeesEachKeyOnceAndConsumesNone();
     void claimedAltKeyBeatsMenuMnemonic();
+    void altLettersNeverType();
     void guardReportsEscapedErrors();
 };
 
@@ -103,6 +104,29 @@ void KeysTest::claimedAltKeyBeatsMenuMnemonic() {
     edit->setFocus();
     QTest::keyClick(form.windowHandle(), Qt::Key_I, Qt::AltModifier);
     QCOMPARE(previewed, 1);
+}
+
+void KeysTest::altLettersNeverType() {
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* edit = new QLineEdit(&form);
+    layout->addWidget(edit);
+    QString previewed;
+    new KeyPreview(form, [&](std::uint16_t key, TShiftState) {
+        if (key >= 'A' && key <= 'Z')
+            previewed += QChar(key);
+    });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    edit->setFocus();
+    QTest::keyClick(form.windowHandle(), Qt::Key_U, Qt::AltModifier);
+    QTest::keyClick(form.windowHandle(), Qt::Key_E, Qt::AltModifier | Qt::ShiftModifier);
+    QCOMPARE(edit->text(), QString());
+    // AltGr types, as do keys without Alt.
+    QTest::keyClick(form.windowHandle(), Qt::Key_Q, Qt::GroupSwitchModifier, 0);
+    QTest::keyClick(form.windowHandle(), Qt::Key_A);
+    QCOMPARE(edit->text(), QStringLiteral("qa"));
+    QCOMPARE(previewed, QStringLiteral("UEQA"));
 }
 
 void KeysTest::guardReportsEscapedErrors() {
