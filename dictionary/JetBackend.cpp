@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -80,26 +81,6 @@ struct JetBackend::Handle {
     MdbHandle* mdb;
 };
 
-struct JetBackend::Table {
-    std::uint32_t rows = 0;
-    std::vector<Column> columns;
-    std::map<int, std::unique_ptr<FoldedIndex>> indexes;
-
-    int ColumnIndex(const QString& name) const {
-        for (std::size_t i = 0; i < columns.size(); ++i)
-            if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
-                return int(i);
-        return -1;
-    }
-
-    const FoldedIndex& IndexOn(int column) {
-        auto& index = indexes[column];
-        if (!index)
-            index = std::make_unique<FoldedIndex>(columns[std::size_t(column)]);
-        return *index;
-    }
-};
-
 namespace {
 
 struct TableDef {
@@ -125,48 +106,189 @@ bool UsageMapIsSound(const MdbTableDef& def) {
     }
 }
 
-// Reads a whole table in stored order; NULL and libmdb's empty-as-NULL become empty text.
-std::unique_ptr<JetBackend::Table> ReadTable(MdbCatalogEntry* entry, const QString& fileName) {
-    TableDef table(entry);
-    if (!table.def || !UsageMapIsSound(*table.def) || table.def->num_cols == 0 ||
-        table.def->num_cols > MDB_MAX_COLS || !mdb_read_columns(table.def))
-        throw EOleException(DamagedMessage(fileName));
-    MdbTableDef* def = table.def;
-    auto result = std::make_unique<JetBackend::Table>();
-    const unsigned count = def->num_cols;
-    result->columns.resize(count);
-    std::vector<std::vector<char>> buffers(count, std::vector<char>(kBindSize + 1));
-    std::vector<int> lengths(count);
-    for (unsigned c = 0; c < count; ++c) {
-        auto* column = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, c));
-        result->columns[c].name = QString::fromUtf8(column->name);
-        mdb_bind_column(def, int(c) + 1, buffers[c].data(), &lengths[c]);
+// A query that returns at least this share of a table reads the columns that are not held in
+// one pass over the table rather than row by row.
+constexpr std::size_t kPassShare = 16;
+
+} // namespace
+
+// A table as read through libmdb. The columns that are looked up are held in memory with their
+// index; the others are read from the file for the rows that a query returns, found again by
+// their page and place on it.
+struct JetBackend::Table {
+    Table(const Handle& handle, MdbCatalogEntry* entry, const QString& fileName)
+        : handle_(handle), fileName_(fileName), def_(entry) {
+        MdbTableDef* def = def_.def;
+        if (!def || !UsageMapIsSound(*def) || def->num_cols == 0 || def->num_cols > MDB_MAX_COLS ||
+            !mdb_read_columns(def))
+            throw EOleException(DamagedMessage(fileName));
+        const unsigned count = def->num_cols;
+        columns.resize(count);
+        held_.assign(count, false);
+        buffers_.assign(count, std::vector<char>(kBindSize + 1));
+        lengths_.assign(count, 0);
+        for (unsigned c = 0; c < count; ++c)
+            columns[c].name = QString::fromUtf8(Column(c)->name);
     }
-    mdb_rewind_table(def);
-    while (mdb_fetch_row(def)) {
-        for (unsigned c = 0; c < count; ++c) {
-            const std::size_t length = std::size_t(std::max(lengths[c], 0));
-            if (length + 1 >= kBindSize)
-                throw EOleException(
-                    QStringLiteral("Ein Wert der Spalte '%1' ist zu lang zum Lesen.")
-                        .arg(result->columns[c].name));
-            Column& column = result->columns[c];
-            column.text.append(buffers[c].data(), length);
-            if (column.text.size() > std::numeric_limits<std::uint32_t>::max())
-                throw EOleException(DamagedMessage(fileName));
-            column.starts.push_back(std::uint32_t(column.text.size()));
+
+    std::uint32_t rows = 0;
+    std::vector<detail::Column> columns; // names of all; values of the held ones
+    std::map<int, std::unique_ptr<FoldedIndex>> indexes;
+
+    int ColumnIndex(const QString& name) const {
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    }
+
+    // Reads the table once, holding the values of `hold` (all columns when empty) and where each
+    // row lies.
+    void Read(const std::vector<int>& hold) {
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            held_[c] = hold.empty() || std::find(hold.begin(), hold.end(), int(c)) != hold.end();
+        const bool allHeld = std::find(held_.begin(), held_.end(), false) == held_.end();
+        Pass(held_, [&](std::uint32_t) {
+            if (!allHeld) {
+                pages_.push_back(std::uint32_t(def_.def->cur_phys_pg));
+                slots_.push_back(std::uint16_t(def_.def->cur_row - 1));
+            }
+            for (std::size_t c = 0; c < columns.size(); ++c)
+                if (held_[c])
+                    Append(c);
+            ++rows;
+        });
+        for (detail::Column& column : columns)
+            column.text.shrink_to_fit();
+    }
+
+    const FoldedIndex& IndexOn(int column) {
+        auto& index = indexes[column];
+        if (!index) {
+            Hold(column);
+            index = std::make_unique<FoldedIndex>(columns[std::size_t(column)]);
         }
-        ++result->rows;
+        return *index;
     }
-    // libmdb ends a table quietly at a page it cannot read; the definition knows better.
-    if (result->rows < def->num_rows)
-        throw EOleException(DamagedMessage(fileName));
-    for (Column& column : result->columns)
-        column.text.shrink_to_fit();
-    return result;
+
+    // Hands each hit to `deliver`, with the values of `selected` ready, in the order of the hits.
+    void Rows(const std::vector<Hit>& hits, const std::vector<int>& selected,
+              const std::function<void(const Hit&)>& deliver) {
+        const bool fromFile = std::any_of(selected.begin(), selected.end(),
+                                          [&](int c) { return !held_[std::size_t(c)]; });
+        if (!fromFile) {
+            for (const Hit& hit : hits)
+                deliver(hit);
+            return;
+        }
+        std::vector<bool> wanted(columns.size(), false);
+        for (int c : selected)
+            wanted[std::size_t(c)] = !held_[std::size_t(c)];
+        if (hits.size() * kPassShare < rows) {
+            Bind(wanted);
+            for (const Hit& hit : hits) {
+                if (mdb_read_pg(handle_.mdb, pages_[hit.row]) <= 0 ||
+                    !mdb_read_row(def_.def, slots_[hit.row]))
+                    throw EOleException(DamagedMessage(fileName_));
+                deliver(hit);
+            }
+            return;
+        }
+        std::size_t next = 0;
+        Pass(wanted, [&](std::uint32_t row) {
+            if (next < hits.size() && hits[next].row == row)
+                deliver(hits[next++]);
+        });
+    }
+
+    // The value of a held column, or of another one for the row just read.
+    std::string_view Value(int column, std::uint32_t row) const {
+        if (held_[std::size_t(column)])
+            return columns[std::size_t(column)].Value(row);
+        return std::string_view(buffers_[std::size_t(column)].data(),
+                                std::size_t(std::max(lengths_[std::size_t(column)], 0)));
+    }
+
+private:
+    MdbColumn* Column(std::size_t c) const {
+        return static_cast<MdbColumn*>(g_ptr_array_index(def_.def->columns, guint(c)));
+    }
+
+    // libmdb converts only the columns bound to a buffer.
+    void Bind(const std::vector<bool>& which) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            MdbColumn* column = Column(c);
+            column->bind_ptr = which[c] ? buffers_[c].data() : nullptr;
+            column->len_ptr = which[c] ? &lengths_[c] : nullptr;
+            lengths_[c] = 0;
+        }
+    }
+
+    // One pass over the table in stored order with the columns `which` bound.
+    template <typename F> void Pass(const std::vector<bool>& which, F&& onRow) {
+        Bind(which);
+        mdb_rewind_table(def_.def);
+        std::uint32_t row = 0;
+        while (mdb_fetch_row(def_.def)) {
+            for (std::size_t c = 0; c < columns.size(); ++c)
+                if (which[c] && std::size_t(std::max(lengths_[c], 0)) + 1 >= kBindSize)
+                    throw EOleException(
+                        QStringLiteral("Ein Wert der Spalte '%1' ist zu lang zum Lesen.")
+                            .arg(columns[c].name));
+            onRow(row++);
+        }
+        // libmdb ends a table quietly at a page it cannot read; the definition knows better.
+        if (row < def_.def->num_rows || (rows != 0 && row != rows))
+            throw EOleException(DamagedMessage(fileName_));
+    }
+
+    void Append(std::size_t c) {
+        detail::Column& column = columns[c];
+        column.text.append(buffers_[c].data(), std::size_t(std::max(lengths_[c], 0)));
+        if (column.text.size() > std::numeric_limits<std::uint32_t>::max())
+            throw EOleException(DamagedMessage(fileName_));
+        column.starts.push_back(std::uint32_t(column.text.size()));
+    }
+
+    // Brings a column's values into memory, for an index on it.
+    void Hold(int column) {
+        if (held_[std::size_t(column)])
+            return;
+        std::vector<bool> which(columns.size(), false);
+        which[std::size_t(column)] = true;
+        Pass(which, [&](std::uint32_t) { Append(std::size_t(column)); });
+        held_[std::size_t(column)] = true;
+    }
+
+    const Handle& handle_;
+    QString fileName_;
+    TableDef def_;
+    std::vector<bool> held_;
+    std::vector<std::vector<char>> buffers_;
+    std::vector<int> lengths_;
+    std::vector<std::uint32_t> pages_;
+    std::vector<std::uint16_t> slots_;
+};
+
+namespace {
+
+// Reads a table, holding the values of the columns named (all when none are).
+std::unique_ptr<JetBackend::Table> ReadTable(const JetBackend::Handle& handle,
+                                             MdbCatalogEntry* entry, const QString& fileName,
+                                             const QStringList& hold = {}) {
+    auto table = std::make_unique<JetBackend::Table>(handle, entry, fileName);
+    std::vector<int> columns;
+    for (const QString& name : hold)
+        if (const int c = table->ColumnIndex(name); c >= 0)
+            columns.push_back(c);
+    if (!hold.isEmpty() && columns.empty())
+        columns.push_back(0);
+    table->Read(columns);
+    return table;
 }
 
-// Reads the known tables that the file has, with the index of their looked-up column.
+// Reads the known tables that the file has, with the index of their looked-up column. The
+// translations stay in the file; the verbs are few and held whole.
 void ReadKnown(const JetBackend::Handle& handle, const QString& fileName,
                std::initializer_list<KnownTable> known,
                std::map<QString, std::unique_ptr<JetBackend::Table>>& into) {
@@ -175,10 +297,11 @@ void ReadKnown(const JetBackend::Handle& handle, const QString& fileName,
         MdbCatalogEntry* entry = handle.Find(name);
         if (!entry)
             continue;
-        auto table = ReadTable(entry, fileName);
-        const int key = table->ColumnIndex(QString::fromUtf16(k.key));
-        if (key >= 0)
-            table->IndexOn(key);
+        const QString key = QString::fromUtf16(k.key);
+        const bool verbs = name == u"irr_verbs";
+        auto table = ReadTable(handle, entry, fileName, verbs ? QStringList() : QStringList{key});
+        if (const int c = table->ColumnIndex(key); c >= 0)
+            table->IndexOn(c);
         into[name.toLower()] = std::move(table);
     }
 }
@@ -212,18 +335,19 @@ JetBackend::JetBackend(const QString& fileName, const QString& password, Provide
     MdbCatalogEntry* catalog = handle_->Find(QStringLiteral("MSysObjects"));
     if (!catalog)
         throw EOleException(DamagedMessage(fileName));
-    ReadTable(catalog, fileName);
+    ReadTable(*handle_, catalog, fileName);
     if (fileSize < kParallelFileSize) {
         ReadKnown(*handle_, fileName, {kEnDe, kDeEn, kIrrVerbs}, tables_);
         return;
     }
-    // Each thread reads through a handle of its own; libmdb keeps no shared state.
+    // The second thread reads through a handle of its own (libmdb keeps no shared state), which
+    // then stays with the table it read.
+    second_ = std::make_unique<Handle>(fileName);
     std::map<QString, std::unique_ptr<Table>> other;
     std::exception_ptr otherError;
     std::thread reader([&] {
         try {
-            Handle handle(fileName);
-            ReadKnown(handle, fileName, {kEnDe}, other);
+            ReadKnown(*second_, fileName, {kEnDe}, other);
         } catch (...) {
             otherError = std::current_exception();
         }
@@ -251,7 +375,7 @@ JetBackend::Table& JetBackend::GetTable(const QString& name) {
     MdbCatalogEntry* entry = handle_->Find(name);
     if (!entry)
         throw EOleException(MissingTableMessage(name));
-    return *(tables_[key] = ReadTable(entry, fileName_));
+    return *(tables_[key] = ReadTable(*handle_, entry, fileName_));
 }
 
 void JetBackend::SetStatement(const QString& sql) {
@@ -274,18 +398,17 @@ void JetBackend::Open(const QueryParameter& parameter, const RowSink& sink) {
     if (sink.expect)
         sink.expect(hits.size());
     std::vector<QString> columns(selected.size());
-    for (const Hit& hit : hits) {
+    table.Rows(hits, selected, [&](const Hit& hit) {
         for (std::size_t i = 0; i < selected.size(); ++i) {
             if (selected[i] == condition) {
                 columns[i] = index.values[hit.position];
             } else {
-                const std::string_view text =
-                    table.columns[std::size_t(selected[i])].Value(hit.row);
+                const std::string_view text = table.Value(selected[i], hit.row);
                 columns[i] = QString::fromUtf8(text.data(), qsizetype(text.size()));
             }
         }
         sink.row(columns);
-    }
+    });
 }
 
 } // namespace tarvesk::detail

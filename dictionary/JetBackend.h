@@ -34,7 +34,9 @@ private:
     Table& GetTable(const QString& name);
 
     QString fileName_;
+    // Declared before the tables, which read through them until they go.
     std::unique_ptr<Handle> handle_;
+    std::unique_ptr<Handle> second_;
     std::map<QString, std::unique_ptr<Table>> tables_; // by lower-case name
     OwnStatement statement_;
 };
