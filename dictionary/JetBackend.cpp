@@ -190,6 +190,7 @@ struct JetBackend::Table {
                 if (mdb_read_pg(handle_.mdb, pages_[hit.row]) <= 0 ||
                     !mdb_read_row(def_.def, slots_[hit.row]))
                     throw EOleException(DamagedMessage(fileName_));
+                CheckLengths(wanted);
                 deliver(hit);
             }
             return;
@@ -230,16 +231,21 @@ private:
         mdb_rewind_table(def_.def);
         std::uint32_t row = 0;
         while (mdb_fetch_row(def_.def)) {
-            for (std::size_t c = 0; c < columns.size(); ++c)
-                if (which[c] && std::size_t(std::max(lengths_[c], 0)) + 1 >= kBindSize)
-                    throw EOleException(
-                        QStringLiteral("Ein Wert der Spalte '%1' ist zu lang zum Lesen.")
-                            .arg(columns[c].name));
+            CheckLengths(which);
             onRow(row++);
         }
         // libmdb ends a table quietly at a page it cannot read; the definition knows better.
         if (row < def_.def->num_rows || (rows != 0 && row != rows))
             throw EOleException(DamagedMessage(fileName_));
+    }
+
+    // libmdb cuts a value at the buffer's end without a word.
+    void CheckLengths(const std::vector<bool>& which) const {
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (which[c] && std::size_t(std::max(lengths_[c], 0)) + 1 >= kBindSize)
+                throw EOleException(
+                    QStringLiteral("Ein Wert der Spalte '%1' ist zu lang zum Lesen.")
+                        .arg(columns[c].name));
     }
 
     void Append(std::size_t c) {
