@@ -2,17 +2,24 @@
 
 #include "MenuAccessibility.h"
 #include "config/IniFile.h"
+#include "config/PasswordStore.h"
 #include "config/U_Set.h"
 #include "core/Application.h"
 #include "core/Dialogs.h"
+#include "core/IntConv.h"
+#include "core/Win1252.h"
 #include "help/U_Info.h"
 #include "help/U_Shortcuts.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QRawFont>
+#include <QScreen>
 #include <QTextCursor>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -572,6 +579,173 @@ void TfrmWort::itmblind1Click() {
 void TfrmWort::itmblind2Click() {
     ShowWindow(this);
     edtEng->setFocus();
+}
+
+namespace {
+
+const QString kGeneral = QStringLiteral("General");
+const QString kClosing = QStringLiteral(". Anwendung wird geschloßen");
+
+// A directory of that name is no file.
+bool FileExists(const QString& name) {
+    return QFileInfo(name).isFile();
+}
+
+QSize ScreenSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        throw Exception(QStringLiteral("Kein Bildschirm gefunden."));
+    return screen->size();
+}
+
+// Passes every box on and notes whether the application was asked to end meanwhile: after the
+// second wrong password the dictionary has said all there is to say.
+class TerminateWatch final : public IDialogs {
+public:
+    explicit TerminateWatch(IDialogs& inner) : inner_(inner), scope_(*this) {}
+    bool Requested() const { return requested_; }
+
+    void ShowMessage(const QString& text) override { inner_.ShowMessage(text); }
+    QString InputPassword(const QString& caption, const QString& prompt) override {
+        return inner_.InputPassword(caption, prompt);
+    }
+    void ReportError(const QString& text) override { inner_.ReportError(text); }
+    void Beep() override { inner_.Beep(); }
+    void RequestTerminate() override {
+        requested_ = true;
+        inner_.RequestTerminate();
+    }
+
+private:
+    IDialogs& inner_;
+    DialogsScope scope_;
+    bool requested_ = false;
+};
+
+void StopStartup(const QString& message) {
+    Dialogs().ShowMessage(message);
+    Dialogs().RequestTerminate();
+}
+
+QString ConnectionError(const QString& what, const Exception& error) {
+    return what + error.ClassName() + QStringLiteral("  ") + error.Message();
+}
+
+} // namespace
+
+void TfrmWort::FormCreate() {
+    // The two data files by their bare names, where the user started the program; the key that
+    // deciphers the passwords beside settings.ini, where it is read.
+    const std::pair<QString, QString> required[] = {
+        {PasswordStoreFileName(), QStringLiteral("intern.data")},
+        {QStringLiteral("settings.ini"), QStringLiteral("settings.ini")},
+        {CipherKeyFileName(), QStringLiteral("cipher.key")},
+    };
+    for (const auto& [path, shown] : required) {
+        if (!FileExists(path)) {
+            StopStartup(QStringLiteral("Datei nicht gefunden: ") + shown + kClosing);
+            return;
+        }
+    }
+
+    edtEng->clear();
+    edtDeu->clear();
+    mmoEng->clear();
+    mmoDeu->clear();
+    edtV1->clear();
+    edtV2->clear();
+    edtV3->clear();
+    edtV4->clear();
+
+    const QSize screen = ScreenSize();
+    SetOuterWidth(screen.width());
+
+    const TIniFile settings(SettingsFileName());
+    const QString backend = settings
+                                .ReadValue(QStringLiteral("Database"), QStringLiteral("Database"),
+                                           QStringLiteral("ACCESS"))
+                                .toUpper();
+    if (!settings.ReadFlag(kGeneral, QStringLiteral("BigSize"), true))
+        ToggleBigSize();
+
+    // Held with no sharing until start-up ends, on every path.
+    TPasswordStore store = TPasswordStore::OpenRead(PasswordStoreFileName());
+    if (backend == u"ACCESS") {
+        const QString fileName = settings.ReadValue(
+            QStringLiteral("Access"), QStringLiteral("Database"), QStringLiteral("dict.mdb"));
+        if (!FileExists(fileName)) {
+            StopStartup(QStringLiteral("Datenbank nicht gefunden: ") + fileName + kClosing);
+            return;
+        }
+        const QString password = DecodeWin1252(ReadStoredPassword(store, TBackend::Access));
+        const TerminateWatch watch(Dialogs());
+        try {
+            Abfrage = TSQLAbfrage::CreateAccess(password, fileName);
+        } catch (const Exception& error) {
+            if (!watch.Requested()) {
+                Dialogs().ShowMessage(ConnectionError(
+                    QStringLiteral("Fehler beim Herstellen einer Verbindung zur Datenbank: "),
+                    error));
+            }
+            return;
+        }
+    } else if (backend == u"MYSQL") {
+        const QString mysql = QStringLiteral("MySQL");
+        const QString database =
+            settings.ReadValue(mysql, QStringLiteral("Database"), QStringLiteral("WordPair"));
+        const QString user =
+            settings.ReadValue(mysql, QStringLiteral("User"), QStringLiteral("root"));
+        const QString host =
+            settings.ReadValue(mysql, QStringLiteral("Host"), QStringLiteral("dict.mdb"));
+        const QString password = DecodeWin1252(ReadStoredPassword(store, TBackend::MySQL));
+        try {
+            Abfrage = TSQLAbfrage::CreateMySQL(user, password, database, host);
+        } catch (const Exception& error) {
+            Dialogs().ShowMessage(ConnectionError(
+                QStringLiteral("Fehler beim Herstellen einer Verbindung zum Server: "), error));
+            return;
+        }
+    }
+
+    const QString speech = QStringLiteral("Text-To-Speech");
+    std::int32_t rate =
+        StrToInt(settings.ReadValue(speech, QStringLiteral("Rate"), QStringLiteral("-5")));
+    if (rate > 10 || rate < -10)
+        rate = -5;
+    const QString voice = settings.ReadValue(speech, QStringLiteral("Voice"), QString());
+
+    std::int32_t width =
+        StrToInt(settings.ReadValue(kGeneral, QStringLiteral("Width"), IntToStr(screen.width())));
+    if (width > screen.width() || width < 200)
+        width = screen.width();
+    SetOuterWidth(width);
+    std::int32_t height =
+        StrToInt(settings.ReadValue(kGeneral, QStringLiteral("Height"), QStringLiteral("420")));
+    if (height > screen.height() || height < 200)
+        height = screen.height();
+    SetOuterHeight(height);
+    move(x(), StrToInt(settings.ReadValue(kGeneral, QStringLiteral("Top"), QStringLiteral("0"))));
+    move(StrToInt(settings.ReadValue(kGeneral, QStringLiteral("Left"), QStringLiteral("0"))), y());
+
+    CreateVoice(SpeechVoice);
+    SetRate(SpeechVoice, rate);
+    // The voice list is fetched either way, so an engine that cannot list its voices is
+    // reported now rather than at the first showing of the settings window.
+    if (voice.isEmpty())
+        VoiceDescriptions(SpeechVoice);
+    else
+        SelectVoice(SpeechVoice, voice);
+
+    store.Close();
+}
+
+void TfrmWort::FormDestroy() {
+    Abfrage.reset();
+    TIniFile settings(SettingsFileName());
+    settings.WriteNumber(kGeneral, QStringLiteral("Width"), std::max(OuterWidth(), 200));
+    settings.WriteNumber(kGeneral, QStringLiteral("Height"), std::max(OuterHeight(), 350));
+    settings.WriteNumber(kGeneral, QStringLiteral("Top"), y());
+    settings.WriteNumber(kGeneral, QStringLiteral("Left"), x());
 }
 
 } // namespace tarvesk

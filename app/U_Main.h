@@ -74,6 +74,13 @@ public:
     // The voice; empty until it is created.
     TSpeechVoice SpeechVoice;
 
+    // The start-up: the data files, the settings, the dictionary, the window's geometry and the
+    // voice. A missing file or a failed connection is told to the user and stops it; any other
+    // error leaves it for the caller's standard error report.
+    void FormCreate();
+    // The shutdown: releases the dictionary and stores the window's size and position.
+    void FormDestroy();
+
     // Switches between the large-print and the small layout and stores the choice.
     void ToggleBigSize();
     // Fits the memos and the lower two rows to the window's outer size.

@@ -1,0 +1,80 @@
+#include "ApplicationEntry.h"
+
+#include "U_Main.h"
+#include "config/U_Set.h"
+#include "core/Application.h"
+#include "core/Dialogs.h"
+#include "help/U_Info.h"
+#include "help/U_Set_Shortcuts.h"
+#include "help/U_Shortcuts.h"
+
+#include <memory>
+
+namespace tarvesk {
+
+namespace {
+
+// Owns one window and keeps its process-wide reference pointing at it while it lives.
+template <typename Form> class WindowRef {
+public:
+    WindowRef(Form*& ref, std::unique_ptr<Form> form) : ref_(ref), form_(std::move(form)) {
+        ref_ = form_.get();
+    }
+    ~WindowRef() { Reset(); }
+    WindowRef(const WindowRef&) = delete;
+    WindowRef& operator=(const WindowRef&) = delete;
+
+    Form& operator*() const { return *form_; }
+    Form* operator->() const { return form_.get(); }
+    void Reset() {
+        ref_ = nullptr;
+        form_.reset();
+    }
+
+private:
+    Form*& ref_;
+    std::unique_ptr<Form> form_;
+};
+
+// The main window's shutdown runs as it is destroyed, after the other windows are gone.
+class MainWindow {
+public:
+    MainWindow() : form_(frmWort, std::make_unique<TfrmWort>()) {}
+    ~MainWindow() {
+        Guarded([this] { form_->FormDestroy(); });
+        form_.Reset();
+    }
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    TfrmWort& operator*() const { return *form_; }
+    TfrmWort* operator->() const { return form_.operator->(); }
+
+private:
+    WindowRef<TfrmWort> form_;
+};
+
+} // namespace
+
+int RunWindows(const LoopStarting& loopStarting) {
+    RegisterTahoma();
+    // Destroyed in the reverse order of their creation, the main window last.
+    MainWindow main;
+    Guarded([&] { main->FormCreate(); });
+    WindowRef<TfrmSet> settings(frmSet, std::make_unique<TfrmSet>(main->SpeechVoice));
+    WindowRef<TfrmShort> shortcuts(frmShort, std::make_unique<TfrmShort>());
+    WindowRef<TfrmInfo> info(frmInfo, std::make_unique<TfrmInfo>());
+    WindowRef<TfrmSetShort> settingsShortcuts(frmSetShort, std::make_unique<TfrmSetShort>());
+
+    main->show();
+    if (loopStarting)
+        loopStarting();
+    return QApplication::exec();
+}
+
+int RunApplication(int& argc, char** argv, const LoopStarting& loopStarting) {
+    TApplication application(argc, argv);
+    return RunWindows(loopStarting);
+}
+
+} // namespace tarvesk

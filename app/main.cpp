@@ -1,0 +1,5 @@
+#include "ApplicationEntry.h"
+
+int main(int argc, char** argv) {
+    return tarvesk::RunApplication(argc, argv);
+}
