@@ -1,6 +1,7 @@
 // Access files (Jet 3/4, ACE) read through libmdb. libmdb can only read a table from start to
-// end, so each table is read once into memory, with a sorted index of the folded values of each
-// looked-up column, and stays there for the life of the connection.
+// end, so each table's looked-up column is read once into memory with a sorted index of its
+// folded values, and stays there for the life of the connection; the other columns are read from
+// the file for the rows that a query returns.
 #pragma once
 
 #include "Backend.h"
