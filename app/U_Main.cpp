@@ -729,11 +729,9 @@ void TfrmWort::FormCreate() {
 
     CreateVoice(SpeechVoice);
     SetRate(SpeechVoice, rate);
-    // The voice list is fetched either way, so an engine that cannot list its voices is
-    // reported now rather than at the first showing of the settings window.
-    if (voice.isEmpty())
-        VoiceDescriptions(SpeechVoice);
-    else
+    // The voice list only when a voice is to be found in it: speech-dispatcher takes seconds to
+    // list the voices of its modules, and nothing here would use the list.
+    if (!voice.isEmpty())
         SelectVoice(SpeechVoice, voice);
 
     store.Close();

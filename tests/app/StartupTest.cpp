@@ -404,7 +404,7 @@ void StartupTest::otherBackendNames() {
     in.Start();
     QCOMPARE(Seen(in.dialogs), QStringList{});
     QVERIFY(!in.form->Abfrage);
-    QCOMPARE(in.voiceCalls, (QStringList{"SetRate -5", "VoiceDescriptions"}));
+    QCOMPARE(in.voiceCalls, QStringList{"SetRate -5"});
     QVERIFY(in.StoreIsClosed());
 }
 
@@ -488,11 +488,11 @@ void StartupTest::rateAndVoice_data() {
     QTest::addColumn<QStringList>("speech");
     QTest::addColumn<QStringList>("calls");
     const QString voices = QStringLiteral("VoiceDescriptions");
-    QTest::newRow("defaults") << QStringList{} << QStringList{"SetRate -5", voices};
-    QTest::newRow("Rate 10") << QStringList{"Rate=10"} << QStringList{"SetRate 10", voices};
-    QTest::newRow("Rate -10") << QStringList{"Rate=-10"} << QStringList{"SetRate -10", voices};
-    QTest::newRow("Rate 11") << QStringList{"Rate=11"} << QStringList{"SetRate -5", voices};
-    QTest::newRow("Rate -11") << QStringList{"Rate=-11"} << QStringList{"SetRate -5", voices};
+    QTest::newRow("defaults") << QStringList{} << QStringList{"SetRate -5"};
+    QTest::newRow("Rate 10") << QStringList{"Rate=10"} << QStringList{"SetRate 10"};
+    QTest::newRow("Rate -10") << QStringList{"Rate=-10"} << QStringList{"SetRate -10"};
+    QTest::newRow("Rate 11") << QStringList{"Rate=11"} << QStringList{"SetRate -5"};
+    QTest::newRow("Rate -11") << QStringList{"Rate=-11"} << QStringList{"SetRate -5"};
     // Of equal descriptions the last one stays selected.
     QTest::newRow("Voice twice") << QStringList{"Voice=Anna"}
                                  << QStringList{"SetRate -5", voices, "SelectVoice 0",
