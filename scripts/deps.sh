@@ -10,6 +10,7 @@ packages=(
     libspeechd-dev speech-dispatcher libespeak-ng-dev espeak-ng espeak-ng-data libpcaudio-dev
     pulseaudio pulseaudio-utils sox
     fonts-wine fonts-dejavu-core trans-de-en
+    xvfb xauth  # the run command's virtual X server where there is no display
 )
 
 missing=()
