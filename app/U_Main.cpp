@@ -678,7 +678,7 @@ void TfrmWort::FormCreate() {
             return;
         }
         const QString password = DecodeWin1252(ReadStoredPassword(store, TBackend::Access));
-        const TerminateWatch watch(Dialogs());
+        TerminateWatch watch(Dialogs());
         try {
             Abfrage = TSQLAbfrage::CreateAccess(password, fileName);
         } catch (const Exception& error) {
