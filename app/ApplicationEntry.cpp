@@ -24,7 +24,6 @@ public:
     WindowRef(const WindowRef&) = delete;
     WindowRef& operator=(const WindowRef&) = delete;
 
-    Form& operator*() const { return *form_; }
     Form* operator->() const { return form_.get(); }
     void Reset() {
         ref_ = nullptr;
@@ -47,7 +46,6 @@ public:
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
-    TfrmWort& operator*() const { return *form_; }
     TfrmWort* operator->() const { return form_.operator->(); }
 
 private:
