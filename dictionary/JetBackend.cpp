@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -51,6 +52,21 @@ constexpr KnownTable kEnDe{u"en-de", u"EN_LOOKUP"};
 constexpr KnownTable kDeEn{u"de-en", u"DE_LOOKUP"};
 constexpr KnownTable kIrrVerbs{u"irr_verbs", u"INF"};
 
+// libmdb walks a table's pages by its usage map without looking at it first: a missing map
+// crashes it, a short inline one makes it read past the map's end.
+bool UsageMapIsSound(const MdbTableDef& def) {
+    if (!def.usage_map || def.map_sz < 1)
+        return false;
+    switch (def.usage_map[0]) {
+    case 0: // page number, then a bitmap of pages
+        return def.map_sz >= 5;
+    case 1: // page numbers of bitmap pages
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 struct JetBackend::Handle {
@@ -59,7 +75,7 @@ struct JetBackend::Handle {
         if (!mdb)
             throw EOleException(UnrecognisedFormatMessage(fileName));
         mdb_set_bind_size(mdb, kBindSize);
-        if (!mdb_read_catalog(mdb, MDB_TABLE)) {
+        if (!CatalogIsSound() || !mdb_read_catalog(mdb, MDB_TABLE)) {
             mdb_close(mdb);
             throw EOleException(DamagedMessage(fileName));
         }
@@ -79,6 +95,20 @@ struct JetBackend::Handle {
     }
 
     MdbHandle* mdb;
+
+private:
+    // libmdb reads the catalog, the table on page 2, without checking its usage map first.
+    bool CatalogIsSound() const {
+        MdbCatalogEntry catalog{};
+        catalog.mdb = mdb;
+        catalog.object_type = MDB_TABLE;
+        catalog.table_pg = 2;
+        std::strcpy(catalog.object_name, "MSysObjects");
+        MdbTableDef* def = mdb_read_table(&catalog);
+        const bool sound = def && UsageMapIsSound(*def);
+        mdb_free_tabledef(def);
+        return sound;
+    }
 };
 
 namespace {
@@ -90,21 +120,6 @@ struct TableDef {
     TableDef& operator=(const TableDef&) = delete;
     MdbTableDef* def;
 };
-
-// libmdb walks a table's pages by its usage map without looking at it first: a missing map
-// crashes it, a short inline one makes it read past the map's end.
-bool UsageMapIsSound(const MdbTableDef& def) {
-    if (!def.usage_map || def.map_sz < 1)
-        return false;
-    switch (def.usage_map[0]) {
-    case 0: // page number, then a bitmap of pages
-        return def.map_sz >= 5;
-    case 1: // page numbers of bitmap pages
-        return true;
-    default:
-        return false;
-    }
-}
 
 // A query that returns at least this share of a table reads the columns that are not held in
 // one pass over the table rather than row by row.

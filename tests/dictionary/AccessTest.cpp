@@ -161,6 +161,9 @@ TEST(CreateAccess, BadFilesFailClearlyAndLeaveNothingOpen) {
     QByteArray noUsageMap = mdb;
     ASSERT_EQ(noUsageMap[24 * 4096], 0x02); // a table definition
     noUsageMap[24 * 4096 + 55] = char(0xFF);
+    // The same for the catalog, which libmdb reads on its own.
+    QByteArray noCatalogMap = mdb;
+    noCatalogMap[2 * 4096 + 55] = char(0xFF);
     // The database key on page 0 marks an Access 2007 file encrypted with its password; page 0
     // is scrambled with a fixed stream, so flipping stored bits flips the plain ones.
     QByteArray encrypted = accdb;
@@ -182,6 +185,7 @@ TEST(CreateAccess, BadFilesFailClearlyAndLeaveNothingOpen) {
         {"two-pages.accdb", accdb.left(2 * 4096), damaged},
         {"no-catalog.mdb", noCatalog, damaged},
         {"no-usage-map.mdb", noUsageMap, damaged},
+        {"no-catalog-map.mdb", noCatalogMap, damaged},
         {"encrypted.accdb", encrypted, "verschlüsselt"},
     };
     for (const Case& c : cases) {
