@@ -105,30 +105,44 @@ FoldedIndex::FoldedIndex(const Column& column) {
     starts.push_back(std::uint32_t(folded.size()));
 }
 
-std::vector<Hit> FoldedIndex::Find(const LikePattern& pattern) const {
-    std::vector<Hit> hits;
-    const std::string& prefix = pattern.Prefix();
-    const auto total = std::uint32_t(order.size());
-    // The first place whose key is not below the prefix.
+std::uint32_t FoldedIndex::FirstNotBelow(std::string_view key, bool orEqual) const {
     std::uint32_t p = 0;
-    for (std::uint32_t count = total; count > 0;) {
+    for (auto count = std::uint32_t(order.size()); count > 0;) {
         const std::uint32_t half = count / 2;
-        if (Key(p + half) < std::string_view(prefix)) {
+        const std::string_view here = Key(p + half);
+        if (here < key || (orEqual && here == key)) {
             p += half + 1;
             count -= half + 1;
         } else {
             count = half;
         }
     }
-    const bool exact = !pattern.HasWildcards();
-    const bool everyExtension = pattern.MatchesEveryExtension();
-    for (; p < total; ++p) {
-        const std::string_view key = Key(p);
-        if (!key.starts_with(prefix) || (exact && key.size() != prefix.size()))
-            break;
-        if (exact || everyExtension || pattern.Matches(key))
-            hits.push_back({order[p], p});
+    return p;
+}
+
+std::vector<Hit> FoldedIndex::Find(const LikePattern& pattern) const {
+    std::vector<Hit> hits;
+    const std::string& prefix = pattern.Prefix();
+    const auto total = std::uint32_t(order.size());
+    const std::uint32_t begin = FirstNotBelow(prefix, false);
+    // The range's end is found by a search too, so that where every key of it matches no key
+    // needs looking at.
+    std::uint32_t end = total;
+    bool all = !pattern.HasWildcards() || pattern.MatchesEveryExtension();
+    if (!pattern.HasWildcards()) {
+        end = FirstNotBelow(prefix, true);
+    } else if (!prefix.empty()) {
+        const std::string bound = PrefixUpperBound(prefix);
+        if (bound.empty())
+            all = false; // no bound: every key from the start on is checked
+        else
+            end = FirstNotBelow(bound, false);
     }
+    if (all)
+        hits.reserve(end - begin);
+    for (std::uint32_t p = begin; p < end; ++p)
+        if (all || pattern.Matches(Key(p)))
+            hits.push_back({order[p], p});
     SortByRow(hits, total);
     return hits;
 }

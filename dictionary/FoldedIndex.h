@@ -48,6 +48,10 @@ struct FoldedIndex {
     }
     // The matching rows, in their stored order.
     std::vector<Hit> Find(const LikePattern& pattern) const;
+
+private:
+    // The first place whose key is not below `key` (or, with `orEqual`, above it).
+    std::uint32_t FirstNotBelow(std::string_view key, bool orEqual) const;
 };
 
 } // namespace tarvesk::detail
