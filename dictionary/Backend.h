@@ -1,6 +1,8 @@
 // The seam between TSQLAbfrage and the database it reads: one connection with its query.
 #pragma once
 
+#include "TSQLAbfragen.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -36,8 +38,15 @@ public:
     // Replaces the query's statement; a statement the database cannot run fails when opened.
     virtual void SetStatement(const QString& sql) = 0;
     // Runs the statement with its parameter, hands each row to `sink` in the database's order,
-    // and closes the result again, also when it fails.
-    virtual void Open(const QueryParameter& parameter, const RowSink& sink) = 0;
+    // and closes the result again, also when it fails. After `maxRows` rows it stops: those are
+    // the first rows of the full result, and the rest is not read.
+    void Open(const QueryParameter& parameter, const RowSink& sink,
+              std::size_t maxRows = kAllRows) {
+        Run(parameter, sink, maxRows);
+    }
+
+protected:
+    virtual void Run(const QueryParameter& parameter, const RowSink& sink, std::size_t maxRows) = 0;
 };
 
 // The statements that the readers of files carry out themselves:

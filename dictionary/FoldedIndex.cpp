@@ -120,7 +120,7 @@ std::uint32_t FoldedIndex::FirstNotBelow(std::string_view key, bool orEqual) con
     return p;
 }
 
-std::vector<Hit> FoldedIndex::Find(const LikePattern& pattern) const {
+std::vector<Hit> FoldedIndex::Find(const LikePattern& pattern, std::size_t maxRows) const {
     std::vector<Hit> hits;
     const std::string& prefix = pattern.Prefix();
     const auto total = std::uint32_t(order.size());
@@ -138,12 +138,35 @@ std::vector<Hit> FoldedIndex::Find(const LikePattern& pattern) const {
         else
             end = FirstNotBelow(bound, false);
     }
-    if (all)
-        hits.reserve(end - begin);
-    for (std::uint32_t p = begin; p < end; ++p)
-        if (all || pattern.Matches(Key(p)))
+    if (maxRows >= end - begin) {
+        if (all)
+            hits.reserve(end - begin);
+        for (std::uint32_t p = begin; p < end; ++p)
+            if (all || pattern.Matches(Key(p)))
+                hits.push_back({order[p], p});
+        SortByRow(hits, total);
+        return hits;
+    }
+    // The range is in key order; the first rows in stored order are the smallest row numbers,
+    // kept in a heap of at most `maxRows` hits with the largest on top.
+    if (maxRows == 0)
+        return hits;
+    hits.reserve(maxRows);
+    const auto byRow = [](Hit a, Hit b) { return a.row < b.row; };
+    for (std::uint32_t p = begin; p < end; ++p) {
+        if (hits.size() == maxRows && order[p] > hits.front().row)
+            continue;
+        if (!all && !pattern.Matches(Key(p)))
+            continue;
+        if (hits.size() == maxRows) {
+            std::pop_heap(hits.begin(), hits.end(), byRow);
+            hits.back() = {order[p], p};
+        } else {
             hits.push_back({order[p], p});
-    SortByRow(hits, total);
+        }
+        std::push_heap(hits.begin(), hits.end(), byRow);
+    }
+    std::sort_heap(hits.begin(), hits.end(), byRow);
     return hits;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,8 +47,9 @@ struct FoldedIndex {
         return std::string_view(folded).substr(starts[position],
                                                starts[position + 1] - starts[position]);
     }
-    // The matching rows, in their stored order.
-    std::vector<Hit> Find(const LikePattern& pattern) const;
+    // The matching rows, in their stored order; of more than `maxRows`, the first ones.
+    std::vector<Hit> Find(const LikePattern& pattern,
+                          std::size_t maxRows = std::numeric_limits<std::size_t>::max()) const;
 
 private:
     // The first place whose key is not below `key` (or, with `orEqual`, above it).

@@ -403,7 +403,7 @@ void JetBackend::SetStatement(const QString& sql) {
     statement_.Set(sql);
 }
 
-void JetBackend::Open(const QueryParameter& parameter, const RowSink& sink) {
+void JetBackend::Run(const QueryParameter& parameter, const RowSink& sink, std::size_t maxRows) {
     const SelectLike& statement = statement_.For(parameter);
     Table& table = GetTable(statement.table);
     const int condition = table.ColumnIndex(statement.condition);
@@ -414,7 +414,7 @@ void JetBackend::Open(const QueryParameter& parameter, const RowSink& sink) {
         throw EOleException(MissingParameterMessage());
 
     const FoldedIndex& index = table.IndexOn(condition);
-    const std::vector<Hit> hits = index.Find(LikePattern(parameter.value));
+    const std::vector<Hit> hits = index.Find(LikePattern(parameter.value), maxRows);
 
     if (sink.expect)
         sink.expect(hits.size());

@@ -25,12 +25,13 @@ public:
     ~JetBackend() override;
 
     void SetStatement(const QString& sql) override;
-    void Open(const QueryParameter& parameter, const RowSink& sink) override;
 
     struct Table;
     struct Handle;
 
 private:
+    void Run(const QueryParameter& parameter, const RowSink& sink, std::size_t maxRows) override;
+
     // The table, read from the file on first use.
     Table& GetTable(const QString& name);
 

@@ -149,7 +149,7 @@ void MySqlBackend::SetStatement(const QString& sql) {
     sql_ = sql;
 }
 
-void MySqlBackend::Open(const QueryParameter& parameter, const RowSink& sink) {
+void MySqlBackend::Run(const QueryParameter& parameter, const RowSink& sink, std::size_t maxRows) {
     Stmt stmt(mysql_);
     const QByteArray sql = ToMySqlSyntax(sql_).toUtf8();
     stmt.Check(mysql_stmt_prepare(stmt.get(), sql.constData(), sql.size()));
@@ -186,7 +186,7 @@ void MySqlBackend::Open(const QueryParameter& parameter, const RowSink& sink) {
         stmt.Check(mysql_stmt_bind_result(stmt.get(), output.data()));
 
     std::vector<QString> columns(count);
-    for (;;) {
+    for (std::size_t delivered = 0; delivered < maxRows; ++delivered) {
         const int rc = mysql_stmt_fetch(stmt.get());
         if (rc == MYSQL_NO_DATA)
             break;

@@ -33,9 +33,10 @@ public:
     MySqlBackend& operator=(const MySqlBackend&) = delete;
 
     void SetStatement(const QString& sql) override;
-    void Open(const QueryParameter& parameter, const RowSink& sink) override;
 
 private:
+    void Run(const QueryParameter& parameter, const RowSink& sink, std::size_t maxRows) override;
+
     st_mysql* mysql_ = nullptr;
     QString sql_;
 };

@@ -103,7 +103,7 @@ void SqliteBackend::SetStatement(const QString& sql) {
     statement_.Set(sql);
 }
 
-void SqliteBackend::Open(const QueryParameter& parameter, const RowSink& sink) {
+void SqliteBackend::Run(const QueryParameter& parameter, const RowSink& sink, std::size_t maxRows) {
     const SelectLike& select = statement_.For(parameter);
     const LikePattern pattern(parameter.value);
     const QString fold = FoldColumnOf(select.table, select.condition);
@@ -141,7 +141,8 @@ void SqliteBackend::Open(const QueryParameter& parameter, const RowSink& sink) {
     const int count = int(select.columns.size());
     std::vector<QString> columns(static_cast<std::size_t>(count));
     std::string folded;
-    while (statement.Step()) {
+    // The rows come by key (or by row); stepping no further keeps the first ones.
+    for (std::size_t delivered = 0; delivered < maxRows && statement.Step();) {
         if (!everyRowMatches) {
             std::string_view value = statement.Text(count);
             if (fold.isEmpty()) {
@@ -157,6 +158,7 @@ void SqliteBackend::Open(const QueryParameter& parameter, const RowSink& sink) {
             columns[std::size_t(i)] = QString::fromUtf8(text.data(), qsizetype(text.size()));
         }
         sink.row(columns);
+        ++delivered;
     }
 }
 

@@ -18,9 +18,10 @@ public:
     ~SqliteBackend() override;
 
     void SetStatement(const QString& sql) override;
-    void Open(const QueryParameter& parameter, const RowSink& sink) override;
 
 private:
+    void Run(const QueryParameter& parameter, const RowSink& sink, std::size_t maxRows) override;
+
     struct Close {
         void operator()(sqlite3* db) const;
     };

@@ -53,39 +53,54 @@ void TSQLAbfrage::SetSQLText(const QString& Text) {
 
 namespace {
 
+// The statement with a LIMIT before its closing ";", so that the server sends no more rows.
+QString WithLimit(const QString& sql, std::size_t maxRows) {
+    qsizetype end = sql.size();
+    while (end > 0 && sql[end - 1].isSpace())
+        --end;
+    if (end > 0 && sql[end - 1] == u';') {
+        --end;
+        while (end > 0 && sql[end - 1].isSpace())
+            --end;
+    }
+    return sql.left(end) + QStringLiteral(" LIMIT %1").arg(qulonglong(maxRows)) + sql.mid(end);
+}
+
 // The steps of one query call: the list is emptied, the statement set, and each row appended.
 template <typename List, typename Fill>
 void RunQuery(TSQLAbfrage& self, detail::Backend& connection, TDBType type, const StatementDef& def,
-              const QString& word, bool complete, List& list, Fill fill) {
+              const QString& word, bool complete, std::size_t maxRows, List& list, Fill fill) {
     list.clear();
     const QString sql = QString::fromUtf16(def.sql);
     const detail::QueryParameter parameter{QString::fromUtf16(def.parameter), def.size,
                                            complete ? word + u'%' : word};
     if (type == TDBType::dbMySQL)
-        self.SetSQLText(sql);
+        self.SetSQLText(maxRows == kAllRows ? sql : WithLimit(sql, maxRows));
     else
         connection.SetStatement(sql);
-    list.clear();
-    connection.Open(parameter, detail::RowSink(
-                                   [&](std::span<QString> columns) {
-                                       typename List::value_type record;
-                                       fill(record, columns);
-                                       list.push_back(std::move(record));
-                                   },
-                                   [&](std::size_t rows) { list.reserve(rows); }));
+    connection.Open(parameter,
+                    detail::RowSink(
+                        [&](std::span<QString> columns) {
+                            typename List::value_type record;
+                            fill(record, columns);
+                            list.push_back(std::move(record));
+                        },
+                        [&](std::size_t rows) { list.reserve(rows); }),
+                    maxRows);
 }
 
 } // namespace
 
-void TSQLAbfrage::GetIrrVerbs(const QString& Word, TIrrVerbList& List, bool Complete) {
+void TSQLAbfrage::GetIrrVerbs(const QString& Word, TIrrVerbList& List, bool Complete,
+                              std::size_t MaxRows) {
     if (Complete) {
-        RunQuery(*this, *Connection_, DBType_, kIrrVerbsComplete, Word, true, List,
+        RunQuery(*this, *Connection_, DBType_, kIrrVerbsComplete, Word, true, MaxRows, List,
                  [](TIrrVerb& verb, std::span<QString> columns) {
                      RequireColumns(columns, 1);
                      verb.Infinitive = std::move(columns[0]);
                  });
     } else {
-        RunQuery(*this, *Connection_, DBType_, kIrrVerbsExact, Word, false, List,
+        RunQuery(*this, *Connection_, DBType_, kIrrVerbsExact, Word, false, MaxRows, List,
                  [](TIrrVerb& verb, std::span<QString> columns) {
                      RequireColumns(columns, 3);
                      verb.SimplePast = std::move(columns[0]);
@@ -95,17 +110,19 @@ void TSQLAbfrage::GetIrrVerbs(const QString& Word, TIrrVerbList& List, bool Comp
     }
 }
 
-void TSQLAbfrage::GetGerman(const QString& Word, TWordPairList& List, bool Complete) {
+void TSQLAbfrage::GetGerman(const QString& Word, TWordPairList& List, bool Complete,
+                            std::size_t MaxRows) {
     RunQuery(*this, *Connection_, DBType_, Complete ? kGermanComplete : kGermanExact, Word,
-             Complete, List, [](TWordPair& pair, std::span<QString> columns) {
+             Complete, MaxRows, List, [](TWordPair& pair, std::span<QString> columns) {
                  RequireColumns(columns, 1);
                  pair.German = std::move(columns[0]);
              });
 }
 
-void TSQLAbfrage::GetEnglish(const QString& Word, TWordPairList& List, bool Complete) {
+void TSQLAbfrage::GetEnglish(const QString& Word, TWordPairList& List, bool Complete,
+                             std::size_t MaxRows) {
     RunQuery(*this, *Connection_, DBType_, Complete ? kEnglishComplete : kEnglishExact, Word,
-             Complete, List, [](TWordPair& pair, std::span<QString> columns) {
+             Complete, MaxRows, List, [](TWordPair& pair, std::span<QString> columns) {
                  RequireColumns(columns, 1);
                  pair.English = std::move(columns[0]);
              });

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -28,6 +30,9 @@ struct TIrrVerb {
 using TWordPairList = std::vector<TWordPair>;
 using TIrrVerbList = std::vector<TIrrVerb>;
 
+// A query's row limit that returns every row.
+inline constexpr std::size_t kAllRows = std::numeric_limits<std::size_t>::max();
+
 namespace detail {
 class Backend;
 }
@@ -45,9 +50,14 @@ public:
     TSQLAbfrage(const TSQLAbfrage&) = delete;
     TSQLAbfrage& operator=(const TSQLAbfrage&) = delete;
 
-    void GetIrrVerbs(const QString& Word, TIrrVerbList& List, bool Complete);
-    void GetGerman(const QString& Word, TWordPairList& List, bool Complete);
-    void GetEnglish(const QString& Word, TWordPairList& List, bool Complete);
+    // With `MaxRows`, the list holds the first rows of the full result, in its order, and the
+    // rest is not read.
+    void GetIrrVerbs(const QString& Word, TIrrVerbList& List, bool Complete,
+                     std::size_t MaxRows = kAllRows);
+    void GetGerman(const QString& Word, TWordPairList& List, bool Complete,
+                   std::size_t MaxRows = kAllRows);
+    void GetEnglish(const QString& Word, TWordPairList& List, bool Complete,
+                    std::size_t MaxRows = kAllRows);
     void SetSQLText(const QString& Text);
 
     const QString& LastSQL() const { return LastSQL_; }

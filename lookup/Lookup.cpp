@@ -43,7 +43,10 @@ void ListEntries(TMemo& memo, const TWordPairList& list, QString TWordPair::*col
 }
 
 template <typename Record>
-using Query = void (TSQLAbfrage::*)(const QString&, std::vector<Record>&, bool);
+using Query = void (TSQLAbfrage::*)(const QString&, std::vector<Record>&, bool, std::size_t);
+
+// Only the first completion goes into the field; a short word would otherwise fetch thousands.
+constexpr std::size_t kCompletionRows = 1;
 
 // The two queries of one key release: the completion of the field's word, when asked for, and
 // then the lookup of the word the field holds. False after a failure, which the user has seen;
@@ -54,11 +57,11 @@ bool CompleteAndLookUp(QLineEdit& field, TSQLAbfrage* Abfrage, int Len, bool com
                        Query<Record> lookup, std::vector<Record>& List) {
     try {
         if (complete) {
-            (Dictionary(Abfrage).*completion)(field.text(), List, true);
+            (Dictionary(Abfrage).*completion)(field.text(), List, true, kCompletionRows);
             TakeCompletion(field, Len, List, completedColumn);
             List.clear();
         }
-        (Dictionary(Abfrage).*lookup)(field.text(), List, false);
+        (Dictionary(Abfrage).*lookup)(field.text(), List, false, kAllRows);
     } catch (const Exception& error) {
         ShowLookupError(error);
         return false;

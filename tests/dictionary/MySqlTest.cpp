@@ -2,6 +2,7 @@
 #include "MySqlFixture.h"
 #include "QueryCases.h"
 #include "core/Errors.h"
+#include "dictionary/MySqlBackend.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -75,6 +76,42 @@ TEST(CreateMySQL, RunsTheStatementsAsWrittenAndKeepsTheLastOne) {
         EXPECT_EQ(abfrage->LastSQL(), c.sql);
     }
     EXPECT_EQ(pairs, (TWordPairList{{"house", ""}, {"home; building", ""}}));
+}
+
+TEST(CreateMySQL, LimitIsSentWithTheStatement) {
+    auto abfrage = OpenFixture();
+    TWordPairList pairs;
+    abfrage->GetEnglish("ho", pairs, true, 1);
+    EXPECT_EQ(abfrage->LastSQL(),
+              "SELECT EN_LOOKUP FROM [en-de] WHERE EN_LOOKUP LIKE :En_LOOKUP LIMIT 1 ;");
+    EXPECT_EQ(pairs.size(), 1u);
+    TIrrVerbList verbs;
+    abfrage->GetIrrVerbs("lie", verbs, false, 2);
+    EXPECT_EQ(abfrage->LastSQL(),
+              "SELECT SP,PART,DE_TRANS FROM [irr_verbs] WHERE INF like :EN_LOOKUP LIMIT 2 ;");
+    EXPECT_EQ(verbs.size(), 2u);
+    abfrage->GetEnglish("ho", pairs, true);
+    EXPECT_EQ(abfrage->LastSQL(),
+              "SELECT EN_LOOKUP FROM [en-de] WHERE EN_LOOKUP LIKE :En_LOOKUP ;");
+}
+
+// Rows left unread on the server must not block the connection's next statement.
+TEST(MySqlBackend, StoppingEarlyLeavesTheConnectionUsable) {
+    const MySqlServer& server = FixtureServer();
+    detail::ConnectionParams params;
+    detail::SetParam(params, "HostName", server.HostAndPort());
+    detail::SetParam(params, "User_Name", server.user);
+    detail::SetParam(params, "Password", server.password);
+    detail::SetParam(params, "Database", kDatabase);
+    detail::MySqlBackend backend(params);
+    backend.SetStatement("SELECT EN_LOOKUP FROM [en-de] WHERE EN_LOOKUP LIKE :P ;");
+    QStringList words;
+    const detail::RowSink collect([&](std::span<QString> c) { words << c[0]; });
+    backend.Open({"P", 128, "%"}, collect, 2);
+    EXPECT_EQ(words.size(), 2);
+    words.clear();
+    backend.Open({"P", 128, "Zeb%"}, collect);
+    EXPECT_EQ(words, QStringList{"Zebra"});
 }
 
 TEST(CreateMySQL, PortAfterTheHostNameIsUsedAlsoForLocalhost) {

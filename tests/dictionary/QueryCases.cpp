@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <functional>
 
 namespace tarvesk::testing {
 
@@ -151,6 +152,44 @@ TEST_P(DictionaryQueries, IrregularVerbsFillOnlyTheirFields) {
     TWordPairList pairs;
     abfrage->GetEnglish("Nullwort", pairs, false);
     EXPECT_EQ(pairs, (TWordPairList{{"", ""}}));
+}
+
+// A limit keeps the first rows of the full result in its order, so that a completion picks the
+// same word; "HOU" and "_o" differ between stored and key order from the fourth row on.
+TEST_P(DictionaryQueries, LimitKeepsTheFirstRowsOfTheFullResult) {
+    struct Case {
+        const char* what;
+        std::function<void(TWordPairList&, std::size_t)> query;
+    };
+    const Case cases[] = {
+        {"English HOU%", [&](auto& l, std::size_t n) { abfrage->GetEnglish("HOU", l, true, n); }},
+        {"English _o%", [&](auto& l, std::size_t n) { abfrage->GetEnglish("_o", l, true, n); }},
+        {"English %", [&](auto& l, std::size_t n) { abfrage->GetEnglish("", l, true, n); }},
+        {"German house", [&](auto& l, std::size_t n) { abfrage->GetGerman("house", l, false, n); }},
+        {"German %OUS%", [&](auto& l, std::size_t n) { abfrage->GetGerman("%OUS%", l, false, n); }},
+        {"German zzz%", [&](auto& l, std::size_t n) { abfrage->GetGerman("zzz", l, true, n); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TWordPairList full;
+        c.query(full, kAllRows);
+        for (std::size_t limit : {std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(4),
+                                  full.size(), full.size() + 1}) {
+            TWordPairList limited{{"old", "alt"}};
+            c.query(limited, limit);
+            const auto first = full.begin() + std::ptrdiff_t(std::min(limit, full.size()));
+            EXPECT_EQ(limited, TWordPairList(full.begin(), first)) << "limit " << limit;
+        }
+    }
+
+    TIrrVerbList verbs, firstVerb;
+    abfrage->GetIrrVerbs("B", verbs, true);
+    ASSERT_EQ(verbs.size(), 3u);
+    abfrage->GetIrrVerbs("B", firstVerb, true, 1);
+    EXPECT_EQ(firstVerb, TIrrVerbList{verbs.front()});
+    abfrage->GetIrrVerbs("lie", verbs, false);
+    abfrage->GetIrrVerbs("lie", firstVerb, false, 5);
+    EXPECT_EQ(firstVerb, verbs);
 }
 
 TEST_P(DictionaryQueries, ListHandedInComesBackWithOnlyTheNewRows) {
