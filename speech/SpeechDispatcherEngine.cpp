@@ -49,14 +49,28 @@ struct FreeDeleter {
 };
 using CString = std::unique_ptr<char, FreeDeleter>;
 
-struct VoicesDeleter {
-    void operator()(SPDVoice** voices) const { free_spd_voices(voices); }
-};
-
 const QString kServiceName = QStringLiteral("Speech Dispatcher");
 
 QString ConnectionLost() {
     return kServiceName + QStringLiteral(": keine Verbindung zum Sprachdienst.");
+}
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString ServiceError(std::string_view reply) {
+    return kServiceName + QStringLiteral(": ") + FromUtf8(reply).trimmed();
+}
+
+bool IsCode(std::string_view text) {
+    return text.size() == 3 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// As the library judges a reply: by the code that opens it, below 300 a success.
+bool IsSuccess(std::string_view reply) {
+    return reply.size() >= 3 && IsCode(reply.substr(0, 3)) && reply[0] >= '1' && reply[0] <= '2';
 }
 
 } // namespace
@@ -106,8 +120,7 @@ void SpeechDispatcherEngine::Command(const QByteArray& command) {
         return;
     if (!owned)
         throw ESpeechError(ConnectionLost());
-    throw ESpeechError(kServiceName + QStringLiteral(": ") +
-                       QString::fromUtf8(owned.get()).trimmed());
+    throw ESpeechError(ServiceError(owned.get()));
 }
 
 void SpeechDispatcherEngine::Speak(const QString& text) {
@@ -125,27 +138,59 @@ void SpeechDispatcherEngine::SetRate(std::int32_t rate) {
     Command("SET SELF RATE " + QByteArray::number(ServiceRate(rate)));
 }
 
+SpeechDispatcherEngine::VoiceList SpeechDispatcherEngine::ParseVoiceList(std::string_view reply) {
+    if (!IsSuccess(reply))
+        throw ESpeechError(ServiceError(reply));
+    VoiceList list;
+    const auto lines = static_cast<std::size_t>(std::count(reply.begin(), reply.end(), '\n'));
+    list.names.reserve(lines);
+    list.descriptions.reserve(static_cast<qsizetype>(lines));
+    constexpr std::string_view kLineEnd = "\r\n";
+    for (std::size_t pos = 0; pos < reply.size();) {
+        const std::size_t end = std::min(reply.find(kLineEnd, pos), reply.size());
+        const std::string_view line = reply.substr(pos, end - pos);
+        pos = end + kLineEnd.size();
+        // "249-" opens each voice's line, "249 " the closing line.
+        if (line.size() >= 4 && IsCode(line.substr(0, 3)) && line[3] == ' ')
+            return list;
+        if (line.size() < 4 || !IsCode(line.substr(0, 3)) || line[3] != '-')
+            throw ESpeechError(kServiceName +
+                               QStringLiteral(": unerwartete Zeile in der Liste der Stimmen: ") +
+                               FromUtf8(line));
+        // Name, language and variant, separated by tabs; the name goes back to the service as is.
+        const std::string_view fields = line.substr(4);
+        const std::size_t tab = fields.find('\t');
+        const std::string_view name = fields.substr(0, tab);
+        std::string_view language;
+        if (tab != std::string_view::npos) {
+            language = fields.substr(tab + 1);
+            language = language.substr(0, language.find('\t'));
+        }
+        const QString shown = FromUtf8(name);
+        const QString spoken = FromUtf8(language).trimmed();
+        list.descriptions << (spoken.isEmpty() ? shown
+                                               : shown + QStringLiteral(" (") + spoken + u')');
+        list.names.emplace_back(name.data(), static_cast<qsizetype>(name.size()));
+    }
+    throw ESpeechError(kServiceName +
+                       QStringLiteral(": die Liste der Stimmen endet unvollständig."));
+}
+
 QStringList SpeechDispatcherEngine::VoiceDescriptions() {
-    std::unique_ptr<SPDVoice*, VoicesDeleter> voices;
+    // The library's own listing reads the reply again from its start for every voice, which
+    // takes seconds for espeak-ng's thousands of voices; the raw reply is read here in one pass.
+    char* reply = nullptr;
     {
         SigpipeBlock block;
-        voices.reset(spd_list_synthesis_voices(connection_->get()));
+        // Its result only repeats the reply's code, which the parser reads.
+        spd_execute_command_with_reply(connection_->get(), "LIST SYNTHESIS_VOICES", &reply);
     }
-    if (!voices)
-        throw ESpeechError(kServiceName +
-                           QStringLiteral(": die Liste der Stimmen ist nicht verfügbar."));
-    QStringList descriptions;
-    voiceNames_.clear();
-    for (SPDVoice** voice = voices.get(); *voice; ++voice) {
-        const QByteArray name((*voice)->name);
-        const QString language = QString::fromUtf8((*voice)->language).trimmed();
-        // The name with the language it speaks, as the service lists them.
-        descriptions << (language.isEmpty()
-                             ? QString::fromUtf8(name)
-                             : QString::fromUtf8(name) + QStringLiteral(" (") + language + u')');
-        voiceNames_.push_back(name);
-    }
-    return descriptions;
+    CString owned(reply);
+    if (!owned)
+        throw ESpeechError(ConnectionLost());
+    VoiceList list = ParseVoiceList(owned.get());
+    voiceNames_ = std::move(list.names);
+    return list.descriptions;
 }
 
 void SpeechDispatcherEngine::SelectVoice(int index) {

@@ -5,7 +5,9 @@
 #include "speech/Speech.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace tarvesk {
@@ -24,6 +26,16 @@ public:
 
     // Our rate -10..10 on the service's -100..100 scale; beyond that the fastest or slowest.
     static int ServiceRate(std::int32_t rate);
+
+    // The voices of a reply to LIST SYNTHESIS_VOICES in the reply's order: the names the service
+    // takes back, and the descriptions shown, "name (language)" or the bare name.
+    struct VoiceList {
+        std::vector<QByteArray> names;
+        QStringList descriptions;
+    };
+    // Reads the reply in one pass. An error reply, or a line that is no voice, raises
+    // ESpeechError with the service's text.
+    static VoiceList ParseVoiceList(std::string_view reply);
 
 private:
     // Owns the library's connection, whose type cannot be declared here.

@@ -6,6 +6,10 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
+#include <libspeechd.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace tarvesk {
 namespace {
@@ -80,6 +84,25 @@ TEST_F(SpeechDispatcherPlayback, TheVoiceChosenByItsDescriptionIsTheOneHeard) {
 
     EXPECT_GT(whispered, 2 * voiced.ZeroCrossingRate());
     EXPECT_LT(stillVoiced, 1.5 * voiced.ZeroCrossingRate());
+}
+
+// Read from the raw reply, the list is still the library's own listing, voice for voice.
+TEST_F(SpeechDispatcherPlayback, TheVoiceListIsTheLibrarysListing) {
+    char* error = nullptr;
+    std::unique_ptr<SPDConnection, decltype(&spd_close)> own(
+        spd_open2("tarvesk-test", "main", nullptr, SPD_MODE_SINGLE, nullptr, 0, &error),
+        &spd_close);
+    std::free(error);
+    ASSERT_TRUE(own);
+    std::unique_ptr<SPDVoice*, decltype(&free_spd_voices)> voices(
+        spd_list_synthesis_voices(own.get()), &free_spd_voices);
+    ASSERT_TRUE(voices);
+    QStringList listed;
+    for (SPDVoice** v = voices.get(); *v; ++v)
+        listed << QString::fromUtf8((*v)->name) + QStringLiteral(" (") +
+                      QString::fromUtf8((*v)->language) + u')';
+    ASSERT_GT(listed.size(), 100);
+    EXPECT_EQ(VoiceDescriptions(voice), listed);
 }
 
 // The service going away must not take the program with it (libspeechd writes to a dead socket).
