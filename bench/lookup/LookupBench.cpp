@@ -51,28 +51,46 @@ struct Word {
     QString text;
 };
 
-// One key release in a field whose text is `typed`, as the field's handler makes it.
+// One key release in a field whose text is `typed`, as the field's handler makes it: only the
+// first completion is fetched, then every translation.
 void KeyRelease(TSQLAbfrage& abfrage, const Word& word, const QString& typed) {
     const qsizetype minLength = 2;
     TWordPairList list;
     QString text = typed;
     if (word.english) {
         if (text.size() > minLength) {
-            abfrage.GetEnglish(text, list, true);
+            abfrage.GetEnglish(text, list, true, 1);
             if (!list.empty())
                 text = list.front().English;
             list.clear();
         }
-        abfrage.GetGerman(text, list, false);
+        abfrage.GetGerman(text, list, false, kAllRows);
     } else {
         if (text.size() < minLength)
             return;
-        abfrage.GetGerman(text, list, true);
+        abfrage.GetGerman(text, list, true, 1);
         if (!list.empty())
             text = list.front().German;
         list.clear();
-        abfrage.GetEnglish(text, list, false);
+        abfrage.GetEnglish(text, list, false, kAllRows);
     }
+}
+
+// How many of the words' shortest completions pick another word with the limit than without:
+// the limit must not change the server's (or index's) order.
+std::size_t CompletionsDiffering(TSQLAbfrage& abfrage, const std::vector<Word>& words) {
+    std::size_t differing = 0;
+    TWordPairList first, all;
+    for (const Word& word : words) {
+        const QString prefix = word.text.left(3);
+        const auto query = word.english ? &TSQLAbfrage::GetEnglish : &TSQLAbfrage::GetGerman;
+        (abfrage.*query)(prefix, first, true, 1);
+        (abfrage.*query)(prefix, all, true, kAllRows);
+        if (first.size() != std::min<std::size_t>(1, all.size()) ||
+            (!first.empty() && first.front() != all.front()))
+            ++differing;
+    }
+    return differing;
 }
 
 int RunBackend(const QString& name, const QString& target, const QString& wordsFile) {
@@ -107,6 +125,8 @@ int RunBackend(const QString& name, const QString& target, const QString& wordsF
         }
     }
     std::sort(releases.begin(), releases.end());
+    std::printf("%s: %zu of %zu shortest completions differ with a limit of 1\n", qPrintable(name),
+                CompletionsDiffering(*abfrage, words), words.size());
     const auto at = [&](double q) {
         return releases.empty() ? 0.0 : releases[std::size_t(q * double(releases.size() - 1))];
     };
@@ -129,18 +149,18 @@ void Unpack(const QString& gz, const QString& target) {
 }
 
 // The rows of the Access file, in stored order.
-import::DictionaryRows ReadRows(const QString& mdb){
+tarvesk::import::DictionaryRows ReadRows(const QString& mdb) {
     detail::JetBackend jet(mdb, QString(), detail::JetBackend::Provider::Jet4);
-import::DictionaryRows rows;
-const detail::QueryParameter all{"P", 128, "%"};
-jet.SetStatement("SELECT EN_LOOKUP, DE_TRANS FROM [en-de] WHERE EN_LOOKUP LIKE :P");
-jet.Open(all, [&](std::span<QString> c) { rows.enDe.emplace_back(c[0], c[1]); });
-jet.SetStatement("SELECT DE_LOOKUP, EN_TRANS FROM [de-en] WHERE DE_LOOKUP LIKE :P");
-jet.Open(all, [&](std::span<QString> c) { rows.deEn.emplace_back(c[0], c[1]); });
-jet.SetStatement("SELECT INF, SP, PART, DE_TRANS FROM [irr_verbs] WHERE INF LIKE :P");
-jet.Open(all, [&](std::span<QString> c) { rows.irrVerbs.push_back({c[0], c[1], c[2], c[3]}); });
-return rows;
-} // namespace
+    tarvesk::import::DictionaryRows rows;
+    const detail::QueryParameter all{"P", 128, "%"};
+    jet.SetStatement("SELECT EN_LOOKUP, DE_TRANS FROM [en-de] WHERE EN_LOOKUP LIKE :P");
+    jet.Open(all, [&](std::span<QString> c) { rows.enDe.emplace_back(c[0], c[1]); });
+    jet.SetStatement("SELECT DE_LOOKUP, EN_TRANS FROM [de-en] WHERE DE_LOOKUP LIKE :P");
+    jet.Open(all, [&](std::span<QString> c) { rows.deEn.emplace_back(c[0], c[1]); });
+    jet.SetStatement("SELECT INF, SP, PART, DE_TRANS FROM [irr_verbs] WHERE INF LIKE :P");
+    jet.Open(all, [&](std::span<QString> c) { rows.irrVerbs.push_back({c[0], c[1], c[2], c[3]}); });
+    return rows;
+}
 
 struct MySqlServer {
     QString host, user, password;
