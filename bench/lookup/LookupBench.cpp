@@ -7,6 +7,7 @@
 //   lookup_bench [--scratch DIR] [--words N] [--backends mdb,accdb,sqlite,mysql]
 // The gzipped Access files are unpacked into the scratch folder, where the SQLite file is made
 // too; MySQL uses the server of TARVESK_TEST_MYSQL_* or starts a throw-away one there.
+#include "bench/BenchFixtures.h"
 #include "core/Errors.h"
 #include "dictionary/JetBackend.h"
 #include "dictionary/TSQLAbfragen.h"
@@ -137,17 +138,6 @@ int RunBackend(const QString& name, const QString& target, const QString& wordsF
     return 0;
 }
 
-void Unpack(const QString& gz, const QString& target) {
-    if (QFileInfo::exists(target))
-        return;
-    QProcess gzip;
-    gzip.setStandardOutputFile(target + ".part");
-    gzip.start("gzip", {"-dc", gz});
-    if (!gzip.waitForFinished(-1) || gzip.exitCode() != 0)
-        throw Exception(QStringLiteral("cannot unpack %1").arg(gz));
-    QFile::rename(target + ".part", target);
-}
-
 // The rows of the Access file, in stored order.
 tarvesk::import::DictionaryRows ReadRows(const QString& mdb) {
     detail::JetBackend jet(mdb, QString(), detail::JetBackend::Provider::Jet4);
@@ -235,8 +225,8 @@ int Main(int argc, char** argv) {
     const QString accdb = QDir(scratch).filePath("dict-ding.accdb");
     const QString sqlite = QDir(scratch).filePath("dict-ding.sqlite");
     const QStringList backends = parser.value("backends").split(u',');
-    Unpack(TARVESK_BIG_FIXTURES "/dict-ding.mdb.gz", mdb);
-    Unpack(TARVESK_BIG_FIXTURES "/dict-ding.accdb.gz", accdb);
+    bench::Unpack(TARVESK_BIG_FIXTURES "/dict-ding.mdb.gz", mdb);
+    bench::Unpack(TARVESK_BIG_FIXTURES "/dict-ding.accdb.gz", accdb);
 
     const import::DictionaryRows rows = ReadRows(mdb);
     std::mt19937 random(20240611);

@@ -12,6 +12,7 @@
 //   startup_bench [--scratch DIR] [--runs N]
 // Without a display the program runs on Qt's offscreen platform unless QT_QPA_PLATFORM says
 // otherwise.
+#include "bench/BenchFixtures.h"
 #include "speech/Speech.h"
 #include "speech/SpeechDispatcherEngine.h"
 #include "tools/Installation.h"
@@ -38,19 +39,6 @@ using namespace tarvesk;
     throw std::runtime_error(what.toStdString());
 }
 
-void Unpack(const QString& gz, const QString& target) {
-    if (QFileInfo::exists(target))
-        return;
-    QProcess gzip;
-    gzip.setStandardOutputFile(target + ".part");
-    gzip.start("gzip", {"-dc", gz});
-    if (!gzip.waitForFinished(-1) || gzip.exitStatus() != QProcess::NormalExit ||
-        gzip.exitCode() != 0)
-        Fail("cannot unpack " + gz);
-    if (!QFile::rename(target + ".part", target))
-        Fail("cannot rename the unpacked " + target);
-}
-
 // The default installation, as scripts/install-default.sh makes it.
 void InstallDefault(const QString& folder) {
     if (QFileInfo::exists(QDir(folder).filePath("settings.ini")))
@@ -67,7 +55,7 @@ void InstallDefault(const QString& folder) {
 
 void InstallAccess(const QString& folder) {
     const QDir dir(folder);
-    Unpack(TARVESK_BIG_FIXTURES "/dict-ding.mdb.gz", dir.filePath("dict-ding.mdb"));
+    bench::Unpack(TARVESK_BIG_FIXTURES "/dict-ding.mdb.gz", dir.filePath("dict-ding.mdb"));
     if (!QFileInfo::exists(dir.filePath("cipher.key")))
         import::CreateCipherKey(dir.filePath("cipher.key"));
     if (!QFileInfo::exists(dir.filePath("intern.data")))
