@@ -11,6 +11,7 @@
 #include "help/U_Info.h"
 #include "help/U_Shortcuts.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -346,11 +347,14 @@ void TfrmWort::DescribeForAssistiveTechnology() {
 }
 
 void TfrmWort::WireEvents() {
-    for (QLineEdit* edit : {edtEng, edtDeu, Edit1, edtV1, edtV2, edtV3, edtV4})
+    for (QLineEdit* edit : {edtEng, edtDeu, Edit1, edtV1, edtV2, edtV3, edtV4}) {
+        fieldKeys_[edit];
         edit->installEventFilter(this);
+    }
     for (TMemo* memo : {mmoEng, mmoDeu})
         memo->installEventFilter(this);
 
+    new MenuKeysFirst(*this, {itmShort, itmSet, itmInfo, itmblind1, itmblind2});
     new KeyPreview(
         *this, [this](std::uint16_t key, TShiftState shift) { FormKeyDown(key, shift); },
         // The window's own Alt commands beat the menu bar's access letters.
@@ -364,24 +368,46 @@ void TfrmWort::WireEvents() {
 }
 
 bool TfrmWort::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease) {
+    const auto type = event->type();
+    const auto field = fieldKeys_.find(watched);
+    if (field != fieldKeys_.end() && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
         auto* key = static_cast<QKeyEvent*>(event);
-        // A held key repeats its press only; its release comes once, at the end.
-        if (key->isAutoRepeat())
-            return false;
-        const auto code = VirtualKey(*key);
+        const TFieldKeys::Key pressed{
+            key->nativeScanCode() ? key->nativeScanCode() : static_cast<std::uint32_t>(key->key()),
+            VirtualKey(*key), IsModifierKey(key->key())};
         const auto shift = ShiftStateOf(*key);
-        if (watched == edtEng)
-            Guarded([&] { edtEngKeyUp(code, shift); });
-        else if (watched == edtV1)
-            Guarded([&] { edtV1KeyUp(code, shift); });
-        else if (watched == edtDeu || watched == Edit1 || watched == edtV2 || watched == edtV3 ||
-                 watched == edtV4)
-            Guarded([&] { edtDeuKeyUp(code, shift); });
-    } else if (event->type() == QEvent::FocusIn && (watched == mmoEng || watched == mmoDeu)) {
+        if (type == QEvent::KeyRelease) {
+            if (const auto code = field->second.Released(pressed, key->isAutoRepeat()))
+                FieldKeyUp(watched, *code, shift);
+            return false;
+        }
+        const auto settled = field->second.Pressed(pressed, key->isAutoRepeat());
+        for (const std::uint16_t code : settled)
+            FieldKeyUp(watched, code, shift);
+        // A settled Up or Down moved on: the new key belongs where the focus now is, as it
+        // would have had the keys come one at a time.
+        auto* widget = static_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        if (!settled.empty() && !widget->hasFocus() && focus && focus->window() == this) {
+            const std::unique_ptr<QKeyEvent> moved(key->clone());
+            QCoreApplication::sendEvent(focus, moved.get());
+            return true;
+        }
+    } else if (field != fieldKeys_.end() && type == QEvent::FocusOut) {
+        field->second.Forget();
+    } else if (type == QEvent::FocusIn && (watched == mmoEng || watched == mmoDeu)) {
         Guarded([&] { mmoEngEnter(watched); });
     }
     return false;
+}
+
+void TfrmWort::FieldKeyUp(QObject* field, std::uint16_t Key, TShiftState Shift) {
+    if (field == edtEng)
+        Guarded([&] { edtEngKeyUp(Key, Shift); });
+    else if (field == edtV1)
+        Guarded([&] { edtV1KeyUp(Key, Shift); });
+    else
+        Guarded([&] { edtDeuKeyUp(Key, Shift); });
 }
 
 void TfrmWort::resizeEvent(QResizeEvent* event) {

@@ -9,6 +9,7 @@
 
 #include "core/Keys.h"
 #include "dictionary/TSQLAbfragen.h"
+#include "lookup/FieldKeys.h"
 #include "lookup/Lookup.h"
 #include "lookup/Memo.h"
 #include "speech/Speech.h"
@@ -19,6 +20,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <cstdint>
+#include <map>
 #include <memory>
 
 namespace tarvesk {
@@ -114,6 +116,11 @@ private:
     void WireEvents();
     void ReadVerbAloud();
     TLookupFields Fields();
+    // The key-up handler of a lookup field, as wired.
+    void FieldKeyUp(QObject* field, std::uint16_t Key, TShiftState Shift);
+
+    // The keys down in each lookup field, by field.
+    std::map<QObject*, TFieldKeys> fieldKeys_;
 
     // The height mmoDeu takes in the large layout, fixed by the first switch to it.
     int mmoDeuLargeHeight_ = 0;

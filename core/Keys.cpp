@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace tarvesk {
 
@@ -54,6 +55,26 @@ std::uint16_t VirtualKey(int qtKey) {
         return 46;
     default:
         return 0;
+    }
+}
+
+bool IsModifierKey(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -117,6 +138,40 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
     // must not leave a "u" in the field it jumps from. Ctrl+Alt is AltGr, which types.
     const bool command = shift.testFlag(ShiftFlag::Alt) && !shift.testFlag(ShiftFlag::Ctrl);
     return command && !key->text().isEmpty() && key->text().front().isPrint();
+}
+
+MenuKeysFirst::MenuKeysFirst(QWidget& form, std::vector<QAction*> items) : QObject(&form) {
+    for (QAction* item : items)
+        items_.emplace_back(item);
+    qApp->installEventFilter(this);
+}
+
+MenuKeysFirst::~MenuKeysFirst() {
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+bool MenuKeysFirst::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
+        return false;
+    const QKeySequence keys(static_cast<QKeyEvent*>(event)->keyCombination());
+    const auto ours = std::find_if(items_.begin(), items_.end(), [&keys](const auto& item) {
+        return item && item->isEnabled() && item->shortcut() == keys;
+    });
+    if (ours == items_.end())
+        return false;
+    const QWidget* window = static_cast<QWidget*>(watched)->window();
+    const auto actions = window->findChildren<QAction*>();
+    const bool windowsOwn = std::any_of(actions.begin(), actions.end(), [&](const QAction* item) {
+        return item->shortcut() == keys &&
+               std::none_of(items_.begin(), items_.end(),
+                            [item](const auto& mine) { return mine == item; });
+    });
+    if (windowsOwn)
+        return false;
+    // Unclaimed, the key goes on to the shortcut map, where the menu item has it.
+    event->ignore();
+    return true;
 }
 
 } // namespace tarvesk

@@ -1,12 +1,14 @@
 // Key codes as the Windows virtual-key codes that the handlers compare, and the shift state.
 #pragma once
 
+#include <QAction>
 #include <QFlags>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QKeyEvent;
 
@@ -36,6 +38,10 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TShiftState)
 std::uint16_t VirtualKey(const QKeyEvent& event);
 std::uint16_t VirtualKey(int qtKey);
 
+// A key that only changes what other keys mean: Shift, Ctrl, Alt, AltGr, the Windows keys and
+// the locks Caps Lock and Num Lock.
+bool IsModifierKey(int qtKey);
+
 // {Shift, Alt, Ctrl} of the event's modifiers; AltGr counts as Ctrl+Alt.
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers);
 TShiftState ShiftStateOf(const QKeyEvent& event);
@@ -62,6 +68,22 @@ private:
     QPointer<QWidget> form_;
     Handler handler_;
     Claim claims_;
+};
+
+// Gives a window's application-wide menu keys to its menu from every control of every window of
+// the program: a control's own use of the key (a line edit's Ctrl+E, end of line, under the X11
+// key scheme) gives way. A window whose own actions have the key keeps it for them.
+class MenuKeysFirst final : public QObject {
+    Q_OBJECT
+public:
+    MenuKeysFirst(QWidget& form, std::vector<QAction*> items);
+    ~MenuKeysFirst() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::vector<QPointer<QAction>> items_;
 };
 
 } // namespace tarvesk

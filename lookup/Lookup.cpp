@@ -2,6 +2,9 @@
 
 #include "core/Dialogs.h"
 
+#include <QStringList>
+#include <algorithm>
+
 namespace tarvesk {
 
 namespace {
@@ -37,9 +40,20 @@ QString MemoEntry(QString text) {
     return text;
 }
 
+// A memo shows at most this many entries, and then a line that says there are more: more than
+// anyone reads in large print, and a wildcard that matches the whole table costs no more than
+// these rows.
+constexpr std::size_t kMemoEntries = 200;
+
 void ListEntries(TMemo& memo, const TWordPairList& list, QString TWordPair::*column) {
-    for (const TWordPair& record : list)
-        memo.Add(MemoEntry(record.*column));
+    QStringList entries;
+    const std::size_t shown = std::min(list.size(), kMemoEntries);
+    entries.reserve(static_cast<qsizetype>(shown) + 1);
+    for (std::size_t i = 0; i < shown; ++i)
+        entries << MemoEntry(list[i].*column);
+    if (list.size() > kMemoEntries)
+        entries << QStringLiteral("… und weitere Einträge");
+    memo.SetEntries(entries);
 }
 
 template <typename Record>
@@ -47,6 +61,10 @@ using Query = void (TSQLAbfrage::*)(const QString&, std::vector<Record>&, bool, 
 
 // Only the first completion goes into the field; a short word would otherwise fetch thousands.
 constexpr std::size_t kCompletionRows = 1;
+// The memo's entries and one more, which tells that there are more.
+constexpr std::size_t kMemoRows = kMemoEntries + 1;
+// The verb row shows the first record only.
+constexpr std::size_t kVerbRows = 1;
 
 // The two queries of one key release: the completion of the field's word, when asked for, and
 // then the lookup of the word the field holds. False after a failure, which the user has seen;
@@ -54,14 +72,14 @@ constexpr std::size_t kCompletionRows = 1;
 template <typename Record>
 bool CompleteAndLookUp(QLineEdit& field, TSQLAbfrage* Abfrage, int Len, bool complete,
                        Query<Record> completion, QString Record::*completedColumn,
-                       Query<Record> lookup, std::vector<Record>& List) {
+                       Query<Record> lookup, std::size_t lookupRows, std::vector<Record>& List) {
     try {
         if (complete) {
             (Dictionary(Abfrage).*completion)(field.text(), List, true, kCompletionRows);
             TakeCompletion(field, Len, List, completedColumn);
             List.clear();
         }
-        (Dictionary(Abfrage).*lookup)(field.text(), List, false, kAllRows);
+        (Dictionary(Abfrage).*lookup)(field.text(), List, false, lookupRows);
     } catch (const Exception& error) {
         ShowLookupError(error);
         return false;
@@ -87,7 +105,7 @@ void edtEngKeyUp(const TLookupFields& Fields, TSQLAbfrage* Abfrage, std::uint16_
     TWordPairList List;
     if (CompleteAndLookUp(Fields.edtEng, Abfrage, Len, Len > MinLength && Key != vk::Back,
                           &TSQLAbfrage::GetEnglish, &TWordPair::English, &TSQLAbfrage::GetGerman,
-                          List))
+                          kMemoRows, List))
         ListEntries(Fields.mmoEng, List, &TWordPair::German);
 }
 
@@ -107,7 +125,7 @@ void edtDeuKeyUp(const TLookupFields& Fields, TSQLAbfrage* Abfrage, std::uint16_
     Fields.mmoDeu.Clear();
     TWordPairList List;
     if (CompleteAndLookUp(Fields.edtDeu, Abfrage, Len, Key != vk::Back, &TSQLAbfrage::GetGerman,
-                          &TWordPair::German, &TSQLAbfrage::GetEnglish, List))
+                          &TWordPair::German, &TSQLAbfrage::GetEnglish, kMemoRows, List))
         ListEntries(Fields.mmoDeu, List, &TWordPair::English);
 }
 
@@ -123,7 +141,7 @@ void edtV1KeyUp(const TLookupFields& Fields, TSQLAbfrage* Abfrage, std::uint16_t
     TIrrVerbList List;
     if (!CompleteAndLookUp(Fields.edtV1, Abfrage, Len, Len > MinLength && Key != vk::Back,
                            &TSQLAbfrage::GetIrrVerbs, &TIrrVerb::Infinitive,
-                           &TSQLAbfrage::GetIrrVerbs, List) ||
+                           &TSQLAbfrage::GetIrrVerbs, kVerbRows, List) ||
         List.empty())
         return;
     // As stored: the verb fields show ";" and trailing blanks unchanged.

@@ -1,7 +1,6 @@
 #include "Memo.h"
 
 #include <QTextBlock>
-#include <QTextCursor>
 
 namespace tarvesk {
 
@@ -9,16 +8,10 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {}
 
 void TMemo::Clear() {
     clear();
-    entries_ = 0;
 }
 
-void TMemo::Add(const QString& entry) {
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    if (entries_ > 0)
-        cursor.insertBlock();
-    cursor.insertText(entry);
-    ++entries_;
+void TMemo::SetEntries(const QStringList& entries) {
+    setPlainText(entries.join(u'\n'));
 }
 
 QStringList TMemo::Lines() const {

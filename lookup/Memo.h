@@ -1,5 +1,5 @@
-// A memo whose entries are lines, as the lookups fill it: cleared, then one entry appended
-// after another, an empty entry included.
+// A memo whose entries are lines, as the lookups fill it: all entries at once, an empty entry
+// included.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -14,14 +14,11 @@ public:
     explicit TMemo(QWidget* parent = nullptr);
 
     void Clear();
-    // Appends one entry; a line feed inside it starts another line.
-    void Add(const QString& entry);
+    // Shows these entries in place of what it showed, in one step; a line feed inside an entry
+    // starts another line.
+    void SetEntries(const QStringList& entries);
     // The lines as shown.
     QStringList Lines() const;
-
-private:
-    // Entries since the last Clear(): an empty document may hold one empty entry.
-    int entries_ = 0;
 };
 
 } // namespace tarvesk

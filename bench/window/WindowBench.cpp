@@ -1,8 +1,11 @@
 // Types 200 headwords letter by letter into each of the main window's three input fields, on
 // the full-size SQLite dictionary, and measures each key release from its arrival at the window
-// to the field and memo (or verb fields) being up to date, painting included.
-//   bench_window [DICTIONARY.sqlite]
-// Without an argument the dictionary is built first from Debian's Ding word list.
+// to the field and memo (or verb fields) being up to date, painting included. Then types the
+// words made of or begun with wildcards, which match much of a table or make it scan all of it,
+// and gives the slowest release of each.
+//   bench_window [DICTIONARY.sqlite [WORD...]]
+// Without a dictionary it is built first from Debian's Ding word list; the words given replace
+// the wildcard words.
 #include "app/U_Main.h"
 #include "core/Application.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -23,6 +26,9 @@ using namespace tarvesk;
 namespace {
 
 constexpr int kWords = 200;
+
+// "%xyz" matches few rows but only after a scan of the whole table.
+const char* const kWildcardWords[] = {"%", "_", "a%", "%%", "_%", "b_", "%xyz"};
 
 QString BuildDictionary(const QTemporaryDir& dir) {
     import::DictionaryRows rows;
@@ -123,6 +129,26 @@ int main(int argc, char** argv) {
         std::vector<double> all = english;
         all.insert(all.end(), german.begin(), german.end());
         all.insert(all.end(), verbs.begin(), verbs.end());
+
+        QStringList wildcards;
+        for (int i = 2; i < argc; ++i)
+            wildcards << QString::fromLocal8Bit(argv[i]);
+        if (argc <= 2) {
+            for (const char* word : kWildcardWords)
+                wildcards << QString::fromLatin1(word);
+        }
+        for (const QString& word : wildcards) {
+            std::printf("%-6s", qPrintable(word));
+            for (auto [name, field] :
+                 {std::pair{"edtEng", form.edtEng}, std::pair{"edtDeu", form.edtDeu},
+                  std::pair{"edtV1", form.edtV1}}) {
+                const auto times = TypeWords(form, *field, {word});
+                std::printf(" %s_max_ms=%.3f", name, *std::max_element(times.begin(), times.end()));
+                all.insert(all.end(), times.begin(), times.end());
+            }
+            std::printf("\n");
+            std::fflush(stdout);
+        }
         if (!dialogs.Messages().isEmpty()) {
             std::fprintf(stderr, "bench_window: %lld messages, the first: %s\n",
                          static_cast<long long>(dialogs.Messages().size()),

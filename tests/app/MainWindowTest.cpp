@@ -82,6 +82,7 @@ private slots:
     void readVerbAloud();
     void menuShortcutsFromAnyControl();
     void menuShortcutsFromAnotherWindow();
+    void menuKeysWinOverEveryControl();
     void shownWindowIsBroughtToFront();
 
     void accessibleNamesAndText();
@@ -232,8 +233,7 @@ void MainWindowTest::memoEntryPutsCaretAtStart() {
     WindowFixture fx;
     QVERIFY(fx.Show());
     TfrmWort& form = *fx.form;
-    form.mmoDeu->Add(QStringLiteral("house"));
-    form.mmoDeu->Add(QStringLiteral("home\n building"));
+    form.mmoDeu->SetEntries({QStringLiteral("house"), QStringLiteral("home\n building")});
     QTextCursor cursor = form.mmoDeu->textCursor();
     cursor.movePosition(QTextCursor::End);
     cursor.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
@@ -565,6 +565,104 @@ void MainWindowTest::menuShortcutsFromAnotherWindow() {
     frmInfo->hide();
 }
 
+namespace {
+
+// Under the X11 key scheme a line edit keeps Ctrl+E (end of line) and Ctrl+D (delete) for
+// itself; this gives every control such a claim on all the menu keys, whatever the platform's
+// scheme, as the toolkit's own controls make it: by accepting the key's shortcut override.
+class ControlsClaimKeys final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() != Qt::ControlModifier)
+            return false;
+        event->accept();
+        return true;
+    }
+};
+
+} // namespace
+
+// Ctrl+E, Ctrl+D, Ctrl+I, Ctrl+T and Ctrl+S from every control of every window of the program,
+// though the control claims the key; the settings window keeps its own Ctrl+S.
+void MainWindowTest::menuKeysWinOverEveryControl() {
+    WindowFixture fx;
+    SettingsWindow settings(*fx.form);
+    QVERIFY(fx.Show());
+    TfrmWort& form = *fx.form;
+    ControlsClaimKeys claims;
+    QWidget* const windows[] = {&form, frmSet, frmShort, frmInfo};
+    auto hideOthers = [&](const QWidget* kept) {
+        for (QWidget* window : {static_cast<QWidget*>(frmSet), static_cast<QWidget*>(frmShort),
+                                static_cast<QWidget*>(frmInfo)}) {
+            if (window != kept)
+                window->hide();
+        }
+    };
+    for (QWidget* window : windows) {
+        hideOthers(window);
+        ShowWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QList<QWidget*> controls;
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            if (control->focusPolicy() != Qt::NoFocus && control->isEnabled() &&
+                control->isVisibleTo(window) && control->window() == window)
+                controls << control;
+        }
+        QVERIFY(!controls.isEmpty());
+        for (QWidget* control : controls) {
+            control->installEventFilter(&claims);
+            for (const auto key : {Qt::Key_E, Qt::Key_D, Qt::Key_I, Qt::Key_T, Qt::Key_S}) {
+                // Showing the window that has the focus shows nothing new; the settings window's
+                // Ctrl+S is its own save, below.
+                if ((window == frmSet && (key == Qt::Key_S || key == Qt::Key_T)) ||
+                    (window == frmInfo && key == Qt::Key_I) ||
+                    (window == frmShort && key == Qt::Key_S))
+                    continue;
+                hideOthers(window);
+                ShowWindow(window);
+                QVERIFY(QTest::qWaitForWindowActive(window));
+                control->setFocus();
+                const QString where = window->objectName() + u' ' + control->objectName() + u' ' +
+                                      QString::fromLatin1(control->metaObject()->className()) +
+                                      u' ' + QKeySequence(key).toString();
+                // An editable drop-down list and its edit share the focus.
+                QVERIFY2(Focused() && (Focused() == control || control->isAncestorOf(Focused()) ||
+                                       Focused()->isAncestorOf(control)),
+                         qPrintable(where));
+                QTest::keyClick(window->windowHandle(), key, Qt::ControlModifier);
+                switch (key) {
+                case Qt::Key_E:
+                case Qt::Key_D:
+                    QVERIFY2(QTest::qWaitForWindowActive(&form), qPrintable(where));
+                    QVERIFY2(Focused() == (key == Qt::Key_E ? form.edtEng : form.edtDeu),
+                             qPrintable(where));
+                    break;
+                default: {
+                    QWidget* shown = key == Qt::Key_I   ? static_cast<QWidget*>(frmInfo)
+                                     : key == Qt::Key_T ? static_cast<QWidget*>(frmSet)
+                                                        : static_cast<QWidget*>(frmShort);
+                    QVERIFY2(shown->isVisible(), qPrintable(where));
+                    break;
+                }
+                }
+            }
+            control->removeEventFilter(&claims);
+        }
+    }
+    // The settings window's Ctrl+S is its own save, from its controls as from its menu.
+    hideOthers(frmSet);
+    ShowWindow(frmSet);
+    QVERIFY(QTest::qWaitForWindowActive(frmSet));
+    QVERIFY(!QFile::exists(fx.SettingsFile()));
+    QTest::keyClick(frmSet->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFile::exists(fx.SettingsFile()));
+    QVERIFY(!frmShort->isVisible());
+    hideOthers(nullptr);
+}
+
 void MainWindowTest::shownWindowIsBroughtToFront() {
     WindowFixture fx;
     SettingsWindow settings(*fx.form);
@@ -621,8 +719,7 @@ void MainWindowTest::accessibleNamesAndText() {
     QCOMPARE(Focused(), form.edtDeu);
 
     // The memos' text reads through the text interface.
-    form.mmoEng->Add(QStringLiteral("Haus"));
-    form.mmoEng->Add(QStringLiteral("Gebäude\nBau"));
+    form.mmoEng->SetEntries({QStringLiteral("Haus"), QStringLiteral("Gebäude\nBau")});
     QAccessibleTextInterface* text =
         QAccessible::queryAccessibleInterface(form.mmoEng)->textInterface();
     QVERIFY(text);

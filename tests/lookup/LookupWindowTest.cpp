@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <sqlite3.h>
 
 using namespace tarvesk;
@@ -27,18 +28,21 @@ std::vector<QStringList> ExportTable(const QString& table) {
     return rows;
 }
 
+import::DictionaryRows FixtureRows(){import::DictionaryRows rows;
+for (const QStringList& r : ExportTable(QStringLiteral("en-de")))
+    rows.enDe.emplace_back(r.value(0), r.value(1));
+for (const QStringList& r : ExportTable(QStringLiteral("de-en")))
+    rows.deEn.emplace_back(r.value(0), r.value(1));
+for (const QStringList& r : ExportTable(QStringLiteral("irr_verbs")))
+    rows.irrVerbs.push_back({r.value(0), r.value(1), r.value(2), r.value(3)});
+if (rows.enDe.size() != 21 || rows.deEn.size() != 14 || rows.irrVerbs.size() != 11)
+    qFatal("unexpected fixture size");
+return rows;
+} // namespace
+
 // A SQLite file with the rows of dict.mdb, in their order.
 void WriteSqliteCopy(const QString& fileName) {
-    import::DictionaryRows rows;
-    for (const QStringList& r : ExportTable(QStringLiteral("en-de")))
-        rows.enDe.emplace_back(r.value(0), r.value(1));
-    for (const QStringList& r : ExportTable(QStringLiteral("de-en")))
-        rows.deEn.emplace_back(r.value(0), r.value(1));
-    for (const QStringList& r : ExportTable(QStringLiteral("irr_verbs")))
-        rows.irrVerbs.push_back({r.value(0), r.value(1), r.value(2), r.value(3)});
-    if (rows.enDe.size() != 21 || rows.deEn.size() != 14 || rows.irrVerbs.size() != 11)
-        qFatal("unexpected fixture size");
-    import::WriteSqlite(rows, fileName);
+    import::WriteSqlite(FixtureRows(), fileName);
 }
 
 void ExecSql(const QString& fileName, const char* sql) {
@@ -54,6 +58,68 @@ void ExecSql(const QString& fileName, const char* sql) {
 
 QString Selected(const QLineEdit* edit) {
     return edit->selectedText();
+}
+
+// Characters typed with Shift held, as on a German keyboard, where the apostrophe needs it too.
+bool Shifted(QChar c) {
+    return c.isUpper() || QStringLiteral("~!@#$%^&*()_+{}|:\"<>?'").contains(c);
+}
+
+void KeyEvent(QWindow* window, bool press, int key, const QString& text, bool shift) {
+    QTest::simulateEvent(window, press, key, shift ? Qt::ShiftModifier : Qt::NoModifier, text,
+                         false);
+}
+
+void CharEvent(QWindow* window, bool press, QChar c, bool shift) {
+    KeyEvent(window, press, c.toUpper().unicode(), QString(c), shift);
+}
+
+// How a user's fingers may type a word.
+enum class Typing {
+    // Each key down and up before the next; Shift around each character that needs it.
+    OneAtATime,
+    // Each key down before the last one is up; Shift let go once the character is down, even
+    // before the key is up, or held over the next characters that need it.
+    Overlapping,
+    // Every key down, then every key up.
+    AllDownThenUp,
+};
+
+void TypeAs(QWindow* window, const QString& word, Typing typing) {
+    if (typing == Typing::OneAtATime) {
+        for (QChar c : word) {
+            const bool shift = Shifted(c);
+            if (shift)
+                KeyEvent(window, true, Qt::Key_Shift, QString(), true);
+            CharEvent(window, true, c, shift);
+            CharEvent(window, false, c, shift);
+            if (shift)
+                KeyEvent(window, false, Qt::Key_Shift, QString(), false);
+        }
+        return;
+    }
+    bool shiftDown = false;
+    auto shift = [&](bool down) {
+        if (down != shiftDown)
+            KeyEvent(window, down, Qt::Key_Shift, QString(), down);
+        shiftDown = down;
+    };
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const QChar c = word.at(i);
+        if (Shifted(c))
+            shift(true);
+        CharEvent(window, true, c, shiftDown);
+        if (typing == Typing::Overlapping && i > 0)
+            CharEvent(window, false, word.at(i - 1), shiftDown);
+        if (i + 1 == word.size() || !Shifted(word.at(i + 1)))
+            shift(false);
+    }
+    if (typing == Typing::Overlapping) {
+        CharEvent(window, false, word.back(), false);
+        return;
+    }
+    for (QChar c : word)
+        CharEvent(window, false, c, false);
 }
 
 } // namespace
@@ -76,11 +142,17 @@ private slots:
     void germanUmlautsAndBackspace();
     void verbFormsAtEveryLength();
     void verbCompletionBackspaceAndArrows();
+    void typingStyles_data();
+    void typingStyles();
+    void memoShowsAFixedNumberOfEntries_data();
+    void memoShowsAFixedNumberOfEntries();
 
     void noDictionaryFailsEveryQuery();
     void failedCompletionEndsTheHandler();
     void failedTranslationKeepsTheCompletedWord();
     void failedVerbDetailsLeaveTheFieldsEmpty();
+    void noLookupForAReleaseWhosePressWentElsewhere_data();
+    void noLookupForAReleaseWhosePressWentElsewhere();
 
 private:
     std::unique_ptr<TSQLAbfrage> Open(const QString& backend);
@@ -373,7 +445,7 @@ void LookupWindowTest::noDictionaryFailsEveryQuery() {
     form_->Abfrage.reset();
     const QString message = QStringLiteral(
         "Fehler bei Datenbankzugriff!\nEs ist keine Datenbank geöffnet.\nENoDictionary");
-    form_->mmoEng->Add(QStringLiteral("alt"));
+    form_->mmoEng->SetEntries({QStringLiteral("alt")});
     form_->edtEng->setFocus();
     Type(fx_->Window(), QStringLiteral("h"));
     QCOMPARE(fx_->dialogs.Messages(), QStringList{message});
@@ -409,7 +481,7 @@ void LookupWindowTest::failedCompletionEndsTheHandler() {
                    error.ClassName();
     }
     QVERIFY(!expected.isEmpty());
-    form_->mmoEng->Add(QStringLiteral("alt"));
+    form_->mmoEng->SetEntries({QStringLiteral("alt")});
     form_->edtEng->setFocus();
     Type(fx_->Window(), QStringLiteral("hou"));
     // The two short texts fail in the translation query, the third in the completion; after
@@ -446,6 +518,159 @@ void LookupWindowTest::failedVerbDetailsLeaveTheFieldsEmpty() {
     QCOMPARE(fx_->dialogs.Messages().size(), 3);
     for (QLineEdit* result : {form_->edtV2, form_->edtV3, form_->edtV4})
         QCOMPARE(result->text(), QString());
+}
+
+void LookupWindowTest::typingStyles_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("word");
+    const std::pair<const char*, QString> tables[] = {
+        {"edtEng", QStringLiteral("en-de")},
+        {"edtDeu", QStringLiteral("de-en")},
+        {"edtV1", QStringLiteral("irr_verbs")},
+    };
+    for (const auto& [field, table] : tables) {
+        QStringList words;
+        for (const QStringList& row : ExportTable(table)) {
+            if (!row.value(0).isEmpty() && !words.contains(row.value(0)))
+                words << row.value(0);
+        }
+        for (const QString& word : words)
+            QTest::addRow("%s %s", field, qPrintable(word)) << QString::fromLatin1(field) << word;
+    }
+}
+
+// Every headword, capitals and punctuation included, ends in the same field text, selection
+// and results whether its keys come one at a time, overlapping or all down at once, with real
+// Shift keys; and the same as its characters typed with no modifier key at all.
+void LookupWindowTest::typingStyles() {
+    QFETCH(QString, field);
+    QFETCH(QString, word);
+    auto* edit = form_->findChild<QLineEdit*>(field);
+    QVERIFY(edit);
+    auto state = [&] {
+        QStringList shown{edit->text(), QString::number(edit->selectionStart()),
+                          edit->selectedText(), QString::number(edit->cursorPosition())};
+        if (edit == form_->edtEng)
+            shown << form_->mmoEng->Lines();
+        else if (edit == form_->edtDeu)
+            shown << form_->mmoDeu->Lines();
+        else
+            shown << form_->edtV2->text() << form_->edtV3->text() << form_->edtV4->text();
+        return shown;
+    };
+    auto typed = [&](auto type) {
+        for (QLineEdit* e :
+             {form_->edtEng, form_->edtDeu, form_->edtV1, form_->edtV2, form_->edtV3, form_->edtV4})
+            e->clear();
+        form_->mmoEng->Clear();
+        form_->mmoDeu->Clear();
+        edit->setFocus();
+        type();
+        return state();
+    };
+    const QStringList plain = typed([&] { Type(fx_->Window(), word); });
+    QVERIFY(plain.first().startsWith(word, Qt::CaseInsensitive));
+    for (const auto& [name, typing] : {std::pair{"one at a time", Typing::OneAtATime},
+                                       std::pair{"overlapping", Typing::Overlapping},
+                                       std::pair{"all down, then up", Typing::AllDownThenUp}}) {
+        const QStringList shown = typed([&] { TypeAs(fx_->Window(), word, typing); });
+        QVERIFY2(shown == plain, qPrintable(QStringLiteral("%1: %2, not %3")
+                                                .arg(QString::fromLatin1(name), shown.join(u'|'),
+                                                     plain.join(u'|'))));
+    }
+}
+
+void LookupWindowTest::memoShowsAFixedNumberOfEntries_data() {
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<bool>("more");
+    // "z%" finds "Zebra" and the added rows.
+    QTest::newRow("just the memo's entries") << 199 << 200 << false;
+    QTest::newRow("one more") << 200 << 200 << true;
+    QTest::newRow("thousands more") << 5000 << 200 << true;
+}
+
+void LookupWindowTest::memoShowsAFixedNumberOfEntries() {
+    QFETCH_GLOBAL(QString, backend);
+    if (backend != QStringLiteral("sqlite"))
+        QSKIP("the dictionary is written for the case");
+    QFETCH(int, added);
+    QFETCH(int, shown);
+    QFETCH(bool, more);
+    import::DictionaryRows rows = FixtureRows();
+    QSet<QString> translations{QStringLiteral("Zebra")};
+    for (int i = 0; i < added; ++i) {
+        const QString german = QStringLiteral("Zahl;%1").arg(i);
+        rows.enDe.emplace_back(QStringLiteral("z%1").arg(i, 4, 10, QChar(u'0')), german);
+        translations << QStringLiteral("Zahl\n%1").arg(i);
+    }
+    const QString file = data_.filePath(QStringLiteral("many.sqlite"));
+    QFile::remove(file);
+    import::WriteSqlite(rows, file);
+    form_->Abfrage = TSQLAbfrage::CreateAccess(QString(), file);
+    form_->edtEng->setFocus();
+    Type(fx_->Window(), QStringLiteral("z%"));
+    QCOMPARE(form_->edtEng->text(), QStringLiteral("z%"));
+    // Whole entries only, each of them a match, none twice.
+    QStringList lines = form_->mmoEng->toPlainText().split(u'\n');
+    QCOMPARE(lines.last() == QStringLiteral("… und weitere Einträge"), more);
+    if (more)
+        lines.removeLast();
+    QStringList entries;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].startsWith(u"Zahl") && i + 1 < lines.size()) {
+            entries << lines[i] + u'\n' + lines[i + 1];
+            ++i;
+        } else {
+            entries << lines[i];
+        }
+    }
+    QCOMPARE(entries.size(), shown);
+    QCOMPARE(QSet<QString>(entries.begin(), entries.end()).size(), shown);
+    for (const QString& entry : entries)
+        QVERIFY2(translations.contains(entry), qPrintable(entry));
+}
+
+void LookupWindowTest::noLookupForAReleaseWhosePressWentElsewhere_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("pressedInField");
+    QTest::addColumn<int>("boxes");
+    for (const auto& [field, typed] :
+         {std::pair{"edtEng", "h"}, std::pair{"edtDeu", "Ha"}, std::pair{"edtV1", "b"}}) {
+        for (const auto& [name, key] :
+             {std::pair{"Enter", Qt::Key_Return}, std::pair{"Escape", Qt::Key_Escape}}) {
+            QTest::addRow("%s, %s closes the box", field, name)
+                << QString::fromLatin1(field) << QString::fromLatin1(typed) << int(key) << false
+                << 1;
+            // The same key pressed in the field is an ordinary key there and looks up again.
+            QTest::addRow("%s, %s typed in the field", field, name)
+                << QString::fromLatin1(field) << QString::fromLatin1(typed) << int(key) << true
+                << 2;
+        }
+    }
+}
+
+// A lookup that fails opens a box; the key that closes it goes down in the box and comes up in
+// the field, where it must not open the next box.
+void LookupWindowTest::noLookupForAReleaseWhosePressWentElsewhere() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(bool, pressedInField);
+    QFETCH(int, boxes);
+    form_->Abfrage.reset();
+    auto* edit = form_->findChild<QLineEdit*>(field);
+    QVERIFY(edit);
+    edit->setFocus();
+    Type(fx_->Window(), typed);
+    QCOMPARE(fx_->dialogs.Messages().size(), 1);
+    if (pressedInField)
+        QTest::simulateEvent(fx_->Window(), true, key, Qt::NoModifier, QString(), false);
+    QTest::simulateEvent(fx_->Window(), false, key, Qt::NoModifier, QString(), false);
+    QCOMPARE(fx_->dialogs.Messages().size(), boxes);
+    QCOMPARE(QApplication::focusWidget(), edit);
 }
 
 int main(int argc, char** argv) {
