@@ -51,6 +51,12 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
+    void BindRow(int index, sqlite3_int64 row) {
+        if (sqlite3_bind_int64(stmt_, index, row) != SQLITE_OK)
+            Fail(db_, QString());
+    }
+    void Reset() { sqlite3_reset(stmt_); }
+    sqlite3_int64 Row(int column) const { return sqlite3_column_int64(stmt_, column); }
     void BindText(int index, const std::string& text) {
         if (sqlite3_bind_text(stmt_, index, text.data(), int(text.size()), SQLITE_TRANSIENT) !=
             SQLITE_OK)
@@ -112,8 +118,7 @@ void SqliteBackend::Run(const QueryParameter& parameter, const RowSink& sink, st
     QStringList selected;
     for (const QString& column : select.columns)
         selected << Quoted(column);
-    QString sql =
-        QStringLiteral("SELECT %1, %2 FROM %3").arg(selected.join(u','), key, Quoted(select.table));
+    QString sql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(key, Quoted(select.table));
     // With the folded column the index narrows the rows to the pattern's literal prefix; the
     // pattern itself is checked below.
     std::string upper;
@@ -128,6 +133,9 @@ void SqliteBackend::Run(const QueryParameter& parameter, const RowSink& sink, st
             sql += shape == Range ? QStringLiteral(" WHERE %1 >= ?1 AND %1 < ?2").arg(key)
                                   : QStringLiteral(" WHERE %1 >= ?1").arg(key);
         }
+    } else {
+        // In stored order, as a scan of the table gives it, not in the order of an index.
+        sql += QStringLiteral(" NOT INDEXED");
     }
 
     Statement statement(db_.get(), sql);
@@ -138,13 +146,19 @@ void SqliteBackend::Run(const QueryParameter& parameter, const RowSink& sink, st
 
     const bool everyRowMatches =
         shape == Equal || (shape == Range && pattern.MatchesEveryExtension());
-    const int count = int(select.columns.size());
-    std::vector<QString> columns(static_cast<std::size_t>(count));
+    std::vector<sqlite3_int64> rows;
     std::string folded;
+    // The rows are chosen by their keys alone, and only the chosen ones are read whole: a scan
+    // that reads every row's translation costs many times one that reads the keys. The reading
+    // statement is prepared after the first step, which brings the schema up to date, so that a
+    // column that is gone fails also when no row matches.
+    bool more = statement.Step();
+    Statement read(db_.get(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                                  .arg(selected.join(u','), Quoted(select.table)));
     // The rows come by key (or by row); stepping no further keeps the first ones.
-    for (std::size_t delivered = 0; delivered < maxRows && statement.Step();) {
+    for (; more && rows.size() < maxRows; more = rows.size() < maxRows && statement.Step()) {
         if (!everyRowMatches) {
-            std::string_view value = statement.Text(count);
+            std::string_view value = statement.Text(1);
             if (fold.isEmpty()) {
                 folded.clear();
                 AppendFolded(value, folded);
@@ -153,12 +167,21 @@ void SqliteBackend::Run(const QueryParameter& parameter, const RowSink& sink, st
             if (!pattern.Matches(value))
                 continue;
         }
+        rows.push_back(statement.Row(0));
+    }
+
+    const int count = int(select.columns.size());
+    std::vector<QString> columns(static_cast<std::size_t>(count));
+    for (const sqlite3_int64 row : rows) {
+        read.Reset();
+        read.BindRow(1, row);
+        if (!read.Step())
+            continue;
         for (int i = 0; i < count; ++i) {
-            const std::string_view text = statement.Text(i);
+            const std::string_view text = read.Text(i);
             columns[std::size_t(i)] = QString::fromUtf8(text.data(), qsizetype(text.size()));
         }
         sink.row(columns);
-        ++delivered;
     }
 }
 
