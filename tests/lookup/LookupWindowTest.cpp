@@ -144,6 +144,7 @@ private slots:
     void verbCompletionBackspaceAndArrows();
     void typingStyles_data();
     void typingStyles();
+    void aKeyDownBeforeDownIsUpGoesToTheNextField();
     void memoShowsAFixedNumberOfEntries_data();
     void memoShowsAFixedNumberOfEntries();
 
@@ -578,6 +579,24 @@ void LookupWindowTest::typingStyles() {
                                                 .arg(QString::fromLatin1(name), shown.join(u'|'),
                                                      plain.join(u'|'))));
     }
+}
+
+// Down, and the next letter down before Down is up: the letter goes where Down moved the focus,
+// as it does with the keys one at a time.
+void LookupWindowTest::aKeyDownBeforeDownIsUpGoesToTheNextField() {
+    form_->edtEng->setFocus();
+    Type(fx_->Window(), QStringLiteral("Zeb"));
+    QCOMPARE(form_->edtEng->text(), QStringLiteral("Zebra"));
+    QTest::simulateEvent(fx_->Window(), true, Qt::Key_Down, Qt::NoModifier, QString(), false);
+    CharEvent(fx_->Window(), true, u'S', true);
+    QTest::simulateEvent(fx_->Window(), false, Qt::Key_Down, Qt::NoModifier, QString(), false);
+    CharEvent(fx_->Window(), false, u'S', true);
+    Type(fx_->Window(), QStringLiteral("t"));
+    QCOMPARE(QApplication::focusWidget(), form_->edtDeu);
+    QCOMPARE(form_->edtEng->text(), QStringLiteral("Zebra"));
+    QCOMPARE(form_->edtDeu->text(), QStringLiteral("Straße"));
+    QCOMPARE(form_->mmoDeu->Lines(),
+             (QStringList{QStringLiteral("street"), QStringLiteral(" road")}));
 }
 
 void LookupWindowTest::memoShowsAFixedNumberOfEntries_data() {
