@@ -112,8 +112,10 @@ void SqliteBackend::Run(const QueryParameter& parameter, const RowSink& sink, st
     QStringList selected;
     for (const QString& column : select.columns)
         selected << Quoted(column);
+    // A NULL matches no pattern, not even "%"; its folded copy would read as the empty text.
     QString sql =
-        QStringLiteral("SELECT %1, %2 FROM %3").arg(selected.join(u','), key, Quoted(select.table));
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 IS NOT NULL")
+            .arg(selected.join(u','), key, Quoted(select.table), Quoted(select.condition));
     // With the folded column the index narrows the rows to the pattern's literal prefix; the
     // pattern itself is checked below.
     std::string upper;
@@ -121,12 +123,12 @@ void SqliteBackend::Run(const QueryParameter& parameter, const RowSink& sink, st
     if (!fold.isEmpty() && !pattern.Prefix().empty()) {
         if (!pattern.HasWildcards()) {
             shape = Equal;
-            sql += QStringLiteral(" WHERE %1 = ?1").arg(key);
+            sql += QStringLiteral(" AND %1 = ?1").arg(key);
         } else {
             upper = PrefixUpperBound(pattern.Prefix());
             shape = upper.empty() ? From : Range;
-            sql += shape == Range ? QStringLiteral(" WHERE %1 >= ?1 AND %1 < ?2").arg(key)
-                                  : QStringLiteral(" WHERE %1 >= ?1").arg(key);
+            sql += shape == Range ? QStringLiteral(" AND %1 >= ?1 AND %1 < ?2").arg(key)
+                                  : QStringLiteral(" AND %1 >= ?1").arg(key);
         }
     }
 
