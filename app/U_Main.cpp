@@ -1,9 +1,9 @@
 #include "U_Main.h"
 
-#include "MenuAccessibility.h"
 #include "config/IniFile.h"
 #include "config/PasswordStore.h"
 #include "config/U_Set.h"
+#include "core/Accessibility.h"
 #include "core/Application.h"
 #include "core/Dialogs.h"
 #include "core/IntConv.h"
@@ -321,7 +321,7 @@ void TfrmWort::DescribeForAssistiveTechnology() {
         {Label2, u"gleich", u"Trennzeichen"},
         {mmoDeu, u"Englische Übersetzungen", u"Die englischen Übersetzungen des deutschen Worts"},
         {Label3, u"Unregelmäßige Verben", u"Zeile der unregelmäßigen Verben, Alt+U"},
-        {Edit1, u"to", u"Festes Wort vor der Grundform"},
+        {Edit1, u"Wort vor der Grundform", u"Festes Wort to vor der Grundform"},
         {edtV1, u"Unregelmäßiges Verb, Grundform",
          u"Grundform eingeben; sie wird ergänzt. Alt+Umschalt+U liest die drei Formen vor"},
         {edtV2, u"Einfache Vergangenheit", u"Simple Past des Verbs"},
