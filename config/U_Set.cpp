@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
+#include <QWindow>
 #include <algorithm>
 
 namespace tarvesk {
@@ -372,6 +373,10 @@ void TfrmSet::FocusControl(QWidget* control) {
 
 void TfrmSet::FormShow() {
     move(0, y());
+    // A move to where the window already is tells the window system nothing, and on the first
+    // showing it would then place the window itself.
+    if (QWindow* window = windowHandle())
+        window->setFramePosition(QPoint(0, window->framePosition().y()));
     const TIniFile ini(SettingsFileName());
     const bool access =
         ini.ReadValue(kDatabase, kDatabase, QStringLiteral("ACCESS")).toUpper() == u"ACCESS";
