@@ -91,10 +91,14 @@ private slots:
     void settingsWindowShowsAtTheLeftEdgeFirstTime();
 };
 
-// The window manager takes a moment to start; until then windows have no frame.
+// The window manager takes a moment to start, and a window mapped before it may stay unframed.
 void WindowFrameTest::initTestCase() {
-    QWidget probe;
-    QVERIFY(Framed(probe, 30000));
+    QVERIFY(QTest::qWaitFor(
+        [] {
+            QWidget probe;
+            return Framed(probe, 2000);
+        },
+        60000));
 }
 
 void WindowFrameTest::sizeIsOuterAndKeptRunAfterRun_data() {
