@@ -1,9 +1,9 @@
 #include "U_Main.h"
 
-#include "MenuAccessibility.h"
 #include "config/IniFile.h"
 #include "config/PasswordStore.h"
 #include "config/U_Set.h"
+#include "core/Accessibility.h"
 #include "core/Application.h"
 #include "core/Dialogs.h"
 #include "core/IntConv.h"
@@ -20,9 +20,11 @@
 #include <QRawFont>
 #include <QScreen>
 #include <QTextCursor>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace tarvesk {
 
@@ -322,7 +324,7 @@ void TfrmWort::DescribeForAssistiveTechnology() {
         {Label2, u"gleich", u"Trennzeichen"},
         {mmoDeu, u"Englische Übersetzungen", u"Die englischen Übersetzungen des deutschen Worts"},
         {Label3, u"Unregelmäßige Verben", u"Zeile der unregelmäßigen Verben, Alt+U"},
-        {Edit1, u"to", u"Festes Wort vor der Grundform"},
+        {Edit1, u"Wort vor der Grundform", u"Festes Wort to vor der Grundform"},
         {edtV1, u"Unregelmäßiges Verb, Grundform",
          u"Grundform eingeben; sie wird ergänzt. Alt+Umschalt+U liest die drei Formen vor"},
         {edtV2, u"Einfache Vergangenheit", u"Simple Past des Verbs"},
@@ -412,7 +414,53 @@ void TfrmWort::FieldKeyUp(QObject* field, std::uint16_t Key, TShiftState Shift) 
 
 void TfrmWort::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    ApplyOuterSizeWithFrame();
     Guarded([this] { FormResize(); });
+}
+
+// Framing a mapped window moves it into the frame.
+void TfrmWort::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    ApplyOuterSizeWithFrame();
+}
+
+QMargins TfrmWort::Frame() const {
+    // The offscreen platform makes up a frame that no window manager drew.
+    static const bool drawnFrames = QGuiApplication::platformName() != u"offscreen";
+    const QWindow* window = windowHandle();
+    return drawnFrames && window && window->isVisible() ? window->frameMargins() : QMargins();
+}
+
+int TfrmWort::OuterWidth() const {
+    const QMargins frame = Frame();
+    return width() + frame.left() + frame.right();
+}
+
+int TfrmWort::OuterHeight() const {
+    const QMargins frame = Frame();
+    return height() + frame.top() + frame.bottom();
+}
+
+void TfrmWort::SetOuterWidth(int Width) {
+    const QMargins frame = Frame();
+    resize(Width - frame.left() - frame.right(), height());
+    if (frame.isNull())
+        outerWithoutFrame_ = size();
+}
+
+void TfrmWort::SetOuterHeight(int Height) {
+    const QMargins frame = Frame();
+    resize(width(), Height - frame.top() - frame.bottom());
+    if (frame.isNull())
+        outerWithoutFrame_ = size();
+}
+
+void TfrmWort::ApplyOuterSizeWithFrame() {
+    if (!outerWithoutFrame_ || Frame().isNull())
+        return;
+    const QSize outer = *std::exchange(outerWithoutFrame_, std::nullopt);
+    SetOuterWidth(outer.width());
+    SetOuterHeight(outer.height());
 }
 
 TLookupFields TfrmWort::Fields() {
@@ -495,7 +543,8 @@ void TfrmWort::ToggleBigSize() {
         edtV3->setGeometry(kV3Left / 2 + 70, kVerbTop - 60, verbWidth, edtV3->height());
         SetEditFont(*edtV4, kSmallEditFont);
         edtV4->setGeometry(kV4Left / 2 + 105, kVerbTop - 60, verbWidth, edtV4->height());
-        resize(650, 350);
+        SetOuterWidth(650);
+        SetOuterHeight(350);
     } else {
         Speak(SpeechVoice, QStringLiteral("Bigger Size set"));
         SetLabelFont(*lblEng, kBigLabelFont);
@@ -532,7 +581,8 @@ void TfrmWort::ToggleBigSize() {
         edtV3->setGeometry(kV3Left, kVerbTop, kVerbWidth, edtV3->height());
         SetEditFont(*edtV4, kBigEditFont);
         edtV4->setGeometry(kV4Left, kVerbTop, kVerbWidth, edtV4->height());
-        resize(1015, 420);
+        SetOuterWidth(1015);
+        SetOuterHeight(420);
     }
     g_bigSizeActive = !g_bigSizeActive;
     TIniFile(SettingsFileName())

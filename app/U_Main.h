@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace tarvesk {
 
@@ -100,13 +101,16 @@ public:
     void edtDeuKeyUp(std::uint16_t Key, TShiftState Shift);
     void edtV1KeyUp(std::uint16_t Key, TShiftState Shift);
 
-    int OuterWidth() const { return width(); }
-    int OuterHeight() const { return height(); }
-    void SetOuterWidth(int Width) { resize(Width, height()); }
-    void SetOuterHeight(int Height) { resize(width(), Height); }
+    // The window's outer size, the window manager's frame included once the frame is known
+    // (the window is mapped and framed); until then, and where there is none, its own size.
+    int OuterWidth() const;
+    int OuterHeight() const;
+    void SetOuterWidth(int Width);
+    void SetOuterHeight(int Height);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -122,8 +126,14 @@ private:
     // The keys down in each lookup field, by field.
     std::map<QObject*, TFieldKeys> fieldKeys_;
 
+    QMargins Frame() const;
+    // Sizes set before the frame was known are outer sizes without it; once the window manager
+    // reports the frame, the last one is set again with the frame counted.
+    void ApplyOuterSizeWithFrame();
+
     // The height mmoDeu takes in the large layout, fixed by the first switch to it.
     int mmoDeuLargeHeight_ = 0;
+    std::optional<QSize> outerWithoutFrame_;
 };
 
 // True while the large-print layout is in force; true at program start.

@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "IniText.h"
 #include "PasswordStore.h"
+#include "core/Accessibility.h"
 #include "core/Dialogs.h"
 #include "core/IntConv.h"
 #include "core/Win1252.h"
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
+#include <QWindow>
 #include <algorithm>
 
 namespace tarvesk {
@@ -156,26 +158,28 @@ void TfrmSet::BuildControls() {
     client->setFont(type);
     setCentralWidget(client);
 
-    auto label = [client](const char* name, const QRect& place, const char* caption) {
+    auto label = [client](const char* name, const QPoint& place, const char* caption) {
         auto* l = new QLabel(client);
         l->setObjectName(QString::fromLatin1(name));
         l->setTextFormat(Qt::RichText);
         l->setText(CaptionMarkup(QString::fromLatin1(caption)));
-        l->setGeometry(place);
+        // The designed width fits the designed font only; a label sizes itself to its text.
+        l->move(place);
+        l->adjustSize();
         return l;
     };
-    Label6 = label("Label6", {174, 8, 199, 40}, "Datenbank&typ");
-    Label2 = label("Label2", {120, 64, 98, 40}, "MySQL");
-    Label8 = label("Label8", {20, 110, 66, 40}, "&User");
-    Label1 = label("Label1", {20, 174, 131, 40}, "&Passwort");
-    Label3 = label("Label3", {20, 238, 154, 40}, "Daten&bank");
-    Label5 = label("Label5", {20, 292, 66, 40}, "&Host");
-    Label7 = label("Label7", {519, 64, 97, 40}, "Access");
-    Label9 = label("Label9", {411, 110, 75, 40}, "&Datei");
-    Label10 = label("Label10", {411, 174, 131, 40}, "Pass&wort");
-    Label4 = label("Label4", {411, 292, 110, 40}, "Stim&me");
-    Label11 = label("Label11", {411, 356, 88, 40}, "Sp&eed");
-    Label12 = label("Label12", {463, 238, 218, 40}, "Sprachausgabe");
+    Label6 = label("Label6", {174, 8}, "Datenbank&typ");
+    Label2 = label("Label2", {120, 64}, "MySQL");
+    Label8 = label("Label8", {20, 110}, "&User");
+    Label1 = label("Label1", {20, 174}, "&Passwort");
+    Label3 = label("Label3", {20, 238}, "Daten&bank");
+    Label5 = label("Label5", {20, 292}, "&Host");
+    Label7 = label("Label7", {519, 64}, "Access");
+    Label9 = label("Label9", {411, 110}, "&Datei");
+    Label10 = label("Label10", {411, 174}, "Pass&wort");
+    Label4 = label("Label4", {411, 292}, "Stim&me");
+    Label11 = label("Label11", {411, 356}, "Sp&eed");
+    Label12 = label("Label12", {463, 238}, "Sprachausgabe");
 
     auto list = [client](const char* name, const QRect& place) {
         auto* c = new QComboBox(client);
@@ -258,14 +262,12 @@ void TfrmSet::DescribeForAssistiveTechnology() {
     };
     const Description descriptions[] = {
         {this, u"Einstellungen", u"Datenbank, Passwörter und Sprachausgabe"},
-        {cmbTyp, u"Datenbanktyp", u"Access oder MySQL, Alt+T"},
         {edtUser, u"MySQL User", u"Alt+U"},
         {edtPWSQL, u"MySQL Passwort", u"Alt+P"},
         {edtDB, u"MySQL Datenbank", u"Alt+B"},
         {edtHost, u"MySQL Host", u"Alt+H"},
         {edtFile, u"Access Datei", u"Alt+D"},
         {edtPWACCESS, u"Access Passwort", u"Alt+W"},
-        {cmbVoice, u"Stimme der Sprachausgabe", u"Alt+M"},
         {edtSpeed, u"Sprechgeschwindigkeit", u"Von -10 bis 10, Alt+E"},
         {Button2, u"Shortcuts", u"Liste der Tastenkürzel zeigen, Alt+C"},
         {Button1, u"Speichern", u"Einstellungen speichern, Alt+I oder Strg+S"},
@@ -274,6 +276,15 @@ void TfrmSet::DescribeForAssistiveTechnology() {
         d.control->setAccessibleName(QString::fromUtf16(d.name));
         d.control->setAccessibleDescription(QString::fromUtf16(d.description));
     }
+    // Qt would name the lists by their values and the menu items not at all.
+    SetAccessibleList(*cmbTyp, QStringLiteral("Datenbanktyp"),
+                      QStringLiteral("Access oder MySQL, Alt+T"));
+    SetAccessibleList(*cmbVoice, QStringLiteral("Stimme der Sprachausgabe"),
+                      QStringLiteral("Alt+M"));
+    SetAccessibleItem(*itmShort2, QStringLiteral("Shortcuts"),
+                      QStringLiteral("Liste der Tastenkürzel zeigen"));
+    SetAccessibleItem(*itmsave, QStringLiteral("Speichern"),
+                      QStringLiteral("Einstellungen speichern"));
 }
 
 void TfrmSet::WireEvents() {
@@ -362,6 +373,10 @@ void TfrmSet::FocusControl(QWidget* control) {
 
 void TfrmSet::FormShow() {
     move(0, y());
+    // A move to where the window already is tells the window system nothing, and on the first
+    // showing it would then place the window itself.
+    if (QWindow* window = windowHandle())
+        window->setFramePosition(QPoint(0, window->framePosition().y()));
     const TIniFile ini(SettingsFileName());
     const bool access =
         ini.ReadValue(kDatabase, kDatabase, QStringLiteral("ACCESS")).toUpper() == u"ACCESS";

@@ -25,8 +25,7 @@ void SortByRow(std::vector<Hit>& hits, std::uint32_t rows) {
     }
 }
 
-FoldedIndex::FoldedIndex(const Column& column) {
-    const auto rows = std::uint32_t(column.starts.size() - 1);
+FoldedIndex::FoldedIndex(const Column& column) : rows(std::uint32_t(column.starts.size() - 1)) {
     std::string byRow;
     byRow.reserve(column.text.size());
     std::vector<std::uint32_t> rowStarts(rows + 1);
@@ -44,23 +43,27 @@ FoldedIndex::FoldedIndex(const Column& column) {
         std::uint64_t head;
         std::uint32_t row;
     };
-    std::vector<Entry> entries(rows);
+    std::vector<Entry> entries;
+    entries.reserve(rows);
     for (std::uint32_t r = 0; r < rows; ++r) {
+        if (column.IsNull(r))
+            continue;
         const std::string_view key = rowKey(r);
         std::uint64_t head = 0;
         for (std::size_t i = 0; i < 8; ++i)
             head = head << 8 | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-        entries[r] = {head, r};
+        entries.push_back({head, r});
     }
+    const auto indexed = std::uint32_t(entries.size());
     // A stable radix sort on the heads keeps equal heads in row order; only runs of equal heads
     // still need their whole keys compared.
     {
-        std::vector<Entry> scratch(rows);
+        std::vector<Entry> scratch(indexed);
         for (int shift = 0; shift < 64; shift += 8) {
             std::array<std::uint32_t, 257> counts{};
             for (const Entry& e : entries)
                 ++counts[((e.head >> shift) & 0xFF) + 1];
-            if (counts[((entries.empty() ? 0 : entries[0].head >> shift) & 0xFF) + 1] == rows)
+            if (counts[((entries.empty() ? 0 : entries[0].head >> shift) & 0xFF) + 1] == indexed)
                 continue; // every head has the same byte here
             for (std::size_t i = 1; i < counts.size(); ++i)
                 counts[i] += counts[i - 1];
@@ -84,15 +87,15 @@ FoldedIndex::FoldedIndex(const Column& column) {
         begin = end;
     }
 
-    order.resize(rows);
-    for (std::uint32_t p = 0; p < rows; ++p)
+    order.resize(indexed);
+    for (std::uint32_t p = 0; p < indexed; ++p)
         order[p] = entries[p].row;
     std::vector<Entry>().swap(entries);
 
-    values.resize(rows);
+    values.resize(indexed);
     folded.reserve(byRow.size());
-    starts.reserve(rows + 1);
-    for (std::uint32_t p = 0; p < rows; ++p) {
+    starts.reserve(indexed + 1);
+    for (std::uint32_t p = 0; p < indexed; ++p) {
         const std::uint32_t row = order[p];
         starts.push_back(std::uint32_t(folded.size()));
         folded.append(rowKey(row));
@@ -144,7 +147,7 @@ std::vector<Hit> FoldedIndex::Find(const LikePattern& pattern, std::size_t maxRo
         for (std::uint32_t p = begin; p < end; ++p)
             if (all || pattern.Matches(Key(p)))
                 hits.push_back({order[p], p});
-        SortByRow(hits, total);
+        SortByRow(hits, rows);
         return hits;
     }
     // The range is in key order; the first rows in stored order are the smallest row numbers,

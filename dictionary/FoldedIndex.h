@@ -18,6 +18,9 @@ struct Column {
     QString name;
     std::string text;
     std::vector<std::uint32_t> starts{0}; // one more than rows
+    std::vector<bool> null;               // by row; empty when no value is NULL
+
+    bool IsNull(std::uint32_t row) const { return row < null.size() && null[row]; }
 
     std::string_view Value(std::uint32_t row) const {
         return std::string_view(text).substr(starts[row], starts[row + 1] - starts[row]);
@@ -34,8 +37,10 @@ struct Hit {
 void SortByRow(std::vector<Hit>& hits, std::uint32_t rows);
 
 // A column's values in the order of their folded form, for LIKE on it. Keys and texts are laid
-// out in that order, so that the rows of one prefix lie side by side in memory.
+// out in that order, so that the rows of one prefix lie side by side in memory. A NULL matches no
+// pattern, not even "%", so its rows are left out.
 struct FoldedIndex {
+    std::uint32_t rows = 0;           // of the table, NULLs included
     std::vector<std::uint32_t> order; // rows by folded value, equal ones by row
     std::vector<QString> values;      // the texts, by place in the index
     std::string folded;               // the folded texts, by place in the index

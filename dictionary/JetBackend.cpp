@@ -31,6 +31,8 @@ namespace {
 // The longest value read (libmdb would cut a longer one silently); libmdb allocates this much
 // for every value it converts, so it stays at its default.
 constexpr std::size_t kBindSize = MDB_BIND_SIZE;
+// The place of a row on its page, without libmdb's flags.
+constexpr int kOffsetMask = 0x1FFF;
 // From this size on the two translation tables are read on two threads.
 constexpr qint64 kParallelFileSize = 4 * 1024 * 1024;
 
@@ -140,8 +142,11 @@ struct JetBackend::Table {
         const unsigned count = def->num_cols;
         columns.resize(count);
         held_.assign(count, false);
+        cut_.assign(count, {});
         buffers_.assign(count, std::vector<char>(kBindSize + 1));
         lengths_.assign(count, 0);
+        fields_.resize(count);
+        null_.assign(count, false);
         for (unsigned c = 0; c < count; ++c)
             columns[c].name = QString::fromUtf8(Column(c)->name);
     }
@@ -164,6 +169,7 @@ struct JetBackend::Table {
             held_[c] = hold.empty() || std::find(hold.begin(), hold.end(), int(c)) != hold.end();
         const bool allHeld = std::find(held_.begin(), held_.end(), false) == held_.end();
         Pass(held_, [&](std::uint32_t) {
+            ReadNullMask();
             if (!allHeld) {
                 pages_.push_back(std::uint32_t(def_.def->cur_phys_pg));
                 slots_.push_back(std::uint16_t(def_.def->cur_row - 1));
@@ -187,34 +193,46 @@ struct JetBackend::Table {
     }
 
     // Hands each hit to `deliver`, with the values of `selected` ready, in the order of the hits.
+    // Only the rows returned must have been read whole.
     void Rows(const std::vector<Hit>& hits, const std::vector<int>& selected,
               const std::function<void(const Hit&)>& deliver) {
-        const bool fromFile = std::any_of(selected.begin(), selected.end(),
-                                          [&](int c) { return !held_[std::size_t(c)]; });
-        if (!fromFile) {
+        std::vector<bool> wanted(columns.size(), false), checked(columns.size(), false);
+        for (int c : selected) {
+            wanted[std::size_t(c)] = !held_[std::size_t(c)];
+            checked[std::size_t(c)] = held_[std::size_t(c)];
+        }
+        const auto whole = [&](const Hit& hit) {
+            CheckHeld(checked, hit.row);
+            CheckLengths(wanted);
+            deliver(hit);
+        };
+        if (std::find(wanted.begin(), wanted.end(), true) == wanted.end()) {
             for (const Hit& hit : hits)
-                deliver(hit);
+                whole(hit);
             return;
         }
-        std::vector<bool> wanted(columns.size(), false);
-        for (int c : selected)
-            wanted[std::size_t(c)] = !held_[std::size_t(c)];
         if (hits.size() * kPassShare < rows) {
             Bind(wanted);
             for (const Hit& hit : hits) {
                 if (mdb_read_pg(handle_.mdb, pages_[hit.row]) <= 0 ||
                     !mdb_read_row(def_.def, slots_[hit.row]))
                     throw EOleException(DamagedMessage(fileName_));
-                CheckLengths(wanted);
-                deliver(hit);
+                whole(hit);
             }
             return;
         }
         std::size_t next = 0;
         Pass(wanted, [&](std::uint32_t row) {
             if (next < hits.size() && hits[next].row == row)
-                deliver(hits[next++]);
+                whole(hits[next++]);
         });
+    }
+
+    // A held value that was too long to read whole fails the query that returns its row.
+    void CheckHeld(const std::vector<bool>& which, std::uint32_t row) const {
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            if (which[c] && row < cut_[c].size() && cut_[c][row])
+                throw TooLong(c);
     }
 
     // The value of a held column, or of another one for the row just read.
@@ -245,30 +263,53 @@ private:
         Bind(which);
         mdb_rewind_table(def_.def);
         std::uint32_t row = 0;
-        while (mdb_fetch_row(def_.def)) {
-            CheckLengths(which);
+        while (mdb_fetch_row(def_.def))
             onRow(row++);
-        }
         // libmdb ends a table quietly at a page it cannot read; the definition knows better.
         if (row < def_.def->num_rows || (rows != 0 && row != rows))
             throw EOleException(DamagedMessage(fileName_));
     }
 
     // libmdb cuts a value at the buffer's end without a word.
+    bool Cut(std::size_t c) const { return std::size_t(std::max(lengths_[c], 0)) + 1 >= kBindSize; }
+    EOleException TooLong(std::size_t c) const {
+        return EOleException(
+            QStringLiteral("Ein Wert der Spalte '%1' ist zu lang zum Lesen.").arg(columns[c].name));
+    }
     void CheckLengths(const std::vector<bool>& which) const {
         for (std::size_t c = 0; c < columns.size(); ++c)
-            if (which[c] && std::size_t(std::max(lengths_[c], 0)) + 1 >= kBindSize)
-                throw EOleException(
-                    QStringLiteral("Ein Wert der Spalte '%1' ist zu lang zum Lesen.")
-                        .arg(columns[c].name));
+            if (which[c] && Cut(c))
+                throw TooLong(c);
     }
 
+    // libmdb binds a NULL as the empty text; the row's null mask, which it cracks from the row
+    // just fetched, tells the two apart.
+    void ReadNullMask() {
+        int start = 0;
+        std::size_t size = 0;
+        if (mdb_find_row(handle_.mdb, int(def_.def->cur_row) - 1, &start, &size) != 0 ||
+            mdb_crack_row(def_.def, start & kOffsetMask, size, fields_.data()) < 0)
+            throw EOleException(DamagedMessage(fileName_));
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            null_[c] = Column(c)->col_type != MDB_BOOL && fields_[c].is_null != 0;
+    }
+
+    // Appends the value just read; a NULL is kept as such, and a value cut short is marked.
     void Append(std::size_t c) {
         detail::Column& column = columns[c];
+        const auto row = std::uint32_t(column.starts.size() - 1);
         column.text.append(buffers_[c].data(), std::size_t(std::max(lengths_[c], 0)));
         if (column.text.size() > std::numeric_limits<std::uint32_t>::max())
             throw EOleException(DamagedMessage(fileName_));
         column.starts.push_back(std::uint32_t(column.text.size()));
+        if (null_[c]) {
+            column.null.resize(row + 1, false);
+            column.null[row] = true;
+        }
+        if (Cut(c)) {
+            cut_[c].resize(row + 1, false);
+            cut_[c][row] = true;
+        }
     }
 
     // Brings a column's values into memory, for an index on it.
@@ -277,7 +318,10 @@ private:
             return;
         std::vector<bool> which(columns.size(), false);
         which[std::size_t(column)] = true;
-        Pass(which, [&](std::uint32_t) { Append(std::size_t(column)); });
+        Pass(which, [&](std::uint32_t) {
+            ReadNullMask();
+            Append(std::size_t(column));
+        });
         held_[std::size_t(column)] = true;
     }
 
@@ -285,6 +329,9 @@ private:
     QString fileName_;
     TableDef def_;
     std::vector<bool> held_;
+    std::vector<std::vector<bool>> cut_; // by column, then row; held columns only
+    std::vector<MdbField> fields_;
+    std::vector<bool> null_; // of the row just read, by column
     std::vector<std::vector<char>> buffers_;
     std::vector<int> lengths_;
     std::vector<std::uint32_t> pages_;
@@ -415,6 +462,11 @@ void JetBackend::Run(const QueryParameter& parameter, const RowSink& sink, std::
 
     const FoldedIndex& index = table.IndexOn(condition);
     const std::vector<Hit> hits = index.Find(LikePattern(parameter.value), maxRows);
+    // A matched value that was cut short might not have matched whole.
+    std::vector<bool> conditionColumn(table.columns.size(), false);
+    conditionColumn[std::size_t(condition)] = true;
+    for (const Hit& hit : hits)
+        table.CheckHeld(conditionColumn, hit.row);
 
     if (sink.expect)
         sink.expect(hits.size());

@@ -146,17 +146,21 @@ void SqliteBackend::Run(const QueryParameter& parameter, const RowSink& sink, st
 
     const bool everyRowMatches =
         shape == Equal || (shape == Range && pattern.MatchesEveryExtension());
-    std::vector<sqlite3_int64> rows;
     std::string folded;
     // The rows are chosen by their keys alone, and only the chosen ones are read whole: a scan
     // that reads every row's translation costs many times one that reads the keys. The reading
     // statement is prepared after the first step, which brings the schema up to date, so that a
-    // column that is gone fails also when no row matches.
+    // column that is gone fails also when no row matches. A NULL matches no pattern, not even
+    // "%", though its folded copy may read as the empty text: the reading statement leaves it out.
     bool more = statement.Step();
-    Statement read(db_.get(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
-                                  .arg(selected.join(u','), Quoted(select.table)));
+    Statement read(db_.get(),
+                   QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1 AND %3 IS NOT NULL")
+                       .arg(selected.join(u','), Quoted(select.table), Quoted(select.condition)));
+    const int count = int(select.columns.size());
+    std::vector<QString> columns(static_cast<std::size_t>(count));
+    std::size_t sent = 0;
     // The rows come by key (or by row); stepping no further keeps the first ones.
-    for (; more && rows.size() < maxRows; more = rows.size() < maxRows && statement.Step()) {
+    for (; more && sent < maxRows; more = sent < maxRows && statement.Step()) {
         if (!everyRowMatches) {
             std::string_view value = statement.Text(1);
             if (fold.isEmpty()) {
@@ -167,14 +171,8 @@ void SqliteBackend::Run(const QueryParameter& parameter, const RowSink& sink, st
             if (!pattern.Matches(value))
                 continue;
         }
-        rows.push_back(statement.Row(0));
-    }
-
-    const int count = int(select.columns.size());
-    std::vector<QString> columns(static_cast<std::size_t>(count));
-    for (const sqlite3_int64 row : rows) {
         read.Reset();
-        read.BindRow(1, row);
+        read.BindRow(1, statement.Row(0));
         if (!read.Step())
             continue;
         for (int i = 0; i < count; ++i) {
@@ -182,6 +180,7 @@ void SqliteBackend::Run(const QueryParameter& parameter, const RowSink& sink, st
             columns[std::size_t(i)] = QString::fromUtf8(text.data(), qsizetype(text.size()));
         }
         sink.row(columns);
+        ++sent;
     }
 }
 

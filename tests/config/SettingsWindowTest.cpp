@@ -14,8 +14,10 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -221,6 +223,7 @@ private slots:
     void listTextNamesTheSelectedEntry();
     void withoutShortcutListNothingHappens();
     void shortcutsAcrossWindows();
+    void everyControlIsNamedApartFromItsValue();
 };
 
 void SettingsWindowTest::designedWindow() {
@@ -264,15 +267,22 @@ void SettingsWindowTest::designedWindow() {
     };
     for (const Place& p : places) {
         const QByteArray name = p.control->objectName().toLatin1();
-        QVERIFY2(p.control->geometry() == p.rect, name);
         QVERIFY2(QFontInfo(p.control->font()).family() == u"Tahoma", name);
         QVERIFY2(p.control->font().pixelSize() == 33, name);
         QVERIFY2(!p.control->font().bold(), name);
-        if (auto* label = qobject_cast<QLabel*>(p.control)) {
-            QTextDocument shown;
-            shown.setHtml(label->text());
-            QVERIFY2(shown.toPlainText() == QString::fromLatin1(p.shown), name);
+        auto* label = qobject_cast<QLabel*>(p.control);
+        if (!label) {
+            QVERIFY2(p.control->geometry() == p.rect, name);
+            continue;
         }
+        // A label keeps its place and shows its whole text, whatever the font's widths.
+        QVERIFY2(label->pos() == p.rect.topLeft(), name);
+        QTextDocument shown;
+        shown.setHtml(label->text());
+        QVERIFY2(shown.toPlainText() == QString::fromLatin1(p.shown), name);
+        const QFontMetrics metrics(label->font());
+        QVERIFY2(label->contentsRect().width() >= metrics.horizontalAdvance(p.shown), name);
+        QVERIFY2(label->contentsRect().height() >= metrics.height(), name);
     }
     // The access letter shows underlined.
     QVERIFY(form.Label8->text().contains(u"<u>U</u>ser"));
@@ -961,6 +971,56 @@ void SettingsWindowTest::shortcutsAcrossWindows() {
     QTest::keyClick(main.windowHandle(), Qt::Key_S, Qt::ControlModifier);
     QVERIFY(mainList.isVisible());
     QVERIFY(fx.dialogs.Errors().isEmpty());
+}
+
+// Every control that a screen reader lands on, found by walking the window's accessible tree, as
+// "object: role name / value" where its name is missing or is only its value.
+void CollectUnnamed(QAccessibleInterface* iface, QStringList& unnamed) {
+    if (!iface || iface->state().invisible)
+        return;
+    const QString name = iface->text(QAccessible::Name);
+    const QString value = iface->text(QAccessible::Value);
+    const bool reached = iface->state().focusable || iface->role() == QAccessible::MenuItem;
+    if (reached && (name.isEmpty() || name == value))
+        unnamed << QStringLiteral("%1: %2 '%3' / '%4'")
+                       .arg(iface->object() ? iface->object()->objectName() : QString())
+                       .arg(int(iface->role()))
+                       .arg(name, value);
+    for (int i = 0; i < iface->childCount(); ++i)
+        CollectUnnamed(iface->child(i), unnamed);
+}
+
+void SettingsWindowTest::everyControlIsNamedApartFromItsValue() {
+    Fixture fx;
+    TfrmWort main;
+    QVERIFY(ActivateAndWait(main));
+    QVERIFY(fx.Show());
+    // Every field holds a value, so that a name that is only the value shows.
+    fx.form->cmbTyp->setCurrentIndex(1);
+    fx.form->cmbVoice->setCurrentIndex(1);
+    for (QWidget* window : std::initializer_list<QWidget*>{&main, fx.form.get()}) {
+        for (QLineEdit* field : window->findChildren<QLineEdit*>())
+            if (field->text().isEmpty())
+                field->setText(QStringLiteral("Wert"));
+        for (QPlainTextEdit* memo : window->findChildren<QPlainTextEdit*>())
+            memo->setPlainText(QStringLiteral("Wert"));
+    }
+    QStringList unnamed;
+    CollectUnnamed(QAccessible::queryAccessibleInterface(&main), unnamed);
+    CollectUnnamed(QAccessible::queryAccessibleInterface(fx.form.get()), unnamed);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
+
+    // The lists are heard by their purpose, their value as the value.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(fx.form->cmbTyp);
+    QCOMPARE(list->role(), QAccessible::ComboBox);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Datenbanktyp"));
+    QCOMPARE(list->text(QAccessible::Value), QStringLiteral("MySQL"));
+    QVERIFY(!list->text(QAccessible::Description).isEmpty());
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(fx.form->MainMenu1);
+    QCOMPARE(bar->childCount(), 2);
+    QCOMPARE(bar->child(1)->text(QAccessible::Name), QStringLiteral("Speichern"));
+    QCOMPARE(bar->child(1)->text(QAccessible::Accelerator),
+             QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText));
 }
 
 int main(int argc, char** argv) {

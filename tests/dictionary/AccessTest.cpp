@@ -1,5 +1,6 @@
 // TSQLAbfrage on files: the Access fixtures through libmdb and a SQLite file built from the same
 // rows.
+#include "FixtureRows.h"
 #include "QueryCases.h"
 #include "SqliteFixture.h"
 #include "core/Errors.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 namespace tarvesk::testing {
 namespace {
@@ -274,6 +276,150 @@ TEST(SqliteBackend, StatementErrorsCarryTheDatabasesText) {
         EXPECT_EQ(error.ClassName(), "EOleException") << c.sql;
         EXPECT_TRUE(error.Message().contains(c.message)) << error.Message().toStdString();
     }
+}
+
+// Jet 4 data pages: 4096 bytes, the row count at 12, then the rows' offsets; row 0 ends at the
+// page's end, every later row where the one before it starts.
+constexpr qsizetype kPage = 4096;
+
+int U16(const QByteArray& bytes, qsizetype at) {
+    return int(quint8(bytes[at])) | int(quint8(bytes[at + 1])) << 8;
+}
+
+struct RowPlace {
+    qsizetype page, slot, start, end; // start and end in the file
+};
+
+RowPlace RowHolding(const QByteArray& file, const QByteArray& marker) {
+    const qsizetype at = file.indexOf(marker);
+    EXPECT_GE(at, 0) << marker.toStdString();
+    const qsizetype page = at / kPage * kPage;
+    for (int slot = 0; slot < U16(file, page + 12); ++slot) {
+        const qsizetype start = page + (U16(file, page + 14 + 2 * slot) & 0x1FFF);
+        const qsizetype end =
+            slot == 0 ? page + kPage : page + (U16(file, page + 14 + 2 * (slot - 1)) & 0x1FFF);
+        if (start <= at && at < end)
+            return {page / kPage, slot, start, end};
+    }
+    ADD_FAILURE() << "no row holds " << marker.toStdString();
+    return {};
+}
+
+void PutU32(QByteArray& bytes, qsizetype at, quint32 value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (8 * i));
+}
+
+// dict.mdb with the empty headword of [en-de] (row 18, beside "leer") made NULL: the first
+// column's bit of the row's null mask, its last byte, cleared.
+QString NullHeadwordMdb() {
+    QByteArray mdb = ReadFile(TestDataDir() + "dict.mdb");
+    const RowPlace row = RowHolding(mdb, QByteArray("\xFF\xFE"
+                                                    "leer"));
+    EXPECT_EQ(mdb[row.end - 1], 0x03); // neither column NULL
+    mdb[row.end - 1] = 0x02;
+    return WriteFile("null-headword.mdb", mdb);
+}
+
+TEST(JetBackend, NullNeverMatchesLike) {
+    for (const char* name : {"dict.mdb", "dict.accdb"}) {
+        SCOPED_TRACE(name);
+        detail::JetBackend backend(TestDataDir() + name, "", detail::JetBackend::Provider::Ace12);
+        ExpectNullsNeverMatch(backend);
+    }
+    detail::SqliteBackend sqlite(SqliteFile());
+    ExpectNullsNeverMatch(sqlite);
+}
+
+TEST(CreateAccess, NullHeadwordIsFoundByNoLookup) {
+    const QString sqlite = CopyTo(SqliteFile(), "null-headword.sqlite");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(sqlite.toUtf8().constData(), &db), SQLITE_OK);
+    const int rc = sqlite3_exec(db, R"(UPDATE "en-de" SET EN_LOOKUP = NULL WHERE EN_LOOKUP = '')",
+                                nullptr, nullptr, nullptr);
+    EXPECT_EQ(sqlite3_changes(db), 1);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK);
+    for (const QString& file : {NullHeadwordMdb(), sqlite}) {
+        SCOPED_TRACE(file.toStdString());
+        ExpectNullHeadwordNeverMatches(*TSQLAbfrage::CreateAccess("", file));
+    }
+}
+
+// dict.mdb whose long translation (en-de row 21, kept on a page of long values) is replaced by
+// one of 17,000 characters, more than libmdb reads whole, in a chain of pages added at the end.
+QString LongTranslationMdb() {
+    QByteArray mdb = ReadFile(TestDataDir() + "dict.mdb");
+    const RowPlace value = RowHolding(mdb, QByteArray("\xFF\xFE"
+                                                      "lang; "));
+    QByteArray pointer(4, '\0');
+    PutU32(pointer, 0, quint32(value.page << 8 | value.slot));
+    // The field: the length with the flag of a value on one page, then where that value lies.
+    qsizetype field = -1;
+    for (qsizetype at = mdb.indexOf(pointer); at >= 4 && field < 0;
+         at = mdb.indexOf(pointer, at + 1))
+        if (quint8(mdb[at - 1]) == 0x40)
+            field = at - 4;
+    EXPECT_GE(field, 0);
+    const QByteArray text = QByteArray("\xFF\xFE") + QByteArray(17000, 'x');
+    const qsizetype firstPage = mdb.size() / kPage;
+    constexpr qsizetype kChunk = 4000;
+    PutU32(mdb, field, quint32(text.size())); // no flag: a chain of pages
+    PutU32(mdb, field + 4, quint32(firstPage << 8));
+    for (qsizetype done = 0; done < text.size(); done += kChunk) {
+        const QByteArray chunk = text.mid(done, kChunk);
+        QByteArray page(kPage, '\0');
+        page[0] = 0x01;
+        page[1] = 0x01;
+        page.replace(4, 4, "LVAL");
+        const qsizetype start = kPage - 4 - chunk.size();
+        page[12] = 1;
+        page[14] = char(start & 0xFF);
+        page[15] = char(start >> 8);
+        const bool last = done + kChunk >= text.size();
+        PutU32(page, start, last ? 0 : quint32((mdb.size() / kPage + 1) << 8));
+        page.replace(start + 4, chunk.size(), chunk);
+        mdb += page;
+    }
+    return WriteFile("long-translation.mdb", mdb);
+}
+
+TEST(JetBackend, ValueTooLongToReadFailsOnlyTheQueriesThatReturnIt) {
+    const QString file = LongTranslationMdb();
+    auto abfrage = TSQLAbfrage::CreateAccess("", file);
+    struct Case {
+        const char* word;
+        bool fails;
+    };
+    // "h%" returns a third of the table, which is read in one pass.
+    for (const Case& c : {Case{"house", false}, Case{"h%", false}, Case{"%o%e%", false},
+                          Case{"long", true}, Case{"%", true}, Case{"l_ng", true}}) {
+        TWordPairList list;
+        if (!c.fails) {
+            EXPECT_NO_THROW(abfrage->GetGerman(c.word, list, false)) << c.word;
+            EXPECT_FALSE(list.empty()) << c.word;
+            continue;
+        }
+        const auto error = CaughtError([&] { abfrage->GetGerman(c.word, list, false); });
+        EXPECT_EQ(error.ClassName(), "EOleException") << c.word;
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("Ein Wert der Spalte 'DE_TRANS' ist zu lang zum Lesen."))
+            << c.word;
+    }
+    TWordPairList all;
+    abfrage->GetEnglish("", all, true); // the long value is no headword
+    EXPECT_EQ(all.size(), FixtureEnDe().size());
+
+    // As a condition the column is held in memory; the cut value fails only where it matches.
+    detail::JetBackend backend(file, "", detail::JetBackend::Provider::Jet4);
+    backend.SetStatement("SELECT EN_LOOKUP FROM [en-de] WHERE DE_TRANS LIKE :P");
+    QStringList rows;
+    backend.Open({"P", 128, "Haus%"}, [&](std::span<QString> c) { rows << c[0]; });
+    EXPECT_EQ(rows, (QStringList{"house", "house", "household", "houseboat"}));
+    const auto error = CaughtError([&] {
+        backend.Open({"P", 128, "xx%"}, [&](std::span<QString> c) { rows << c[0]; });
+    });
+    EXPECT_TRUE(error.Message().contains("zu lang")) << error.Message().toStdString();
 }
 
 TEST(JetBackend, CarriesOutOtherStatementsOfTheSameForm) {

@@ -103,6 +103,12 @@ void CreateFixtureDatabase(const MySqlServer& server, const QString& name) {
     connection.Insert("INSERT INTO `irr_verbs` VALUES (?, ?, ?, ?)", rows);
 }
 
+void RunOn(const MySqlServer& server, const QString& name, const QString& sql) {
+    const Connection connection(server);
+    connection.Run(QStringLiteral("USE %1").arg(Quoted(name)));
+    connection.Run(sql);
+}
+
 void DropDatabase(const MySqlServer& server, const QString& name) {
     const Connection connection(server);
     connection.Run(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Quoted(name)));

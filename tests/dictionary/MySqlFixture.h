@@ -19,6 +19,8 @@ MySqlServer TestServer();
 
 // Creates the database `name` anew with the fixture rows in the layout of dictionary/Schema.h.
 void CreateFixtureDatabase(const MySqlServer& server, const QString& name);
+// Runs one statement on the database `name`.
+void RunOn(const MySqlServer& server, const QString& name, const QString& sql);
 void DropDatabase(const MySqlServer& server, const QString& name);
 
 } // namespace tarvesk::testing

@@ -95,15 +95,32 @@ TEST(CreateMySQL, LimitIsSentWithTheStatement) {
               "SELECT EN_LOOKUP FROM [en-de] WHERE EN_LOOKUP LIKE :En_LOOKUP ;");
 }
 
-// Rows left unread on the server must not block the connection's next statement.
-TEST(MySqlBackend, StoppingEarlyLeavesTheConnectionUsable) {
+detail::ConnectionParams FixtureParams(const QString& database) {
     const MySqlServer& server = FixtureServer();
     detail::ConnectionParams params;
     detail::SetParam(params, "HostName", server.HostAndPort());
     detail::SetParam(params, "User_Name", server.user);
     detail::SetParam(params, "Password", server.password);
-    detail::SetParam(params, "Database", kDatabase);
-    detail::MySqlBackend backend(params);
+    detail::SetParam(params, "Database", database);
+    return params;
+}
+
+TEST(MySqlBackend, NullNeverMatchesLike) {
+    detail::MySqlBackend backend(FixtureParams(kDatabase));
+    ExpectNullsNeverMatch(backend);
+
+    const QString nulled = kDatabase + "_null";
+    const MySqlServer& server = FixtureServer();
+    CreateFixtureDatabase(server, nulled);
+    RunOn(server, nulled, "UPDATE `en-de` SET EN_LOOKUP = NULL WHERE EN_LOOKUP = ''");
+    ExpectNullHeadwordNeverMatches(
+        *TSQLAbfrage::CreateMySQL(server.user, server.password, nulled, server.HostAndPort()));
+    DropDatabase(server, nulled);
+}
+
+// Rows left unread on the server must not block the connection's next statement.
+TEST(MySqlBackend, StoppingEarlyLeavesTheConnectionUsable) {
+    detail::MySqlBackend backend(FixtureParams(kDatabase));
     backend.SetStatement("SELECT EN_LOOKUP FROM [en-de] WHERE EN_LOOKUP LIKE :P ;");
     QStringList words;
     const detail::RowSink collect([&](std::span<QString> c) { words << c[0]; });

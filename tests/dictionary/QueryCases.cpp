@@ -205,3 +205,81 @@ TEST_P(DictionaryQueries, ListHandedInComesBackWithOnlyTheNewRows) {
 }
 
 } // namespace tarvesk::testing
+
+namespace tarvesk::testing {
+
+void ExpectNullsNeverMatch(detail::Backend& backend) {
+    QStringList enDe, deEn, verbs;
+    for (const auto& row : FixtureEnDe())
+        if (!row.translation.isNull())
+            enDe << row.lookup;
+    for (const auto& row : FixtureDeEn())
+        if (!row.translation.isNull())
+            deEn << row.lookup;
+    for (const auto& row : FixtureIrrVerbs())
+        if (!row[2].isNull())
+            verbs << row[0];
+    struct Case {
+        const char* sql;
+        QString value;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"SELECT EN_LOOKUP FROM [en-de] WHERE DE_TRANS LIKE :P", "%", enDe},
+        {"SELECT EN_LOOKUP FROM [en-de] WHERE DE_TRANS LIKE :P", "%%", enDe},
+        {"SELECT EN_LOOKUP FROM [en-de] WHERE DE_TRANS LIKE :P", "", {}},
+        {"SELECT DE_LOOKUP FROM [de-en] WHERE EN_TRANS LIKE :P", "%", deEn},
+        {"SELECT DE_LOOKUP FROM [de-en] WHERE EN_TRANS LIKE :P", "", {}},
+        {"SELECT INF FROM [irr_verbs] WHERE PART LIKE :P", "%", verbs},
+        {"SELECT INF FROM [irr_verbs] WHERE PART LIKE :P", "", {}},
+    };
+    for (const Case& c : cases) {
+        QStringList rows;
+        backend.SetStatement(c.sql);
+        backend.Open({"P", 128, c.value}, [&](std::span<QString> columns) { rows << columns[0]; });
+        rows.sort();
+        QStringList expected = c.rows;
+        expected.sort();
+        EXPECT_EQ(rows, expected) << c.sql << " with '" << c.value.toStdString() << "'";
+    }
+}
+
+void ExpectNullHeadwordNeverMatches(TSQLAbfrage& abfrage) {
+    QStringList headwords, translations;
+    for (const auto& row : FixtureEnDe()) {
+        if (row.lookup.isEmpty())
+            continue; // the headword made NULL
+        headwords << row.lookup;
+        translations << (row.translation.isNull() ? QString("") : row.translation);
+    }
+    headwords.sort();
+    translations.sort();
+    struct Case {
+        QString word;
+        bool complete; // English completion, or German translations of the English word
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"", true, headwords},
+        {"%", true, headwords},
+        {"", false, {}},
+        {"%", false, translations},
+    };
+    for (const Case& c : cases) {
+        TWordPairList list;
+        if (c.complete)
+            abfrage.GetEnglish(c.word, list, true);
+        else
+            abfrage.GetGerman(c.word, list, false);
+        QStringList got;
+        for (const auto& pair : list) {
+            EXPECT_TRUE((c.complete ? pair.German : pair.English).isEmpty());
+            got << (c.complete ? pair.English : pair.German);
+        }
+        got.sort();
+        EXPECT_EQ(got, c.rows) << "'" << c.word.toStdString() << "'"
+                               << (c.complete ? " completed" : " exact");
+    }
+}
+
+} // namespace tarvesk::testing

@@ -3,6 +3,7 @@
 
 #include "Printers.h"
 #include "core/Errors.h"
+#include "dictionary/Backend.h"
 #include "dictionary/TSQLAbfragen.h"
 
 #include <functional>
@@ -39,5 +40,13 @@ protected:
     void SetUp() override;
     std::unique_ptr<TSQLAbfrage> abfrage;
 };
+
+// A NULL matches no LIKE pattern, not "%" and not the empty text: checked with conditions on the
+// fixture's columns that hold NULLs, run on `backend`.
+void ExpectNullsNeverMatch(detail::Backend& backend);
+
+// The same through the queries, on a copy of the fixture whose empty English headword was made
+// NULL: that row is found by no lookup, while every other row still is.
+void ExpectNullHeadwordNeverMatches(TSQLAbfrage& abfrage);
 
 } // namespace tarvesk::testing

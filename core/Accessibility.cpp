@@ -1,7 +1,9 @@
-#include "MenuAccessibility.h"
+#include "Accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAccessibleWidget>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 
@@ -85,16 +87,76 @@ QAccessibleInterface* MenuItemFactory(const QString&, QObject* object) {
     return nullptr;
 }
 
-} // namespace
+// A combo box named by its accessible name, its current text read as its value; its children
+// (the editable text) and states are the generic widget's.
+class TListAccessible final : public QAccessibleWidget {
+public:
+    explicit TListAccessible(QComboBox* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
 
-void SetAccessibleItem(QAction& item, const QString& name, const QString& description) {
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+        case QAccessible::Name:
+            return List()->accessibleName();
+        case QAccessible::Description:
+            return List()->accessibleDescription();
+        case QAccessible::Value:
+            return List()->currentText();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name == showMenuAction())
+            List()->showPopup();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    QComboBox* List() const { return static_cast<QComboBox*>(widget()); }
+};
+
+QAccessibleInterface* ListFactory(const QString&, QObject* object) {
+    auto* list = qobject_cast<QComboBox*>(object);
+    if (!list || !list->property(kNameProperty).isValid())
+        return nullptr;
+    return new TListAccessible(list);
+}
+
+void InstallFactories() {
     static const bool installed = [] {
         QAccessible::installFactory(&MenuItemFactory);
+        QAccessible::installFactory(&ListFactory);
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+} // namespace
+
+void SetAccessibleItem(QAction& item, const QString& name, const QString& description) {
+    InstallFactories();
     item.setProperty(kNameProperty, name);
     item.setProperty(kDescriptionProperty, description);
+}
+
+void SetAccessibleList(QComboBox& list, const QString& name, const QString& description) {
+    InstallFactories();
+    list.setProperty(kNameProperty, true);
+    // An interface that Qt made before (for a focus or a change event) keeps its own naming.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&list);
+        made && !dynamic_cast<TListAccessible*>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    list.setAccessibleName(name);
+    list.setAccessibleDescription(description);
+    if (QLineEdit* text = list.lineEdit()) {
+        text->setAccessibleName(name);
+        text->setAccessibleDescription(description);
+    }
 }
 
 } // namespace tarvesk

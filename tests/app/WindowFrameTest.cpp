@@ -1,0 +1,209 @@
+// Window sizes under a window manager that frames its windows, as on a desktop: a virtual X
+// server of the test's own with openbox on it, the main window started, closed and started again.
+#include "app/U_Main.h"
+#include "config/IniFile.h"
+#include "config/PasswordStore.h"
+#include "config/U_Set.h"
+#include "core/Application.h"
+#include "speech/Speech.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <cstdio>
+#include <memory>
+
+using namespace tarvesk;
+using tarvesk::testing::ScriptedDialogs;
+
+namespace {
+
+class SilentVoice final : public ISpeechEngine {
+public:
+    void Speak(const QString&) override {}
+    void SetRate(std::int32_t) override {}
+    QStringList VoiceDescriptions() override { return {}; }
+    void SelectVoice(int) override {}
+};
+
+// The installation's files in a folder that is the working and the executable's folder; no
+// dictionary, so that start-up goes straight to the geometry.
+class Folder {
+public:
+    Folder() : previous_(QDir::currentPath()) {
+        QDir::setCurrent(dir.path());
+        SetExecutableDirForTesting(dir.path());
+        QFile key(dir.filePath(QStringLiteral("cipher.key")));
+        if (!key.open(QIODevice::WriteOnly) || key.write("Schluessel-fuer-Tests!") < 0)
+            qFatal("cannot write cipher.key");
+        key.close();
+        TPasswordStore store = TPasswordStore::Create(dir.filePath(QStringLiteral("intern.data")));
+        WritePasswordRecord(store, EncodePassword(QByteArray()));
+        WritePasswordRecord(store, EncodePassword(QByteArray()));
+        store.Close();
+        Settings().WriteValue(QStringLiteral("Database"), QStringLiteral("Database"),
+                              QStringLiteral("none"));
+        SetSpeechEngineFactoryForTesting([] { return std::make_unique<SilentVoice>(); });
+    }
+    ~Folder() {
+        SetSpeechEngineFactoryForTesting({});
+        SetExecutableDirForTesting(QString());
+        QDir::setCurrent(previous_);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    TIniFile Settings() const { return TIniFile(dir.filePath(QStringLiteral("settings.ini"))); }
+    QSize Stored() const {
+        const TIniFile ini = Settings();
+        const QString general = QStringLiteral("General");
+        return {ini.ReadValue(general, QStringLiteral("Width"), QString()).toInt(),
+                ini.ReadValue(general, QStringLiteral("Height"), QString()).toInt()};
+    }
+
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+
+private:
+    QString previous_;
+};
+
+bool Framed(QWidget& window, int timeout = 5000) {
+    window.show();
+    return QTest::qWaitForWindowExposed(&window, timeout) &&
+           QTest::qWaitFor([&] { return !window.windowHandle()->frameMargins().isNull(); },
+                           timeout);
+}
+
+} // namespace
+
+class WindowFrameTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void sizeIsOuterAndKeptRunAfterRun_data();
+    void sizeIsOuterAndKeptRunAfterRun();
+    void layoutSwitchSetsOuterSizes();
+    void settingsWindowShowsAtTheLeftEdgeFirstTime();
+};
+
+// The window manager takes a moment to start, and a window mapped before it may stay unframed.
+void WindowFrameTest::initTestCase() {
+    QVERIFY(QTest::qWaitFor(
+        [] {
+            QWidget probe;
+            return Framed(probe, 2000);
+        },
+        60000));
+}
+
+void WindowFrameTest::sizeIsOuterAndKeptRunAfterRun_data() {
+    QTest::addColumn<QStringList>("general"); // "Key=Value" in section General
+    QTest::addColumn<QSize>("outer");
+    QTest::newRow("designed") << QStringList{"Width=1015", "Height=420"} << QSize(1015, 420);
+    QTest::newRow("small layout") << QStringList{"BigSize=0", "Width=700", "Height=380"}
+                                  << QSize(700, 380);
+    QTest::newRow("no stored size") << QStringList{} << QSize(1280, 420);
+}
+
+void WindowFrameTest::sizeIsOuterAndKeptRunAfterRun() {
+    QFETCH(QStringList, general);
+    QFETCH(QSize, outer);
+    Folder folder;
+    for (const QString& entry : general)
+        folder.Settings().WriteValue(QStringLiteral("General"), entry.section(u'=', 0, 0),
+                                     entry.section(u'=', 1));
+    for (int run = 1; run <= 3; ++run) {
+        ResetBigSizeActiveForTesting();
+        auto form = std::make_unique<TfrmWort>();
+        frmWort = form.get();
+        form->FormCreate();
+        QVERIFY(Framed(*form));
+        QTRY_COMPARE(form->frameGeometry().size(), outer);
+        QCOMPARE(QSize(form->OuterWidth(), form->OuterHeight()), outer);
+        // The lower rows keep their distance from the bottom edge, frame counted: no strip of
+        // the frame's height below the verb row.
+        const int below = form->centralWidget()->height() - form->edtV1->geometry().bottom();
+        const QMargins frame = form->windowHandle()->frameMargins();
+        QVERIFY2(below >= 0 && below < frame.top() + frame.bottom(),
+                 qPrintable(QString::number(below)));
+        form->FormDestroy();
+        frmWort = nullptr;
+        form.reset();
+        QCOMPARE(folder.Stored(), outer);
+    }
+    QVERIFY(folder.dialogs.Errors().isEmpty());
+}
+
+void WindowFrameTest::layoutSwitchSetsOuterSizes() {
+    Folder folder;
+    ResetBigSizeActiveForTesting();
+    TfrmWort form;
+    frmWort = &form;
+    form.FormCreate();
+    QVERIFY(Framed(form));
+    for (const QSize& outer : {QSize(650, 350), QSize(1015, 420)}) {
+        QTest::keyClick(form.windowHandle(), Qt::Key_G, Qt::AltModifier);
+        QTRY_COMPARE(form.frameGeometry().size(), outer);
+    }
+    frmWort = nullptr;
+}
+
+void WindowFrameTest::settingsWindowShowsAtTheLeftEdgeFirstTime() {
+    Folder folder;
+    ResetBigSizeActiveForTesting();
+    // The main window takes the left edge from top to bottom, where the window manager would
+    // place no other window by itself.
+    TfrmWort main;
+    main.setGeometry(0, 0, 400, 980);
+    QVERIFY(Framed(main));
+    TSpeechVoice voice;
+    TfrmSet settings(voice);
+    for (int showing = 0; showing < 2; ++showing) {
+        QVERIFY(Framed(settings));
+        QTRY_COMPARE(settings.frameGeometry().left(), 0);
+        settings.hide();
+        settings.move(300, settings.y());
+    }
+}
+
+int main(int argc, char** argv) {
+    // A display of its own with a window manager; both come from scripts/deps.sh.
+    QProcess server;
+    server.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                  QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                  QStringLiteral("tcp")});
+    if (!server.waitForStarted() || !server.waitForReadyRead(20000)) {
+        std::fprintf(stderr, "Xvfb did not start: %s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+    const QByteArray display = ':' + server.readLine().trimmed();
+    qputenv("DISPLAY", display);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QProcess manager;
+    manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!manager.waitForStarted()) {
+        std::fprintf(stderr, "openbox did not start: %s\n", qPrintable(manager.errorString()));
+        return 1;
+    }
+    int result = 0;
+    {
+        TApplication app(argc, argv);
+        RegisterTahoma();
+        WindowFrameTest test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    manager.terminate();
+    manager.waitForFinished();
+    server.terminate();
+    server.waitForFinished();
+    return result;
+}
+
+#include "WindowFrameTest.moc"
