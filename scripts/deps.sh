@@ -11,6 +11,7 @@ packages=(
     pulseaudio pulseaudio-utils sox
     fonts-wine fonts-dejavu-core trans-de-en
     xvfb xauth  # the run command's virtual X server where there is no display
+    strace  # the tests cut saves short at each rename
 )
 
 missing=()
