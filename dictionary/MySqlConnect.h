@@ -17,9 +17,10 @@ struct MySqlTimeouts {
 };
 
 // A window waits for its lookups: a server that stops answering must give an error within
-// seconds, not freeze it. A connect waits for the greeting as long as for a read.
+// seconds, not freeze it. The connect time-out also bounds the wait for the server's greeting,
+// so a lookup that loses its connection and makes one new one fails within about twice these.
 inline constexpr MySqlTimeouts kLookupTimeouts{4, 4, 4};
-// One statement of an import may run for minutes on a large dictionary.
+// One statement of an import may run for minutes on a large dictionary; connecting may not.
 inline constexpr MySqlTimeouts kImportTimeouts{10, 600, 600};
 
 // Where to connect. "name", "name:port", "[v6 address]:port", or the path of the server's local

@@ -49,10 +49,13 @@ void Sql(const Server& server, const QString& sql) {
     const QByteArray utf8 = sql.toUtf8();
     if (mysql_real_query(mysql, utf8.constData(), static_cast<unsigned long>(utf8.size())) != 0)
         throw std::runtime_error(mysql_error(mysql));
+    int status = 0;
     do {
         if (MYSQL_RES* result = mysql_store_result(mysql))
             mysql_free_result(result);
-    } while (mysql_next_result(mysql) == 0);
+    } while ((status = mysql_next_result(mysql)) == 0);
+    if (status > 0)
+        throw std::runtime_error(mysql_error(mysql));
 }
 
 // Runs the step in a child process and prints how long it took, or that it was given up.
@@ -95,7 +98,7 @@ void Measure(const char* name, const std::function<QString()>& step) {
     const qsizetype space = outcome.indexOf(' ');
     std::printf("%-18s s=%.1f outcome=%s %s\n", name, seconds,
                 gaveUp ? "gave-up" : outcome.left(space).constData(),
-                gaveUp ? "" : outcome.mid(space + 1).simplified().left(100).constData());
+                gaveUp ? "" : outcome.mid(space + 1).simplified().left(400).constData());
     std::fflush(stdout);
 }
 
@@ -106,7 +109,7 @@ std::unique_ptr<TSQLAbfrage> Open(const Server& server, const QString& host) {
 QString Lookup(TSQLAbfrage& abfrage) {
     TWordPairList list;
     abfrage.GetGerman(QStringLiteral("go"), list, false);
-    return list.empty() ? QStringLiteral("no rows") : list.front().second;
+    return list.empty() ? QStringLiteral("no rows") : list.front().German;
 }
 
 } // namespace
@@ -153,7 +156,7 @@ int main(int argc, char** argv) {
     int code = 0;
     try {
         Sql(server, "CREATE DATABASE stall; USE stall; " + QString::fromUtf8(schema::kMySqlDdl) +
-                        "; INSERT INTO `en-de` VALUES ('go', 'gehen')");
+                        " INSERT INTO `en-de` VALUES ('go', 'gehen')");
 
         {
             const testing::SilentListener listener;

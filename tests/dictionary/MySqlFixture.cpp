@@ -10,6 +10,7 @@
 #include <csignal>
 #include <memory>
 #include <mysql.h>
+#include <mysqld_error.h>
 #include <stdexcept>
 #include <vector>
 
@@ -124,10 +125,18 @@ void KillConnections(const MySqlServer& server, const QString& database) {
     QStringList ids;
     while (MYSQL_ROW row = mysql_fetch_row(result.get()))
         ids << QString::fromLatin1(row[0]);
-    if (ids.isEmpty())
+    int killed = 0;
+    for (const QString& id : ids) {
+        const QByteArray kill = QStringLiteral("KILL CONNECTION %1").arg(id).toUtf8();
+        if (mysql_real_query(connection.mysql, kill.constData(),
+                             static_cast<unsigned long>(kill.size())) == 0)
+            ++killed;
+        // One that was ending anyway, of an earlier test, is gone by now.
+        else if (mysql_errno(connection.mysql) != ER_NO_SUCH_THREAD)
+            connection.Fail();
+    }
+    if (killed == 0)
         throw std::runtime_error("no connection to kill");
-    for (const QString& id : ids)
-        connection.Run(QStringLiteral("KILL CONNECTION %1").arg(id));
 }
 
 namespace {
