@@ -239,7 +239,14 @@ int Install(const QString& folder, const QString& dingFile, const QString& verbs
     const QString keyFile = target.filePath(QStringLiteral("cipher.key"));
     const QString storeFile = target.filePath(QStringLiteral("intern.data"));
     if (!newKey) {
-        RefuseNewKeyBesideStore(keyFile, storeFile);
+        try {
+            RefuseNewKeyBesideStore(keyFile, storeFile);
+        } catch (const EInstallationError& error) {
+            throw EInstallationError(
+                error.Message() +
+                QStringLiteral(" Put the installation's cipher.key back, or start over with "
+                               "--new-key (the stored passwords are then lost)."));
+        }
     }
     if (!QDir().mkpath(folder)) {
         throw EFCreateError(QStringLiteral("cannot create the folder %1").arg(folder));

@@ -62,8 +62,7 @@ void RefuseNewKeyBesideStore(const QString& cipherKey, const QString& store) {
         return;
     throw EInstallationError(
         QStringLiteral("%1 is missing, but %2 exists: a new key would make the passwords stored "
-                       "there unreadable. Put the installation's cipher.key back, or start over "
-                       "with --new-key (the stored passwords are then lost). Nothing was written.")
+                       "there unreadable. Nothing was written.")
             .arg(QFileInfo(cipherKey).absoluteFilePath(), QFileInfo(store).absoluteFilePath()));
 }
 
