@@ -7,6 +7,7 @@
 #include "core/Application.h"
 #include "core/Dialogs.h"
 #include "core/IntConv.h"
+#include "core/SafeFile.h"
 #include "core/Win1252.h"
 #include "help/U_Info.h"
 #include "help/U_Shortcuts.h"
@@ -736,11 +737,22 @@ void TfrmWort::FormCreate() {
     const QSize screen = ScreenSize();
     SetOuterWidth(screen.width());
 
+    // What saves and installations cut short left beside settings.ini and the store.
+    detail::RemoveLeftovers(QFile::encodeName(ExecutableDir()));
+    detail::RemoveLeftovers(QByteArrayLiteral("."));
+
     const TIniFile settings(SettingsFileName());
-    const QString backend = settings
-                                .ReadValue(QStringLiteral("Database"), QStringLiteral("Database"),
-                                           QStringLiteral("ACCESS"))
-                                .toUpper();
+    QString backend;
+    try {
+        backend = settings
+                      .ReadValue(QStringLiteral("Database"), QStringLiteral("Database"),
+                                 QStringLiteral("ACCESS"))
+                      .toUpper();
+    } catch (const EIniFileException& error) {
+        // Running on defaults would let the next write store them over the user's settings.
+        StopStartup(error.Message() + kClosing);
+        return;
+    }
     if (!settings.ReadFlag(kGeneral, QStringLiteral("BigSize"), true))
         ToggleBigSize();
 

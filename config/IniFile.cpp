@@ -1,14 +1,15 @@
 #include "IniFile.h"
 
 #include "IniText.h"
-#include "SafeFile.h"
 #include "core/Application.h"
 #include "core/Errors.h"
 #include "core/IntConv.h"
+#include "core/SafeFile.h"
 #include "core/Win1252.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <unistd.h>
@@ -211,12 +212,17 @@ QString CannotWrite(const QString& fileName) {
     return QStringLiteral("In %1 kann nicht geschrieben werden").arg(FullPath(fileName));
 }
 
-// Nothing when the file cannot be read: the profile functions then answer with the default.
+// Nothing when the file is missing: the profile functions then answer with the default. A file
+// that exists but cannot be read is an error: its defaults would be stored by the next write.
 std::optional<QByteArray> FileText(const QString& fileName) {
     try {
         return detail::ReadWholeFile(QFile::encodeName(fileName));
-    } catch (const std::system_error&) {
-        return std::nullopt;
+    } catch (const std::system_error& error) {
+        if (error.code().value() == ENOENT)
+            return std::nullopt;
+        throw EIniFileException(
+            QStringLiteral("%1 kann nicht gelesen werden: %2")
+                .arg(FullPath(fileName), detail::SystemReason(error.code().value())));
     }
 }
 
@@ -228,22 +234,39 @@ std::optional<QByteArray> Lookup(const QString& fileName, const QString& section
     return ini::FindValue(*text, section, key);
 }
 
-// A text that Windows-1252 cannot hold would be stored changed; it is refused instead.
-void RefuseNonWin1252(const QString& fileName, const QString& text) {
-    const qsizetype at = FirstNonWin1252(text);
-    if (at < 0)
-        return;
-    const qsizetype length =
-        text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
-    const QString character = text.mid(at, length);
-    const char32_t code = character.toUcs4().value(0);
-    throw EIniFileException(
-        QStringLiteral("%1: das Zeichen \"%2\" (U+%3) gibt es im Zeichensatz Windows-1252 nicht")
-            .arg(CannotWrite(fileName), character,
-                 QStringLiteral("%1").arg(code, 4, 16, QChar(u'0')).toUpper()));
+QString CodePoint(char32_t code) {
+    return QStringLiteral("U+") + QStringLiteral("%1").arg(code, 4, 16, QChar(u'0')).toUpper();
+}
+
+// A text that would be stored changed is refused instead.
+void RefuseValue(const QString& fileName, const QString& text) {
+    const QString reason = RefusedValueReason(text);
+    if (!reason.isEmpty())
+        throw EIniFileException(CannotWrite(fileName) + QStringLiteral(": ") + reason);
 }
 
 } // namespace
+
+QString RefusedValueReason(const QString& text) {
+    const qsizetype at = FirstNonWin1252(text);
+    if (at >= 0) {
+        const qsizetype length =
+            text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2
+                                                                                                : 1;
+        const QString character = text.mid(at, length);
+        return QStringLiteral("das Zeichen \"%1\" (%2) gibt es im Zeichensatz Windows-1252 nicht")
+            .arg(character, CodePoint(character.toUcs4().value(0)));
+    }
+    // A line end would end the value's line and make the rest a line of its own; the other
+    // control characters are no text a setting holds.
+    const auto control = std::find_if(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7F;
+    });
+    if (control != text.end())
+        return QStringLiteral("das Steuerzeichen %1 kann in einem Wert nicht stehen")
+            .arg(CodePoint(control->unicode()));
+    return {};
+}
 
 TIniFile::TIniFile(QString fileName) : fileName_(std::move(fileName)) {}
 
@@ -270,7 +293,7 @@ QByteArray TIniFile::ReadBytes(const QString& Section, const QString& Key,
 }
 
 void TIniFile::WriteValue(const QString& Section, const QString& Key, const QString& Value) {
-    RefuseNonWin1252(fileName_, Value);
+    RefuseValue(fileName_, Value);
     WriteBytes(Section, Key, *EncodeWin1252(Value));
 }
 
@@ -283,8 +306,8 @@ void TIniFile::WriteNumber(const QString& Section, const QString& Key, std::int3
 }
 
 void TIniFile::WriteBytes(const QString& Section, const QString& Key, const QByteArray& Value) {
-    RefuseNonWin1252(fileName_, Section);
-    RefuseNonWin1252(fileName_, Key);
+    RefuseValue(fileName_, Section);
+    RefuseValue(fileName_, Key);
     const QByteArray path = QFile::encodeName(fileName_);
     try {
         QByteArray text;

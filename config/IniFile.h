@@ -14,12 +14,14 @@ public:
 
     const QString& FileName() const { return fileName_; }
 
-    // The value, or Default when the file, the section or the key is missing.
+    // The value, or Default when the file, the section or the key is missing. A file that exists
+    // but cannot be read raises EIniFileException naming it and the reason.
     QString ReadValue(const QString& Section, const QString& Key, const QString& Default) const;
     // The value as a flag; Default when it is missing, empty or no integer.
     bool ReadFlag(const QString& Section, const QString& Key, bool Default) const;
     // Raises EIniFileException ("In %s kann nicht geschrieben werden") when the file cannot be
-    // written; a value that Windows-1252 cannot hold is refused the same way, never changed.
+    // written; a value that Windows-1252 cannot hold, or one with a control character, is
+    // refused the same way, never changed.
     void WriteValue(const QString& Section, const QString& Key, const QString& Value);
     void WriteFlag(const QString& Section, const QString& Key, bool Value);
     void WriteNumber(const QString& Section, const QString& Key, std::int32_t Value);
@@ -33,6 +35,10 @@ public:
 private:
     QString fileName_;
 };
+
+// Why the text cannot be a value as it stands (a character that Windows-1252 lacks, or a
+// control character such as a line end), or the empty text when it can.
+QString RefusedValueReason(const QString& text);
 
 // settings.ini in the executable's folder.
 QString SettingsFileName();

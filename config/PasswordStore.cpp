@@ -1,8 +1,8 @@
 #include "PasswordStore.h"
 
-#include "SafeFile.h"
 #include "core/Application.h"
 #include "core/Errors.h"
+#include "core/SafeFile.h"
 #include "xtea.h"
 
 #include <QFile>
@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -52,6 +53,28 @@ EInOutError WriteError(const QString& fullPath, int error) {
 
 EInOutError ReadError(const QString& fullPath, int error) {
     return FileError<EInOutError>("gelesen", fullPath, error);
+}
+
+// What a save found at the name of its new content.
+struct StaleNewFile {
+    bool blocks = false; // something stays there
+    int error = 0;       // why, or why the name could not be checked
+};
+
+// Removes the new content of a save that was cut short: a plain file of this user with one name
+// that no running save holds.
+StaleNewFile RemoveStaleNewFile(const QByteArray& path) {
+    struct stat named {};
+    if (::lstat(path.constData(), &named) != 0)
+        return {false, errno == ENOENT ? 0 : errno};
+    if (!S_ISREG(named.st_mode) || named.st_uid != ::geteuid() || named.st_nlink != 1)
+        return {true, EEXIST};
+    const UniqueFd stale(
+        ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!stale || ::flock(stale.Get(), LOCK_EX | LOCK_NB) != 0 ||
+        (::unlink(path.constData()) != 0 && errno != ENOENT))
+        return {true, errno};
+    return {};
 }
 
 EInOutError NotOpen(const char* how) {
@@ -130,7 +153,7 @@ TPasswordStore TPasswordStore::Create(const QString& fileName) {
     auto impl = std::make_unique<Impl>();
     impl->fullPath = FullPath(fileName);
     impl->path = QFile::encodeName(impl->fullPath);
-    impl->newPath = impl->path + ".new";
+    impl->newPath = detail::TempNameFor(impl->path, QByteArrayLiteral("new"));
 
     // The old file must be one we may replace, and no one else may hold it.
     try {
@@ -140,18 +163,32 @@ TPasswordStore TPasswordStore::Create(const QString& fileName) {
             throw CreateError(impl->fullPath, ErrorOf(error));
     }
     // A fixed name beside the store, locked like the store itself, so that two saves never
-    // write into one another; one left behind by a crash is simply taken over.
-    try {
-        impl->file =
-            detail::OpenLocked(impl->newPath, O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY, 0600);
-    } catch (const std::system_error& error) {
-        throw CreateError(impl->fullPath, ErrorOf(error));
-    }
+    // write into one another. One that a save cut short left behind is removed first; anything
+    // else at that name stops the save and is named.
+    const QString newFullPath = QFile::decodeName(impl->newPath);
+    const auto blocked = [&](int error) {
+        return EFCreateError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. Die Datei "
+                                            "\"%2\" steht im Weg: %3")
+                                 .arg(impl->fullPath, newFullPath, SystemReason(error)));
+    };
+    if (const StaleNewFile stale = RemoveStaleNewFile(impl->newPath); stale.error != 0)
+        throw stale.blocks ? blocked(stale.error) : CreateError(impl->fullPath, stale.error);
+    impl->file =
+        UniqueFd(::open(impl->newPath.constData(),
+                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+    if (!impl->file)
+        throw errno == EEXIST ? blocked(errno) : CreateError(impl->fullPath, errno);
     impl->writing = true;
-    if (::ftruncate(impl->file.Get(), 0) != 0 || ::fchmod(impl->file.Get(), 0600) != 0) {
-        const int error = errno;
+    // Until the lock is ours, another save may have taken the name for a leftover of its own.
+    struct stat opened {};
+    struct stat named {};
+    if (::flock(impl->file.Get(), LOCK_EX | LOCK_NB) != 0 ||
+        ::fstat(impl->file.Get(), &opened) != 0 ||
+        ::lstat(impl->newPath.constData(), &named) != 0 || opened.st_ino != named.st_ino ||
+        opened.st_dev != named.st_dev) {
+        impl->writing = false;
         impl->Discard();
-        throw CreateError(impl->fullPath, error);
+        throw blocked(EWOULDBLOCK);
     }
     return TPasswordStore(std::move(impl));
 }

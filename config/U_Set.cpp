@@ -15,6 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 
 namespace tarvesk {
 
@@ -93,6 +94,24 @@ QString ShownPassword(const TIniFile& ini, const QString& section) {
     return DecodeWin1252(DecodePassword(StoredFromCopy(copy)));
 }
 
+struct ShownPasswords {
+    QString access;
+    QString mysql;
+};
+
+// The passwords the connection uses, from the store. The copies in settings.ini stand in only
+// when the store cannot be read: they may be older than the store, or damaged by the file.
+ShownPasswords PasswordsToShow(const TIniFile& ini) {
+    std::optional<TPasswordStore> store;
+    try {
+        store = TPasswordStore::OpenRead(PasswordStoreFileName());
+    } catch (const EFOpenError&) {
+        return {ShownPassword(ini, kAccess), ShownPassword(ini, kMySQL)};
+    }
+    return {DecodeWin1252(ReadStoredPassword(*store, TBackend::Access)),
+            DecodeWin1252(ReadStoredPassword(*store, TBackend::MySQL))};
+}
+
 // A password as the store keeps it, its Windows-1252 bytes; refused when that would change it.
 QByteArray PasswordBytes(const QString& typed, const QString& backend) {
     const qsizetype at = FirstNonWin1252(typed);
@@ -113,6 +132,23 @@ QByteArray PasswordBytes(const QString& typed, const QString& backend) {
                                  .arg(bytes.size())
                                  .arg(kMaxPasswordBytes));
     return bytes;
+}
+
+struct FieldText {
+    const char16_t* label;
+    QString text;
+};
+
+// Checked before anything is written: a text that settings.ini cannot hold as it stands, such
+// as a pasted line end that would start a section of its own, is refused with the field named.
+void CheckFieldTexts(std::initializer_list<FieldText> fields) {
+    for (const FieldText& f : fields) {
+        const QString reason = RefusedValueReason(f.text);
+        if (!reason.isEmpty())
+            throw EFieldTextError(QStringLiteral("Der Text im Feld %1 kann nicht gespeichert "
+                                                 "werden: %2.\nEs wurde nichts gespeichert.")
+                                      .arg(QString::fromUtf16(f.label), reason));
+    }
 }
 
 // The entry the list's text names, found without regard to letter case as Windows lists do;
@@ -382,10 +418,11 @@ void TfrmSet::FormShow() {
         ini.ReadValue(kDatabase, kDatabase, QStringLiteral("ACCESS")).toUpper() == u"ACCESS";
     cmbTyp->setCurrentIndex(access ? 0 : 1);
     edtFile->setText(ini.ReadValue(kAccess, kDatabaseKey, QString()));
-    edtPWACCESS->setText(ShownPassword(ini, kAccess));
+    const ShownPasswords passwords = PasswordsToShow(ini);
+    edtPWACCESS->setText(passwords.access);
     edtDB->setText(ini.ReadValue(kMySQL, kDatabaseKey, QString()));
     edtUser->setText(ini.ReadValue(kMySQL, QStringLiteral("user"), QString()));
-    edtPWSQL->setText(ShownPassword(ini, kMySQL));
+    edtPWSQL->setText(passwords.mysql);
     edtHost->setText(ini.ReadValue(kMySQL, QStringLiteral("host"), QString()));
     edtSpeed->setText(ini.ReadValue(kSpeechRead, QStringLiteral("rate"), QStringLiteral("-5")));
 
@@ -407,25 +444,32 @@ void TfrmSet::Button1Click() {
     const QByteArray accessPassword = PasswordBytes(edtPWACCESS->text(), QStringLiteral("Access"));
     const QByteArray mysqlPassword = PasswordBytes(edtPWSQL->text(), QStringLiteral("MySQL"));
 
+    const QString voice = SelectedEntryText(*cmbVoice);
+    CheckFieldTexts({{u"Datei", edtFile->text()},
+                     {u"Datenbank", edtDB->text()},
+                     {u"User", edtUser->text()},
+                     {u"Host", edtHost->text()},
+                     {u"Stimme", voice}});
+
     TIniFile ini(SettingsFileName());
     ini.WriteValue(kDatabase, kDatabase, SelectedEntryText(*cmbTyp));
-    QByteArray mysqlStored;
+    // The store first, whole, and only then the copies: a save cut short in between leaves the
+    // store newer than the copies, never older, and the store is what the window shows.
+    const QByteArray accessStored = EncodePassword(accessPassword);
+    const QByteArray mysqlStored = EncodePassword(mysqlPassword);
     {
         // Left by an error, the store is released unfinished and the old file stays whole.
         TPasswordStore store = TPasswordStore::Create(PasswordStoreFileName());
-        const QByteArray accessStored = EncodePassword(accessPassword);
         WritePasswordRecord(store, accessStored);
-        ini.WriteValue(kAccess, kDatabaseKey, edtFile->text());
-        ini.WriteBytes(kAccess, kPassword, PasswordCopy(accessStored));
-        mysqlStored = EncodePassword(mysqlPassword);
         WritePasswordRecord(store, mysqlStored);
         store.Close();
     }
+    ini.WriteValue(kAccess, kDatabaseKey, edtFile->text());
+    ini.WriteBytes(kAccess, kPassword, PasswordCopy(accessStored));
     ini.WriteValue(kMySQL, kDatabaseKey, edtDB->text());
     ini.WriteValue(kMySQL, QStringLiteral("user"), edtUser->text());
     ini.WriteBytes(kMySQL, kPassword, PasswordCopy(mysqlStored));
     ini.WriteValue(kMySQL, QStringLiteral("host"), edtHost->text());
-    const QString voice = SelectedEntryText(*cmbVoice);
     ini.WriteValue(kSpeechWrite, QStringLiteral("Voice"), voice);
 
     const std::int32_t rate = StrToInt(edtSpeed->text());

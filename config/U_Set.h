@@ -19,6 +19,8 @@ namespace tarvesk {
 
 // A typed password that the password store cannot keep as it is.
 TARVESK_DECLARE_ERROR(EPasswordError, Exception);
+// A field's text that settings.ini cannot hold as it stands.
+TARVESK_DECLARE_ERROR(EFieldTextError, Exception);
 
 class TfrmSet final : public QMainWindow {
     Q_OBJECT

@@ -2,7 +2,9 @@
 
 #include "core/Errors.h"
 
-#include <QRegularExpression>
+#include "MySqlConnect.h"
+
+#include <errmsg.h>
 #include <mutex>
 #include <mysql.h>
 #include <string>
@@ -24,20 +26,28 @@ const char* OrNull(const QByteArray& text) {
     return text.isEmpty() ? nullptr : text.constData();
 }
 
+// The connection broke (the server went away or did not answer in time); a new one may help.
+TARVESK_DECLARE_ERROR(EConnectionLost, EDatabaseError);
+
+[[noreturn]] void Raise(unsigned code, const char* message) {
+    const QString text = QString::fromUtf8(message);
+    if (code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == CR_SERVER_LOST_EXTENDED)
+        throw EConnectionLost(text);
+    throw EDatabaseError(text);
+}
+
 class Stmt {
 public:
     explicit Stmt(MYSQL* mysql) : stmt_(mysql_stmt_init(mysql)) {
         if (!stmt_)
-            throw EDatabaseError(QString::fromUtf8(mysql_error(mysql)));
+            Raise(mysql_errno(mysql), mysql_error(mysql));
     }
     ~Stmt() { mysql_stmt_close(stmt_); }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
 
     MYSQL_STMT* get() const { return stmt_; }
-    [[noreturn]] void Fail() const {
-        throw EDatabaseError(QString::fromUtf8(mysql_stmt_error(stmt_)));
-    }
+    [[noreturn]] void Fail() const { Raise(mysql_stmt_errno(stmt_), mysql_stmt_error(stmt_)); }
     void Check(int rc) const {
         if (rc != 0)
             Fail();
@@ -96,53 +106,41 @@ QString ToMySqlSyntax(const QString& sql) {
     return out;
 }
 
-MySqlBackend::MySqlBackend(const ConnectionParams& params) {
+MySqlBackend::MySqlBackend(const ConnectionParams& params) : params_(params) {
     static std::once_flag libraryInit;
     std::call_once(libraryInit, [] { mysql_library_init(0, nullptr, nullptr); });
+    Connect();
+}
 
-    mysql_ = mysql_init(nullptr);
-    if (!mysql_)
+void MySqlBackend::Connect() {
+    MYSQL* mysql = mysql_init(nullptr);
+    if (!mysql)
         throw EDatabaseError(QStringLiteral("MySQL client: out of memory"));
     try {
-        mysql_optionsv(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        if (Param(params, "Compressed").compare(u"True", Qt::CaseInsensitive) == 0)
-            mysql_optionsv(mysql_, MYSQL_OPT_COMPRESS, nullptr);
-        if (Param(params, "Encrypted").compare(u"True", Qt::CaseInsensitive) == 0) {
+        if (Param(params_, "Compressed").compare(u"True", Qt::CaseInsensitive) == 0)
+            mysql_optionsv(mysql, MYSQL_OPT_COMPRESS, nullptr);
+        if (Param(params_, "Encrypted").compare(u"True", Qt::CaseInsensitive) == 0) {
             const my_bool enforce = 1;
-            mysql_optionsv(mysql_, MYSQL_OPT_SSL_ENFORCE, &enforce);
+            mysql_optionsv(mysql, MYSQL_OPT_SSL_ENFORCE, &enforce);
         }
-
-        QString host = Param(params, "HostName");
-        unsigned port = 0;
-        static const QRegularExpression withPort(
-            QStringLiteral(R"(^(\[[^\]]*\]|[^:]*):(\d{1,5})$)"));
-        if (const auto match = withPort.match(host); match.hasMatch()) {
-            const unsigned value = match.captured(2).toUInt();
-            if (value > 0 && value <= 65535) {
-                host = match.captured(1);
-                if (host.startsWith(u'[') && host.endsWith(u']'))
-                    host = host.mid(1, host.size() - 2);
-                port = value;
-                // "localhost" would otherwise mean the local socket and ignore the port.
-                const unsigned tcp = MYSQL_PROTOCOL_TCP;
-                mysql_optionsv(mysql_, MYSQL_OPT_PROTOCOL, &tcp);
-            }
-        }
-        const QByteArray hostUtf8 = host.toUtf8();
-        const QByteArray user = Param(params, "User_Name").toUtf8();
-        const QByteArray password = Param(params, "Password").toUtf8();
-        const QByteArray database = Param(params, "Database").toUtf8();
-        if (!mysql_real_connect(mysql_, OrNull(hostUtf8), OrNull(user), OrNull(password),
-                                OrNull(database), port, nullptr, 0))
-            throw EDatabaseError(QString::fromUtf8(mysql_error(mysql_)));
+        const MySqlAddress address =
+            SetConnectionOptions(mysql, Param(params_, "HostName"), kLookupTimeouts);
+        const QByteArray user = Param(params_, "User_Name").toUtf8();
+        const QByteArray password = Param(params_, "Password").toUtf8();
+        const QByteArray database = Param(params_, "Database").toUtf8();
+        if (!mysql_real_connect(mysql, OrNull(address.host), OrNull(user), OrNull(password),
+                                OrNull(database), address.port, OrNull(address.socket), 0))
+            throw EDatabaseError(QString::fromUtf8(mysql_error(mysql)));
     } catch (...) {
-        mysql_close(mysql_);
+        mysql_close(mysql);
         throw;
     }
+    mysql_ = mysql;
 }
 
 MySqlBackend::~MySqlBackend() {
-    mysql_close(mysql_);
+    if (mysql_)
+        mysql_close(mysql_);
 }
 
 void MySqlBackend::SetStatement(const QString& sql) {
@@ -150,6 +148,33 @@ void MySqlBackend::SetStatement(const QString& sql) {
 }
 
 void MySqlBackend::Run(const QueryParameter& parameter, const RowSink& sink, std::size_t maxRows) {
+    // A server that restarted, or stopped answering for a while, ends the connection: a call
+    // makes one new connection and tries once more before it fails. Rows already delivered
+    // would come twice, so a connection lost after them is an error at once.
+    bool reconnected = false;
+    if (!mysql_) {
+        Connect();
+        reconnected = true;
+    }
+    std::size_t delivered = 0;
+    try {
+        RunOnce(parameter, sink, maxRows, delivered);
+    } catch (const EConnectionLost& lost) {
+        if (reconnected || delivered > 0)
+            throw EDatabaseError(lost.Message());
+        mysql_close(mysql_);
+        mysql_ = nullptr;
+        Connect();
+        try {
+            RunOnce(parameter, sink, maxRows, delivered);
+        } catch (const EConnectionLost& again) {
+            throw EDatabaseError(again.Message());
+        }
+    }
+}
+
+void MySqlBackend::RunOnce(const QueryParameter& parameter, const RowSink& sink,
+                           std::size_t maxRows, std::size_t& delivered) {
     Stmt stmt(mysql_);
     const QByteArray sql = ToMySqlSyntax(sql_).toUtf8();
     stmt.Check(mysql_stmt_prepare(stmt.get(), sql.constData(), sql.size()));
@@ -186,7 +211,7 @@ void MySqlBackend::Run(const QueryParameter& parameter, const RowSink& sink, std
         stmt.Check(mysql_stmt_bind_result(stmt.get(), output.data()));
 
     std::vector<QString> columns(count);
-    for (std::size_t delivered = 0; delivered < maxRows; ++delivered) {
+    for (; delivered < maxRows; ++delivered) {
         const int rc = mysql_stmt_fetch(stmt.get());
         if (rc == MYSQL_NO_DATA)
             break;

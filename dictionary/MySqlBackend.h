@@ -25,8 +25,8 @@ QString ToMySqlSyntax(const QString& sql);
 class MySqlBackend final : public Backend {
 public:
     // Connects with "HostName" (a trailing ":digits" is the port), "User_Name", "Password",
-    // "Database", "Compressed" and "Encrypted" of `params`. Raises EDatabaseError with the
-    // connector's message.
+    // "Database", "Compressed" and "Encrypted" of `params`, with time-outs of a few seconds.
+    // Raises EDatabaseError with the connector's message.
     explicit MySqlBackend(const ConnectionParams& params);
     ~MySqlBackend() override;
     MySqlBackend(const MySqlBackend&) = delete;
@@ -36,7 +36,12 @@ public:
 
 private:
     void Run(const QueryParameter& parameter, const RowSink& sink, std::size_t maxRows) override;
+    void RunOnce(const QueryParameter& parameter, const RowSink& sink, std::size_t maxRows,
+                 std::size_t& delivered);
+    // A new connection with the parameters; mysql_ stays empty when it fails.
+    void Connect();
 
+    ConnectionParams params_;
     st_mysql* mysql_ = nullptr;
     QString sql_;
 };

@@ -4,6 +4,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -29,14 +30,25 @@ void WriteNewSqlite(const DictionaryRows& rows, const QString& fileName,
                     const Progress& progress = {});
 
 struct MySqlTarget {
-    QString host; // "name" or "name:port"
+    QString host; // "name", "name:port" or the path of the server's socket
     QString user;
     QString password;
     QString database;
 };
 
+class MySqlConnection;
+struct MySqlConnectionClose {
+    void operator()(MySqlConnection* connection) const;
+};
+using MySqlConnectionPtr = std::unique_ptr<MySqlConnection, MySqlConnectionClose>;
+
+// Connects and logs in; raises EDatabaseError with the connector's message.
+MySqlConnectionPtr ConnectMySql(const MySqlTarget& target);
+
 // Creates the three tables (replacing existing ones) in one transaction; a failure leaves the
 // database as it was.
+void WriteMySql(const DictionaryRows& rows, MySqlConnection& connection,
+                const Progress& progress = {});
 void WriteMySql(const DictionaryRows& rows, const MySqlTarget& target,
                 const Progress& progress = {});
 

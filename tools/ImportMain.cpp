@@ -1,6 +1,7 @@
 // tarvesk-import: builds the dictionary from Debian's Ding word list into SQLite or MySQL, and
 // makes the default installation.
 #include "core/Errors.h"
+#include "core/SafeFile.h"
 #include "tools/DictionaryWriter.h"
 #include "tools/DingReader.h"
 #include "tools/Installation.h"
@@ -233,11 +234,25 @@ QString MySqlPassword(const QCommandLineParser& options, const MySqlTarget& targ
 }
 
 int Install(const QString& folder, const QString& dingFile, const QString& verbsFile,
-            ProgressLine& progress, bool quiet) {
+            ProgressLine& progress, bool quiet, bool newKey) {
+    const QDir target(folder);
+    const QString keyFile = target.filePath(QStringLiteral("cipher.key"));
+    const QString storeFile = target.filePath(QStringLiteral("intern.data"));
+    if (!newKey) {
+        try {
+            RefuseNewKeyBesideStore(keyFile, storeFile);
+        } catch (const EInstallationError& error) {
+            throw EInstallationError(
+                error.Message() +
+                QStringLiteral(" Put the installation's cipher.key back, or start over with "
+                               "--new-key (the stored passwords are then lost)."));
+        }
+    }
     if (!QDir().mkpath(folder)) {
         throw EFCreateError(QStringLiteral("cannot create the folder %1").arg(folder));
     }
     const QDir dir(folder);
+    detail::RemoveLeftovers(QFile::encodeName(dir.absolutePath()));
     const QString dictionaryName = QStringLiteral("dict.sqlite");
     const auto report = [&](const QString& name, bool created) {
         if (!quiet) {
@@ -261,6 +276,15 @@ int Install(const QString& folder, const QString& dingFile, const QString& verbs
     } else {
         report(dictionaryName, false);
     }
+    if (newKey) {
+        ReplaceKeyAndStore(keyFile, storeFile);
+        if (!quiet) {
+            std::printf("%s: created anew\n%s: created anew, both passwords empty; enter them "
+                        "again in the settings window\n",
+                        qPrintable(keyFile), qPrintable(storeFile));
+            std::fflush(stdout);
+        }
+    }
     const std::pair<QString, std::function<void(const QString&)>> files[] = {
         {QStringLiteral("cipher.key"), CreateCipherKey},
         {QStringLiteral("intern.data"), CreateEmptyPasswordStore},
@@ -268,6 +292,9 @@ int Install(const QString& folder, const QString& dingFile, const QString& verbs
          [&](const QString& name) { CreateSettings(name, dictionaryName); }},
     };
     for (const auto& [name, create] : files) {
+        if (newKey && name != QLatin1String("settings.ini")) {
+            continue;
+        }
         const bool missing = !QFileInfo::exists(dir.filePath(name));
         if (missing) {
             create(dir.filePath(name));
@@ -293,7 +320,11 @@ Targets (exactly one):
                      dict.sqlite built from DING-FILE, cipher.key with random characters,
                      intern.data with two empty passwords, and settings.ini naming
                      dict.sqlite (the last three readable only by you). Existing files
-                     are left as they are.
+                     are left as they are. A missing cipher.key beside an existing
+                     intern.data stops the installation: a new key would make the
+                     stored passwords unreadable.
+  --new-key          With --install: start over with a new cipher.key and an intern.data
+                     with two empty passwords, replacing both files.
 
 Input:
   DING-FILE is Ding's German-English word list (Debian package trans-de-en): lines
@@ -326,7 +357,8 @@ int Run(const QStringList& arguments) {
     options.addVersionOption();
     options.addOptions({
         {QStringLiteral("sqlite"), QStringLiteral("Write a SQLite file."), QStringLiteral("FILE")},
-        {QStringLiteral("mysql-host"), QStringLiteral("MySQL server, as NAME or NAME:PORT."),
+        {QStringLiteral("mysql-host"),
+         QStringLiteral("MySQL server, as NAME, NAME:PORT or the path of its socket."),
          QStringLiteral("HOST")},
         {QStringLiteral("mysql-user"), QStringLiteral("MySQL user."), QStringLiteral("USER")},
         {QStringLiteral("mysql-database"), QStringLiteral("MySQL database."),
@@ -338,6 +370,8 @@ int Run(const QStringList& arguments) {
         {QStringLiteral("verbs"),
          QStringLiteral("The irregular verb list (default: the one built in)."),
          QStringLiteral("FILE")},
+        {QStringLiteral("new-key"),
+         QStringLiteral("With --install: a new cipher.key and empty stored passwords.")},
         {{QStringLiteral("q"), QStringLiteral("quiet")}, QStringLiteral("No summary.")},
     });
     options.addPositionalArgument(
@@ -382,18 +416,26 @@ int Run(const QStringList& arguments) {
         throw EUsageError(QStringLiteral("--password-fd is for MySQL targets"));
     }
 
+    const bool newKey = options.isSet(QStringLiteral("new-key"));
+    if (newKey && !install) {
+        throw EUsageError(QStringLiteral("--new-key is for --install"));
+    }
+
     ProgressLine progress;
     if (install) {
         return Install(options.value(QStringLiteral("install")), dingFile, verbsFile, progress,
-                       quiet);
+                       quiet, newKey);
     }
     MySqlTarget target;
+    MySqlConnectionPtr connection;
     if (mysqlSet > 0) {
         target = {options.value(QStringLiteral("mysql-host")),
                   options.value(QStringLiteral("mysql-user")), QString(),
                   options.value(QStringLiteral("mysql-database"))};
-        // Asked before the long read, so that the user can walk away afterwards.
+        // Asked and tried before the long read, so that a wrong password or host is told at
+        // once and the user can walk away afterwards.
         target.password = MySqlPassword(options, target);
+        connection = ConnectMySql(target);
     }
     const Source source = ReadSource(dingFile, verbsFile, progress, quiet);
     QElapsedTimer timer;
@@ -404,7 +446,7 @@ int Run(const QStringList& arguments) {
         WriteSqlite(source.rows, written, WriteProgress(progress, written));
     } else {
         written = QStringLiteral("MySQL database %1 on %2").arg(target.database, target.host);
-        WriteMySql(source.rows, target, WriteProgress(progress, target.database));
+        WriteMySql(source.rows, *connection, WriteProgress(progress, target.database));
     }
     progress.Clear();
     if (!quiet) {

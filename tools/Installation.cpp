@@ -1,9 +1,9 @@
 #include "tools/Installation.h"
 
 #include "config/IniFile.h"
-#include "config/PasswordStore.h"
 #include "tools/PendingFile.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 namespace tarvesk::import {
@@ -14,10 +14,17 @@ namespace {
 // hold copies of both.
 constexpr mode_t kSecret = 0600;
 
-void CreateWith(const QString& fileName, const QByteArray& bytes) {
+void CreateWith(const QString& fileName, const QByteArray& bytes,
+                PendingFile::Existing existing = PendingFile::Existing::Keep) {
     PendingFile file(fileName, kSecret);
     file.Write(bytes.constData(), bytes.size());
-    file.Commit(PendingFile::Existing::Keep);
+    file.Commit(existing);
+}
+
+// Two records of length 0 with zero padding: the empty password enciphers to nothing, whatever
+// the key.
+QByteArray EmptyPasswordStore() {
+    return QByteArray(2 * 256, '\0');
 }
 
 } // namespace
@@ -32,13 +39,7 @@ void CreateSettings(const QString& fileName, const QString& dictionary) {
 }
 
 void CreateEmptyPasswordStore(const QString& fileName) {
-    PendingFile file(fileName, kSecret);
-    TPasswordStore store = TPasswordStore::Create(file.TempName());
-    // The empty password enciphers to nothing, whatever the key.
-    WritePasswordRecord(store, QByteArray());
-    WritePasswordRecord(store, QByteArray());
-    store.Close();
-    file.Commit(PendingFile::Existing::Keep);
+    CreateWith(fileName, EmptyPasswordStore());
 }
 
 QByteArray NewCipherKey() {
@@ -54,6 +55,22 @@ QByteArray NewCipherKey() {
 
 void CreateCipherKey(const QString& fileName) {
     CreateWith(fileName, NewCipherKey());
+}
+
+void RefuseNewKeyBesideStore(const QString& cipherKey, const QString& store) {
+    if (QFileInfo::exists(cipherKey) || !QFileInfo::exists(store))
+        return;
+    throw EInstallationError(
+        QStringLiteral("%1 is missing, but %2 exists: a new key would make the passwords stored "
+                       "there unreadable. Nothing was written.")
+            .arg(QFileInfo(cipherKey).absoluteFilePath(), QFileInfo(store).absoluteFilePath()));
+}
+
+void ReplaceKeyAndStore(const QString& cipherKey, const QString& store) {
+    // In this order a cut in between leaves empty passwords under the old key, which still
+    // read as empty.
+    CreateWith(store, EmptyPasswordStore(), PendingFile::Existing::Replace);
+    CreateWith(cipherKey, NewCipherKey(), PendingFile::Existing::Replace);
 }
 
 } // namespace tarvesk::import

@@ -3,10 +3,15 @@
 // appears only when complete; an existing file is never replaced (EFCreateError).
 #pragma once
 
+#include "core/Errors.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace tarvesk::import {
+
+// An installation that would lose what it holds.
+TARVESK_DECLARE_ERROR(EInstallationError, Exception);
 
 inline constexpr int kCipherKeyLength = 22;
 
@@ -16,6 +21,14 @@ void CreateSettings(const QString& fileName, const QString& dictionary);
 void CreateEmptyPasswordStore(const QString& fileName);
 // kCipherKeyLength random printable ASCII characters, no line end.
 void CreateCipherKey(const QString& fileName);
+
+// A new key beside an existing store would make its passwords decipher to garbage, without a
+// word: raises EInstallationError, naming both files, when the key is missing but the store is
+// there. Whatever makes an installation's files asks this before it writes anything.
+void RefuseNewKeyBesideStore(const QString& cipherKey, const QString& store);
+// Starting over: the store anew with two empty passwords, which read as empty under any key,
+// then a new key, each replacing the file that is there.
+void ReplaceKeyAndStore(const QString& cipherKey, const QString& store);
 
 QByteArray NewCipherKey();
 

@@ -1,9 +1,9 @@
 #include "tools/DictionaryWriter.h"
 
 #include "core/Errors.h"
+#include "dictionary/MySqlConnect.h"
 #include "dictionary/Schema.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <exception>
 #include <memory>
@@ -40,37 +40,23 @@ struct CloseStmt {
     void operator()(MYSQL_STMT* stmt) const { mysql_stmt_close(stmt); }
 };
 
-class Connection {
+} // namespace
+
+class MySqlConnection {
 public:
-    explicit Connection(const MySqlTarget& target) : mysql_(mysql_init(nullptr)) {
+    explicit MySqlConnection(const MySqlTarget& target) : mysql_(mysql_init(nullptr)) {
         if (!mysql_) {
             throw EDatabaseError(QStringLiteral("MySQL: out of memory"));
         }
-        // "name:port" or "[v6 address]:port", read as the dictionary's reader reads the host.
-        QString host = target.host;
-        unsigned int port = 0;
-        static const QRegularExpression withPort(
-            QStringLiteral(R"(^(\[[^\]]*\]|[^:]*):(\d{1,5})$)"));
-        if (const auto match = withPort.match(host); match.hasMatch()) {
-            port = match.captured(2).toUInt();
-            if (port == 0 || port > 65535) {
-                throw EDatabaseError(
-                    QStringLiteral("MySQL: \"%1\" is no valid port").arg(match.captured(2)));
-            }
-            host = match.captured(1);
-            if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) {
-                host = host.mid(1, host.size() - 2);
-            }
-        }
-        mysql_optionsv(mysql_.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        const unsigned int timeout = 10;
-        mysql_optionsv(mysql_.get(), MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-        const QByteArray hostBytes = host.toUtf8();
+        const detail::MySqlAddress address =
+            detail::SetConnectionOptions(mysql_.get(), target.host, detail::kImportTimeouts);
         const QByteArray user = target.user.toUtf8();
         const QByteArray password = target.password.toUtf8();
         const QByteArray database = target.database.toUtf8();
-        if (!mysql_real_connect(mysql_.get(), hostBytes.constData(), user.constData(),
-                                password.constData(), database.constData(), port, nullptr, 0)) {
+        if (!mysql_real_connect(mysql_.get(), address.host.constData(), user.constData(),
+                                password.constData(), database.constData(), address.port,
+                                address.socket.isEmpty() ? nullptr : address.socket.constData(),
+                                0)) {
             Fail();
         }
     }
@@ -110,6 +96,10 @@ public:
 private:
     std::unique_ptr<MYSQL, CloseMySql> mysql_;
 };
+
+namespace {
+
+using Connection = MySqlConnection;
 
 class Statement {
 public:
@@ -235,8 +225,19 @@ QString DropStatement(const char* suffix) {
 
 } // namespace
 
+void MySqlConnectionClose::operator()(MySqlConnection* connection) const {
+    delete connection;
+}
+
+MySqlConnectionPtr ConnectMySql(const MySqlTarget& target) {
+    return MySqlConnectionPtr(new MySqlConnection(target));
+}
+
 void WriteMySql(const DictionaryRows& rows, const MySqlTarget& target, const Progress& progress) {
-    const Connection connection(target);
+    WriteMySql(rows, *ConnectMySql(target), progress);
+}
+
+void WriteMySql(const DictionaryRows& rows, MySqlConnection& connection, const Progress& progress) {
     // Too long a value must fail the load rather than be cut short.
     connection.Query(QStringLiteral(
         "SET SESSION sql_mode = CONCAT_WS(',', @@SESSION.sql_mode, 'STRICT_ALL_TABLES')"));

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace tarvesk::import {
@@ -43,25 +44,23 @@ void Sync(const QString& name, int flags) {
 
 PendingFile::PendingFile(QString finalName, mode_t mode) : finalName_(std::move(finalName)) {
     const QFileInfo info(finalName_);
-    QByteArray pattern =
-        QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName()) + ".XXXXXX";
-    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-        throw CreateError(info.absoluteFilePath(), errno);
+    QByteArray name;
+    try {
+        fd_ = detail::CreateLockedTemp(QFile::encodeName(info.absoluteFilePath()), name);
+    } catch (const std::system_error& error) {
+        throw CreateError(info.absoluteFilePath(), error.code().value());
     }
-    tempName_ = QFile::decodeName(pattern);
-    if (::fchmod(fd_, mode) != 0) {
+    tempName_ = QFile::decodeName(name);
+    if (::fchmod(fd_.Get(), mode) != 0) {
         const int error = errno;
-        ::close(fd_);
-        ::unlink(pattern.constData());
+        fd_.Reset();
+        ::unlink(name.constData());
         throw CreateError(info.absoluteFilePath(), error);
     }
 }
 
 PendingFile::~PendingFile() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
+    fd_.Reset();
     if (!committed_) {
         ::unlink(QFile::encodeName(tempName_).constData());
     }
@@ -69,7 +68,7 @@ PendingFile::~PendingFile() {
 
 void PendingFile::Write(const char* bytes, qsizetype size) {
     while (size > 0) {
-        const ssize_t written = ::write(fd_, bytes, static_cast<size_t>(size));
+        const ssize_t written = ::write(fd_.Get(), bytes, static_cast<size_t>(size));
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -82,8 +81,7 @@ void PendingFile::Write(const char* bytes, qsizetype size) {
 }
 
 void PendingFile::Commit(Existing existing) {
-    ::close(fd_);
-    fd_ = -1;
+    fd_.Reset();
     const QByteArray from = QFile::encodeName(tempName_);
     const QByteArray to = QFile::encodeName(finalName_);
     // By name, since a writer may have replaced the file under the temporary name.

@@ -2,6 +2,8 @@
 // final name only when complete, so that readers never see half of it.
 #pragma once
 
+#include "core/SafeFile.h"
+
 #include <QString>
 #include <sys/types.h>
 
@@ -9,7 +11,8 @@ namespace tarvesk::import {
 
 class PendingFile {
 public:
-    // Creates the temporary file with `mode` in the final name's folder; raises EFCreateError.
+    // Creates the temporary file with `mode` in the final name's folder, locked while it is
+    // written, so that the next installation's clean-up leaves it alone; raises EFCreateError.
     PendingFile(QString finalName, mode_t mode);
     ~PendingFile(); // removes the temporary file unless committed
     PendingFile(const PendingFile&) = delete;
@@ -28,7 +31,7 @@ public:
 private:
     QString finalName_;
     QString tempName_;
-    int fd_ = -1;
+    detail::UniqueFd fd_;
     bool committed_ = false;
 };
 

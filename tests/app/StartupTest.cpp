@@ -13,9 +13,12 @@
 #include "help/U_Shortcuts.h"
 #include "speech/Speech.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SilentListener.h"
 #include "tests/support/TestPaths.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -205,8 +208,11 @@ private slots:
     void accessConnection();
     void mysqlConnection_data();
     void mysqlConnection();
+    void mysqlServerThatNeverAnswers();
     void otherBackendNames_data();
     void otherBackendNames();
+    void unreadableSettingsStopStartup();
+    void leftoversOfWritesCutShortGo();
     void geometryOnTheScreen_data();
     void geometryOnTheScreen();
     void conversionErrors_data();
@@ -391,6 +397,29 @@ void StartupTest::mysqlConnection() {
     QVERIFY(in.StoreIsClosed());
 }
 
+// A listener that accepts the connection and never sends the server's greeting: the error box
+// comes within seconds instead of a window that never appears.
+void StartupTest::mysqlServerThatNeverAnswers() {
+    const SilentListener listener;
+    Installation in;
+    in.Set({"Database/Database=MySQL", "MySQL/Database=WordPair", "MySQL/User=anna",
+            "MySQL/Host=" + listener.HostAndPort()});
+    QElapsedTimer timer;
+    timer.start();
+    in.Start();
+    const double seconds = double(timer.elapsed()) / 1000;
+    qInfo("the error box came after %.1f s", seconds);
+    // Far above the connector's time-outs; only a wait without any time-out reaches it.
+    QVERIFY(seconds < 60);
+    const QStringList seen = Seen(in.dialogs);
+    QCOMPARE(seen.size(), 1);
+    QVERIFY2(seen[0].startsWith(
+                 "message: Fehler beim Herstellen einer Verbindung zum Server: EDatabaseError  "),
+             qPrintable(seen[0]));
+    QVERIFY(!in.form->Abfrage);
+    QVERIFY(in.StoreIsClosed());
+}
+
 void StartupTest::otherBackendNames_data() {
     QTest::addColumn<QString>("backend");
     QTest::newRow("unknown") << "Oracle";
@@ -406,6 +435,51 @@ void StartupTest::otherBackendNames() {
     QVERIFY(!in.form->Abfrage);
     QCOMPARE(in.voiceCalls, QStringList{"SetRate -5"});
     QVERIFY(in.StoreIsClosed());
+}
+
+// Defaults in place of settings that cannot be read would be stored over them at the end.
+void StartupTest::unreadableSettingsStopStartup() {
+    Installation in;
+    // Beside the executable, where settings.ini is read, a folder in its place, which no one can
+    // read as a file, root included.
+    QTemporaryDir program;
+    QVERIFY(QFile::copy(in.Path("cipher.key"), program.filePath("cipher.key")));
+    QVERIFY(QDir().mkdir(program.filePath("settings.ini")));
+    SetExecutableDirForTesting(program.path());
+    in.Start();
+    QCOMPARE(Seen(in.dialogs), (QStringList{Closing(program.filePath("settings.ini") +
+                                                    " kann nicht gelesen werden: Is a directory"),
+                                            "terminate"}));
+    QVERIFY(!in.form->Abfrage);
+    QCOMPARE(in.voicesCreated, 0);
+    QVERIFY(in.StoreIsClosed());
+}
+
+// What saves and installations cut short left beside settings.ini and the store goes at the
+// next start; a young one may belong to a save still running and stays.
+void StartupTest::leftoversOfWritesCutShortGo() {
+    Installation in;
+    const struct {
+        const char* name;
+        int age;
+        bool removed;
+    } files[] = {
+        {".tarvesk-settings.ini-Ab12Cd.part", 120, true},
+        {".tarvesk-intern.data-new.part", 3600, true},
+        {".tarvesk-settings.ini-Zx9Yw8.part", 0, false},
+        {"settings.ini.Ab12Cd", 3600, false},
+    };
+    for (const auto& f : files) {
+        QFile file(in.Path(QString::fromLatin1(f.name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("partial") > 0 && file.flush());
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-f.age),
+                                 QFileDevice::FileModificationTime));
+    }
+    in.Start();
+    QCOMPARE(Seen(in.dialogs), QStringList{});
+    for (const auto& f : files)
+        QVERIFY2(QFile::exists(in.Path(QString::fromLatin1(f.name))) != f.removed, f.name);
 }
 
 void StartupTest::geometryOnTheScreen_data() {

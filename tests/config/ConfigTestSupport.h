@@ -1,15 +1,19 @@
 // Files, folders and processes for the configuration tests.
 #pragma once
 
+#include "core/SafeFile.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -41,6 +45,16 @@ inline mode_t ModeOf(const QString& path) {
 inline QStringList FolderEntries(const QString& dir) {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                QDir::NoDotAndDotDot);
+}
+
+using detail::UniqueFd;
+
+// Opens the file and locks it as a running writer does, for the descriptor's lifetime.
+inline UniqueFd LockedOpen(const QString& path) {
+    UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (!fd || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+        ADD_FAILURE() << "cannot lock " << path.toStdString();
+    return fd;
 }
 
 inline constexpr uid_t kNobody = 65534;

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <system_error>
 
 namespace tarvesk {
 namespace {
@@ -180,17 +181,29 @@ TEST_F(IniFileTest, RefusesTextThatWindows1252CannotHoldAndWritesNothing) {
     TIniFile ini = Ini();
     const struct {
         QString value;
-        QString named;
-    } cases[] = {{"Ωmega", "\"Ω\" (U+03A9)"}, {"a😀", "\"😀\" (U+1F600)"}};
+        QString reason;
+    } cases[] = {
+        {"Ωmega", "das Zeichen \"Ω\" (U+03A9) gibt es im Zeichensatz Windows-1252 nicht"},
+        {"a😀", "das Zeichen \"😀\" (U+1F600) gibt es im Zeichensatz Windows-1252 nicht"},
+        // A pasted line end would start a section of its own.
+        {"127.0.0.1\r\n[General]\r\nBigSize=0",
+         "das Steuerzeichen U+000D kann in einem Wert nicht stehen"},
+        {"a\nb", "das Steuerzeichen U+000A kann in einem Wert nicht stehen"},
+        {"a\tb", "das Steuerzeichen U+0009 kann in einem Wert nicht stehen"},
+        {QStringLiteral("a") + QChar(0) + u'b',
+         "das Steuerzeichen U+0000 kann in einem Wert nicht stehen"},
+        {"a\x7f", "das Steuerzeichen U+007F kann in einem Wert nicht stehen"},
+    };
     for (const auto& c : cases) {
+        EXPECT_EQ(RefusedValueReason(c.value), c.reason);
         try {
             ini.WriteValue("MySQL", "User", c.value);
             ADD_FAILURE() << "written: " << c.value.toStdString();
         } catch (const EIniFileException& error) {
-            EXPECT_EQ(error.Message(), CannotWrite() + ": das Zeichen " + c.named +
-                                           " gibt es im Zeichensatz Windows-1252 nicht");
+            EXPECT_EQ(error.Message(), CannotWrite() + ": " + c.reason);
         }
     }
+    EXPECT_EQ(RefusedValueReason("Müller € ÿ"), QString());
     EXPECT_THROW(ini.WriteValue("Σ", "User", "u"), EIniFileException);
     EXPECT_EQ(FileBytes(Path()), "[MySQL]\r\nUser=u\r\n");
     ExpectOnlySettingsFile();
@@ -251,6 +264,57 @@ TEST_F(IniFileTest, AReadOnlyOrUnreadableFileIsNeitherReplacedNorLost) {
         EXPECT_EQ(FileBytes(Path()), old);
         ExpectOnlySettingsFile();
     }
+}
+
+TEST_F(IniFileTest, ARewriteKeepsTheModeAndWritesThroughASymbolicLink) {
+    // A new file is for its owner only; an existing one keeps the mode its user gave it.
+    Ini().WriteNumber("General", "Top", 1);
+    EXPECT_EQ(testing::ModeOf(Path()), 0600u);
+    testing::SetMode(Path(), 0644);
+    Ini().WriteNumber("General", "Top", 2);
+    EXPECT_EQ(testing::ModeOf(Path()), 0644u);
+
+    // The link stays a link; its target, in another folder, gets the new content by a rename
+    // there, and nothing is left in either folder.
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("real.ini");
+    ASSERT_TRUE(QFile::rename(Path(), target));
+    testing::SetMode(target, 0640);
+    ASSERT_TRUE(QFile::link(target, Path()));
+    Ini().WriteNumber("General", "Top", 3);
+    EXPECT_TRUE(QFileInfo(Path()).isSymLink());
+    EXPECT_EQ(FileBytes(target), "[General]\r\nTop=3\r\n");
+    EXPECT_EQ(testing::ModeOf(target), 0640u);
+    ExpectOnlySettingsFile();
+    EXPECT_EQ(testing::FolderEntries(elsewhere.path()), QStringList{"real.ini"});
+
+    // A link whose target is missing gets its target made.
+    QFile::remove(target);
+    Ini().WriteNumber("General", "Top", 4);
+    EXPECT_TRUE(QFileInfo(Path()).isSymLink());
+    EXPECT_EQ(FileBytes(target), "[General]\r\nTop=4\r\n");
+    EXPECT_EQ(testing::ModeOf(target), 0600u);
+}
+
+// Defaults in place of an unreadable file would be stored by the next write.
+TEST_F(IniFileTest, AFileThatCannotBeReadIsAnErrorNotItsDefaults) {
+    testing::SetMode(dir_.path(), 0777);
+    PutFileBytes(Path(), "[General]\r\nWidth=1\r\n");
+    testing::GiveToWorker(Path());
+    testing::SetMode(Path(), 0200);
+    const QString expected = Path() + " kann nicht gelesen werden: " +
+                             QString::fromStdString(std::system_category().message(EACCES));
+    const int code = testing::RunUnprivileged([&] {
+        try {
+            Ini().ReadValue("General", "Width", "default");
+            return 1;
+        } catch (const EIniFileException& error) {
+            return error.Message() == expected ? 0 : 2;
+        }
+    });
+    EXPECT_EQ(code, 0);
+    // A missing file is no error: its readers have their defaults.
+    EXPECT_EQ(TIniFile(dir_.filePath("none.ini")).ReadValue("General", "Width", "d"), "d");
 }
 
 TEST(SettingsFile, LivesInTheExecutablesFolder) {

@@ -4,6 +4,7 @@
 #include "core/Application.h"
 #include "core/Errors.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -262,12 +263,67 @@ TEST_F(PasswordStoreTest, AnInterruptedSaveOrAFullDiskKeepsTheOldStore) {
     ExpectOnly({"cipher.key", "intern.data"});
 }
 
-TEST_F(PasswordStoreTest, ANewFileLeftByACrashIsTakenOver) {
-    PutFileBytes(Store() + ".new", QByteArray(1000, 'j'));
-    Save("a", "m");
-    EXPECT_EQ(FileBytes(Store()).size(), 512);
-    EXPECT_EQ(Read(TBackend::MySQL), "m");
-    ExpectOnly({"cipher.key", "intern.data"});
+// What a save may find at the name of its new content: a leftover of a save that was cut short
+// goes, anything else stops the save, names the file and stays as it is.
+TEST_F(PasswordStoreTest, WhatStandsAtTheNewFilesName) {
+    const QString newFile = dir_.filePath(".tarvesk-intern.data-new.part");
+    const QString victim = dir_.filePath("victim");
+    enum class Planted { Leftover, HeldLeftover, HardLink, SymbolicLink, Folder };
+    const struct {
+        Planted planted;
+        bool saved;
+    } cases[] = {
+        {Planted::Leftover, true},      {Planted::HeldLeftover, false}, {Planted::HardLink, false},
+        {Planted::SymbolicLink, false}, {Planted::Folder, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.planted));
+        Save("old-a", "old-m");
+        const QByteArray old = FileBytes(Store());
+        PutFileBytes(victim, QByteArray(1000, 'v'));
+        const QByteArray encoded = QFile::encodeName(newFile);
+        testing::UniqueFd holder;
+        switch (c.planted) {
+        case Planted::Leftover:
+            PutFileBytes(newFile, QByteArray(1000, 'j'));
+            break;
+        case Planted::HeldLeftover:
+            PutFileBytes(newFile, QByteArray(1000, 'j'));
+            holder = testing::LockedOpen(newFile);
+            break;
+        case Planted::HardLink:
+            ASSERT_EQ(::link(QFile::encodeName(victim).constData(), encoded.constData()), 0);
+            break;
+        case Planted::SymbolicLink:
+            ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), encoded.constData()), 0);
+            break;
+        case Planted::Folder:
+            ASSERT_TRUE(QDir().mkdir(newFile));
+            break;
+        }
+        if (c.saved) {
+            Save("a", "m");
+            EXPECT_EQ(Read(TBackend::MySQL), "m");
+            EXPECT_FALSE(QFileInfo::exists(newFile));
+        } else {
+            try {
+                Save("a", "m");
+                ADD_FAILURE() << "saved";
+            } catch (const EFCreateError& error) {
+                EXPECT_TRUE(error.Message().startsWith(
+                    QStringLiteral("Datei \"%1\" kann nicht erstellt werden. Die Datei \"%2\" "
+                                   "steht im Weg: ")
+                        .arg(Store(), newFile)))
+                    << error.Message().toStdString();
+            }
+            EXPECT_EQ(FileBytes(Store()), old);
+            EXPECT_TRUE(QFileInfo(newFile).isSymLink() || QFileInfo::exists(newFile));
+        }
+        EXPECT_EQ(FileBytes(victim), QByteArray(1000, 'v'));
+        holder = {};
+        QFile::remove(newFile);
+        QDir().rmdir(newFile);
+    }
 }
 
 TEST_F(PasswordStoreTest, MisuseOfAStoreIsAnError) {

@@ -6,6 +6,7 @@
 #include "config/PasswordStore.h"
 #include "config/U_Set.h"
 #include "core/Application.h"
+#include "core/SafeFile.h"
 #include "core/Win1252.h"
 #include "help/U_Info.h"
 #include "help/U_Set_Shortcuts.h"
@@ -15,9 +16,11 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -206,6 +209,10 @@ private slots:
     void rawPasswordCopiesStillRead();
     void refusedPasswordsWriteNothing_data();
     void refusedPasswordsWriteNothing();
+    void storeIsShownNotItsCopies();
+    void fieldTextsTheFileCannotHoldWriteNothing_data();
+    void fieldTextsTheFileCannotHoldWriteNothing();
+    void saveCutShortNeverBringsAnOldPasswordBack();
 
     void settingsFileNotWritable();
     void heldStoreStopsAfterDatabase();
@@ -480,6 +487,9 @@ void SettingsWindowTest::saveWritesBothFilesExactly() {
     form.edtHost->setText(QStringLiteral("db.example"));
     form.cmbVoice->setCurrentIndex(3);
     form.edtSpeed->setText(QStringLiteral(" 3"));
+    // The fields show what the old store deciphers to.
+    form.edtPWACCESS->clear();
+    form.edtPWSQL->clear();
     form.edtPWACCESS->setFocus();
     Type(fx.Window(), accessPassword);
     form.edtPWSQL->setFocus();
@@ -630,6 +640,191 @@ void SettingsWindowTest::refusedPasswordsWriteNothing() {
     QVERIFY(fx.Show());
     QCOMPARE(fx.form->edtPWACCESS->text(), longest);
     QCOMPARE(fx.form->edtPWSQL->text(), QStringLiteral("ä€ß"));
+}
+
+void SettingsWindowTest::storeIsShownNotItsCopies() {
+    Fixture fx;
+    PutFileBytes(fx.Path("cipher.key"), "0123456789abcdefXYZ!?%");
+    const QByteArray stored = EncodePassword("pw100008");
+    QCOMPARE(stored.first(4), QByteArray("\xb0\xa9\x16\x0a"));
+    // The store as the connection reads it; the copies as earlier saves wrote them, raw: the
+    // Access copy is cut at its line end, the MySQL copy belongs to another password.
+    const QByteArray store = RecordHead(stored).leftJustified(256, '\0') + QByteArray(256, '\0');
+    PutFileBytes(fx.Path("intern.data"), store);
+    fx.PutSettings("[access]\r\npassword=" + stored +
+                   "\r\n[mysql]\r\npassword=" + EncodePassword("older") + "\r\n");
+    QVERIFY(fx.Show());
+    QCOMPARE(fx.form->edtPWACCESS->text(), QStringLiteral("pw100008"));
+    QCOMPARE(fx.form->edtPWSQL->text(), QString());
+    fx.Press(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(fx.dialogs.Events().empty());
+    QCOMPARE(FileBytes(fx.Path("intern.data")), store);
+
+    // Held by another program, the store cannot be read: the copies, now the store's, stand in.
+    fx.form->close();
+    {
+        TPasswordStore held = TPasswordStore::OpenRead(QStringLiteral("intern.data"));
+        QVERIFY(fx.Show());
+    }
+    QVERIFY(fx.dialogs.Events().empty());
+    QCOMPARE(fx.form->edtPWACCESS->text(), QStringLiteral("pw100008"));
+    QCOMPARE(fx.form->edtPWSQL->text(), QString());
+}
+
+void SettingsWindowTest::fieldTextsTheFileCannotHoldWriteNothing_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    const auto message = [](const char* label, const char* reason) {
+        return QStringLiteral("Der Text im Feld %1 kann nicht gespeichert werden: %2.\n"
+                              "Es wurde nichts gespeichert.")
+            .arg(QLatin1String(label), QString::fromUtf8(reason));
+    };
+    const char* const lineEnd = "das Steuerzeichen U+000D kann in einem Wert nicht stehen";
+    QTest::newRow("a section pasted into the host")
+        << "edtHost"
+        << "127.0.0.1\r\n[General]\r\nBigSize=0" << message("Host", lineEnd);
+    QTest::newRow("tab in the user") << "edtUser"
+                                     << "an\tna"
+                                     << message("User", "das Steuerzeichen U+0009 kann in "
+                                                        "einem Wert nicht stehen");
+    QTest::newRow("line feed in the database")
+        << "edtDB"
+        << "Word\nPair"
+        << message("Datenbank", "das Steuerzeichen U+000A kann in einem Wert nicht stehen");
+    QTest::newRow("escape in the file") << "edtFile"
+                                        << "dict\x1b.mdb"
+                                        << message("Datei", "das Steuerzeichen U+001B kann in "
+                                                            "einem Wert nicht stehen");
+    QTest::newRow("not Windows-1252 in the host")
+        << "edtHost"
+        << "db→host"
+        << message("Host", "das Zeichen \"→\" (U+2192) gibt es im Zeichensatz Windows-1252 nicht");
+}
+
+void SettingsWindowTest::fieldTextsTheFileCannotHoldWriteNothing() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    Fixture fx;
+    fx.PutSettings(kFullSettings);
+    PutFileBytes(fx.Path("intern.data"), QByteArray(512, 'o'));
+    QVERIFY(fx.Show());
+    auto* edit = fx.form->findChild<QLineEdit*>(field);
+    QVERIFY(edit);
+    // Pasted, as a user brings such a text in.
+    QGuiApplication::clipboard()->setText(text);
+    edit->setFocus();
+    edit->selectAll();
+    fx.Press(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), text);
+    fx.Press(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fx.dialogs.Errors(), QStringList{message});
+    QCOMPARE(fx.Settings(), kFullSettings);
+    QCOMPARE(FileBytes(fx.Path("intern.data")), QByteArray(512, 'o'));
+    QVERIFY(fx.engine.rates.empty());
+}
+
+namespace {
+
+// One save in its own process, which strace kills at its n-th rename when n > 0; false when it
+// was killed.
+bool SaveInFolder(const QString& folder, const QByteArray& access, const QByteArray& mysql,
+                  int cutAtRename = 0) {
+    QString program = QStringLiteral(TARVESK_SAVE_IN_FOLDER);
+    QStringList arguments;
+    if (cutAtRename > 0) {
+        const QString renames = QStringLiteral("rename,renameat,renameat2");
+        arguments = {
+            "-f",
+            "-qq",
+            "-o",
+            "/dev/null",
+            "-e",
+            "trace=" + renames,
+            "-e",
+            QStringLiteral("inject=%1:signal=SIGKILL:when=%2").arg(renames).arg(cutAtRename),
+            program};
+        program = QStringLiteral("strace");
+    }
+    arguments << folder << QString::fromLatin1(access) << QString::fromLatin1(mysql);
+    QProcess save;
+    save.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    save.start(program, arguments);
+    if (!save.waitForFinished(120000))
+        qFatal("the save did not finish");
+    if (save.exitStatus() == QProcess::CrashExit)
+        return false;
+    if (save.exitCode() != 0)
+        qFatal("the save failed with %d", save.exitCode());
+    return true;
+}
+
+} // namespace
+
+void SettingsWindowTest::saveCutShortNeverBringsAnOldPasswordBack() {
+    // Every fixture has the same key.
+    QByteArray oldAccess, oldMysql, newAccess, newMysql;
+    {
+        Fixture keyed;
+        QList<QByteArray> taken;
+        for (QByteArray* password : {&oldAccess, &oldMysql, &newAccess, &newMysql}) {
+            *password = PasswordWhere(
+                [&](const QByteArray& s) { return PlainStored(s) && !taken.contains(s); });
+            taken << EncodePassword(*password);
+        }
+    }
+    int cuts = 0;
+    for (int rename = 1;; ++rename) {
+        QVERIFY2(rename < 40, "the save never ran to its end");
+        Fixture fx;
+        const QString folder = fx.dir.path();
+        QVERIFY(SaveInFolder(folder, oldAccess, oldMysql));
+        if (SaveInFolder(folder, newAccess, newMysql, rename))
+            break;
+        ++cuts;
+        const QString at = QStringLiteral("cut at rename %1").arg(rename);
+
+        // The store is one file, replaced whole: both records old or both new.
+        const QByteArray store = FileBytes(fx.Path("intern.data"));
+        const auto holds = [&store](const QByteArray& access, const QByteArray& mysql) {
+            const QByteArray first = RecordHead(EncodePassword(access));
+            const QByteArray second = RecordHead(EncodePassword(mysql));
+            return store.size() == 512 && store.startsWith(first) &&
+                   store.sliced(256).startsWith(second);
+        };
+        const bool storeIsNew = holds(newAccess, newMysql);
+        QVERIFY2(storeIsNew || holds(oldAccess, oldMysql), qPrintable(at));
+        // A copy is the old or the new one, and never newer than the store.
+        const TIniFile ini(fx.Path("settings.ini"));
+        const struct {
+            const char* section;
+            QByteArray oldPassword, newPassword;
+        } copies[] = {{"access", oldAccess, newAccess}, {"mysql", oldMysql, newMysql}};
+        for (const auto& c : copies) {
+            const QByteArray copy =
+                ini.ReadBytes(QString::fromLatin1(c.section), "password", QByteArray());
+            QVERIFY2(copy == EncodePassword(c.oldPassword) ||
+                         (storeIsNew && copy == EncodePassword(c.newPassword)),
+                     qPrintable(at));
+        }
+        // What is left beside them has the form that start-up removes, no name a user chooses.
+        for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                          QDir::System | QDir::NoDotAndDotDot))
+            QVERIFY2(QStringList({"cipher.key", "intern.data", "settings.ini"}).contains(name) ||
+                         detail::IsTempName(QFile::encodeName(name)),
+                     qPrintable(at + ": " + name));
+
+        // The window shows the store, and a save of what it shows keeps it.
+        QVERIFY(fx.Show());
+        QCOMPARE(fx.form->edtPWACCESS->text().toLatin1(), storeIsNew ? newAccess : oldAccess);
+        QCOMPARE(fx.form->edtPWSQL->text().toLatin1(), storeIsNew ? newMysql : oldMysql);
+        fx.Press(Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(fx.dialogs.Events().empty());
+        QCOMPARE(FileBytes(fx.Path("intern.data")), store);
+    }
+    // The store and both copies are written by the seventh rename at the latest.
+    QVERIFY2(cuts >= 7, qPrintable(QString::number(cuts)));
 }
 
 void SettingsWindowTest::settingsFileNotWritable() {

@@ -3,9 +3,14 @@
 #include "FixtureRows.h"
 #include "dictionary/Schema.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
+#include <csignal>
 #include <memory>
 #include <mysql.h>
+#include <mysqld_error.h>
 #include <stdexcept>
 #include <vector>
 
@@ -112,6 +117,80 @@ void RunOn(const MySqlServer& server, const QString& name, const QString& sql) {
 void DropDatabase(const MySqlServer& server, const QString& name) {
     const Connection connection(server);
     connection.Run(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Quoted(name)));
+}
+
+void KillConnections(const MySqlServer& server, const QString& database) {
+    const Connection connection(server);
+    connection.Run(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '%1' "
+                                  "AND ID <> CONNECTION_ID()")
+                       .arg(database));
+    const std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> result(
+        mysql_store_result(connection.mysql), &mysql_free_result);
+    if (!result)
+        connection.Fail();
+    QStringList ids;
+    while (MYSQL_ROW row = mysql_fetch_row(result.get()))
+        ids << QString::fromLatin1(row[0]);
+    int killed = 0;
+    for (const QString& id : ids) {
+        const QByteArray kill = QStringLiteral("KILL CONNECTION %1").arg(id).toUtf8();
+        if (mysql_real_query(connection.mysql, kill.constData(),
+                             static_cast<unsigned long>(kill.size())) == 0)
+            ++killed;
+        // One that was ending anyway, of an earlier test, is gone by now.
+        else if (mysql_errno(connection.mysql) != ER_NO_SUCH_THREAD)
+            connection.Fail();
+    }
+    if (killed == 0)
+        throw std::runtime_error("no connection to kill");
+}
+
+namespace {
+
+QString ServerScript() {
+    return QStringLiteral(TARVESK_SOURCE_DIR "/scripts/mariadb-test.sh");
+}
+
+} // namespace
+
+OwnServer::OwnServer() {
+    QProcess start;
+    start.start("bash", {ServerScript(), "start", dir_.filePath("db")});
+    if (!start.waitForFinished(120000) || start.exitCode() != 0)
+        throw std::runtime_error("cannot start a server: " +
+                                 start.readAllStandardError().toStdString());
+    static const QRegularExpression line(R"(export (\w+)=(.*))");
+    for (auto it = line.globalMatch(QString::fromUtf8(start.readAllStandardOutput()));
+         it.hasNext();) {
+        const auto match = it.next();
+        const QString name = match.captured(1), value = match.captured(2);
+        if (name == "TARVESK_TEST_MYSQL_HOST")
+            server_.host = value;
+        else if (name == "TARVESK_TEST_MYSQL_PORT")
+            server_.port = value;
+        else if (name == "TARVESK_TEST_MYSQL_USER")
+            server_.user = value;
+        else if (name == "TARVESK_TEST_MYSQL_PASSWORD")
+            server_.password = value;
+    }
+}
+
+OwnServer::~OwnServer() {
+    // A frozen server would not hear the script's request to end.
+    if (const pid_t pid = Pid(); pid > 0)
+        ::kill(pid, SIGCONT);
+    Stop();
+}
+
+pid_t OwnServer::Pid() const {
+    QFile file(dir_.filePath("db/pid"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return static_cast<pid_t>(file.readAll().trimmed().toInt());
+}
+
+void OwnServer::Stop() {
+    QProcess::execute("bash", {ServerScript(), "stop", dir_.filePath("db")});
 }
 
 } // namespace tarvesk::testing

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QString>
+#include <QTemporaryDir>
+#include <sys/types.h>
 
 namespace tarvesk::testing {
 
@@ -22,5 +24,26 @@ void CreateFixtureDatabase(const MySqlServer& server, const QString& name);
 // Runs one statement on the database `name`.
 void RunOn(const MySqlServer& server, const QString& name, const QString& sql);
 void DropDatabase(const MySqlServer& server, const QString& name);
+
+// Ends every connection to the database, as a server restart or an administrator does.
+void KillConnections(const MySqlServer& server, const QString& database);
+
+// A server of the test's own, started by the test command's script, that the test may stop,
+// freeze and kill; stopped at the end.
+class OwnServer {
+public:
+    OwnServer();
+    ~OwnServer();
+    OwnServer(const OwnServer&) = delete;
+    OwnServer& operator=(const OwnServer&) = delete;
+
+    const MySqlServer& Server() const { return server_; }
+    pid_t Pid() const;
+    void Stop();
+
+private:
+    QTemporaryDir dir_;
+    MySqlServer server_;
+};
 
 } // namespace tarvesk::testing

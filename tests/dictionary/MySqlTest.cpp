@@ -3,11 +3,21 @@
 #include "QueryCases.h"
 #include "core/Errors.h"
 #include "dictionary/MySqlBackend.h"
+#include "tests/support/SilentListener.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace tarvesk::testing {
 namespace {
@@ -165,47 +175,84 @@ TEST(CreateMySQL, FailuresKeepTheConnectorsMessage) {
 
 TEST(CreateMySQL, ServerThatDiesMakesEveryLaterCallFail) {
     TestServer(); // only where the test command provides servers
-    QTemporaryDir dir;
-    const QString script = QStringLiteral(TARVESK_SOURCE_DIR "/scripts/mariadb-test.sh");
-    QProcess start;
-    start.start("bash", {script, "start", dir.filePath("db")});
-    ASSERT_TRUE(start.waitForFinished(120000));
-    ASSERT_EQ(start.exitCode(), 0) << start.readAllStandardError().toStdString();
-    MySqlServer own;
-    static const QRegularExpression line(R"(export (\w+)=(.*))");
-    for (auto it = line.globalMatch(QString::fromUtf8(start.readAllStandardOutput()));
-         it.hasNext();) {
-        const auto match = it.next();
-        const QString name = match.captured(1), value = match.captured(2);
-        if (name == "TARVESK_TEST_MYSQL_HOST")
-            own.host = value;
-        else if (name == "TARVESK_TEST_MYSQL_PORT")
-            own.port = value;
-        else if (name == "TARVESK_TEST_MYSQL_USER")
-            own.user = value;
-        else if (name == "TARVESK_TEST_MYSQL_PASSWORD")
-            own.password = value;
-    }
-    const auto stop = [&] { QProcess::execute("bash", {script, "stop", dir.filePath("db")}); };
-    try {
-        CreateFixtureDatabase(own, "dying");
-        auto abfrage = TSQLAbfrage::CreateMySQL(own.user, own.password, "dying", own.HostAndPort());
-        TWordPairList list;
-        abfrage->GetGerman("go", list, false);
-        EXPECT_EQ(list, (TWordPairList{{"", "gehen"}}));
+    OwnServer own;
+    CreateFixtureDatabase(own.Server(), "dying");
+    auto abfrage = TSQLAbfrage::CreateMySQL(own.Server().user, own.Server().password, "dying",
+                                            own.Server().HostAndPort());
+    TWordPairList list;
+    abfrage->GetGerman("go", list, false);
+    EXPECT_EQ(list, (TWordPairList{{"", "gehen"}}));
 
-        stop();
-        list = {{"before", ""}};
-        for (int call = 0; call < 2; ++call) {
-            const auto error = CaughtError([&] { abfrage->GetEnglish("Haus", list, false); });
-            EXPECT_EQ(error.ClassName(), "EDatabaseError");
-            EXPECT_FALSE(error.Message().isEmpty());
-            EXPECT_TRUE(list.empty());
-        }
-    } catch (...) {
-        stop();
-        throw;
+    own.Stop();
+    list = {{"before", ""}};
+    for (int call = 0; call < 2; ++call) {
+        const auto error = CaughtError([&] { abfrage->GetEnglish("Haus", list, false); });
+        EXPECT_EQ(error.ClassName(), "EDatabaseError");
+        EXPECT_FALSE(error.Message().isEmpty());
+        EXPECT_TRUE(list.empty());
     }
+}
+
+// A connection that the server ended (a restart, an administrator, its idle time-out) is made
+// anew by the next call, which then works.
+TEST(CreateMySQL, ALostConnectionIsMadeAnewOnce) {
+    auto abfrage = OpenFixture();
+    TWordPairList list;
+    for (int round = 0; round < 2; ++round) {
+        KillConnections(FixtureServer(), kDatabase);
+        abfrage->GetGerman("go", list, false);
+        EXPECT_EQ(list, (TWordPairList{{"", "gehen"}})) << round;
+    }
+}
+
+using Clock = std::chrono::steady_clock;
+
+// How long the call took to fail, in seconds; it must fail.
+double SecondsToFail(const std::function<void()>& call) {
+    const auto start = Clock::now();
+    const Exception error = CaughtError(call);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_EQ(error.ClassName(), "EDatabaseError") << error.Message().toStdString();
+    std::printf("failed after %.1f s: %s\n", seconds, qPrintable(error.Message()));
+    return seconds;
+}
+
+// Far above the connector's time-outs; only a wait without any time-out reaches it.
+constexpr double kHangs = 60.0;
+
+// A server that stops answering gives an error within seconds, at the connection and at a
+// lookup; once it answers again, the next lookup works.
+TEST(CreateMySQL, AFrozenServerFailsWithinSecondsAndWorksWhenItIsBack) {
+    TestServer();
+    OwnServer own;
+    const MySqlServer& server = own.Server();
+    CreateFixtureDatabase(server, "frozen");
+    const auto open = [&] {
+        return TSQLAbfrage::CreateMySQL(server.user, server.password, "frozen",
+                                        server.HostAndPort());
+    };
+    auto abfrage = open();
+    TWordPairList list;
+    abfrage->GetGerman("go", list, false);
+    ASSERT_EQ(list, (TWordPairList{{"", "gehen"}}));
+
+    ASSERT_GT(own.Pid(), 0);
+    ASSERT_EQ(::kill(own.Pid(), SIGSTOP), 0);
+    const auto resume = qScopeGuard([&] { ::kill(own.Pid(), SIGCONT); });
+    EXPECT_LT(SecondsToFail([&] { abfrage->GetEnglish("Haus", list, false); }), kHangs);
+    EXPECT_LT(SecondsToFail([&] { open(); }), kHangs);
+
+    ASSERT_EQ(::kill(own.Pid(), SIGCONT), 0);
+    abfrage->GetGerman("go", list, false);
+    EXPECT_EQ(list, (TWordPairList{{"", "gehen"}}));
+}
+
+// A listener that accepts the connection but never sends the server's greeting.
+TEST(CreateMySQL, AListenerThatNeverAnswersFailsWithinSeconds) {
+    const SilentListener listener;
+    EXPECT_LT(
+        SecondsToFail([&] { TSQLAbfrage::CreateMySQL("u", "p", "d", listener.HostAndPort()); }),
+        kHangs);
 }
 
 } // namespace

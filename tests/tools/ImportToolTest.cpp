@@ -1,4 +1,5 @@
 // The command-line program as a user runs it: exit codes, messages, files left behind.
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -188,18 +189,76 @@ TEST(ImportTool, InstallMakesTheMissingFilesAndKeepsExistingOnes) {
     }
     EXPECT_EQ(program.entryList(QDir::Files | QDir::Hidden).size(), 4);
 
-    // A second run, with the user's own settings and a lost key: only the key is made anew.
+    // A second run, with the user's own settings and a lost key: a new key would make the stored
+    // passwords unreadable, so it stops and writes nothing.
     WriteFile(dir, "program/settings.ini", "[Database]\r\nDatabase=MYSQL\r\n");
     QFile::remove(program.filePath("cipher.key"));
-    const QByteArray passwords = ReadFile(program.filePath("intern.data"));
-    const Result second = RunTool({"--install", folder, dir.filePath("no-ding-needed")});
-    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
-    EXPECT_EQ(ReadFile(program.filePath("settings.ini")), "[Database]\r\nDatabase=MYSQL\r\n");
-    EXPECT_EQ(ReadFile(program.filePath("intern.data")), passwords);
-    EXPECT_EQ(ReadFile(program.filePath("cipher.key")).size(), 22);
-    EXPECT_NE(ReadFile(program.filePath("cipher.key")), key);
-    EXPECT_TRUE(second.out.contains("settings.ini: exists, left as it is"))
-        << second.out.toStdString();
+    WriteFile(dir, "program/intern.data", QByteArray(512, 'p'));
+    const QStringList before = program.entryList(QDir::Files | QDir::Hidden);
+    const Result refused = RunTool({"--install", folder, dir.filePath("no-ding-needed")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(program.filePath("intern.data")) &&
+                refused.err.contains("--new-key"))
+        << refused.err.toStdString();
+    EXPECT_EQ(program.entryList(QDir::Files | QDir::Hidden), before);
+    EXPECT_EQ(ReadFile(program.filePath("intern.data")), QByteArray(512, 'p'));
+
+    // Told to start over: a new key and empty passwords, and it says so; the settings stay. With
+    // a key in place, both are made anew all the same.
+    for (int round = 0; round < 2; ++round) {
+        const QByteArray oldKey = ReadFile(program.filePath("cipher.key"));
+        const Result over =
+            RunTool({"--install", folder, "--new-key", dir.filePath("no-ding-needed")});
+        ASSERT_EQ(over.exitCode, 0) << over.err.toStdString();
+        EXPECT_TRUE(over.out.contains("both passwords empty")) << over.out.toStdString();
+        EXPECT_EQ(ReadFile(program.filePath("settings.ini")), "[Database]\r\nDatabase=MYSQL\r\n");
+        EXPECT_EQ(ReadFile(program.filePath("intern.data")), QByteArray(512, '\0'));
+        EXPECT_EQ(ReadFile(program.filePath("cipher.key")).size(), 22);
+        EXPECT_NE(ReadFile(program.filePath("cipher.key")), oldKey);
+        EXPECT_EQ(program.entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"cipher.key", "dict.sqlite", "intern.data", "settings.ini"}));
+        WriteFile(dir, "program/intern.data", QByteArray(512, 'p'));
+    }
+
+    // A lost store beside the key is only made anew.
+    QFile::remove(program.filePath("intern.data"));
+    const QByteArray keptKey = ReadFile(program.filePath("cipher.key"));
+    const Result third = RunTool({"--install", folder, dir.filePath("no-ding-needed")});
+    ASSERT_EQ(third.exitCode, 0) << third.err.toStdString();
+    EXPECT_EQ(ReadFile(program.filePath("cipher.key")), keptKey);
+    EXPECT_EQ(ReadFile(program.filePath("intern.data")), QByteArray(512, '\0'));
+    EXPECT_TRUE(third.out.contains("settings.ini: exists, left as it is"))
+        << third.out.toStdString();
+}
+
+// What installations cut short left goes with the next one; the temporary file of one that is
+// still running, and every name a user may have chosen, stay.
+TEST(ImportTool, InstallRemovesTheLeftoversOfInstallationsCutShort) {
+    QTemporaryDir dir;
+    const QString ding = WriteFile(dir, "de-en", kDing);
+    const struct {
+        const char* name;
+        int age;
+        bool removed;
+    } files[] = {
+        {".tarvesk-dict.sqlite-Ab12Cd.part", 600, true},
+        {".tarvesk-cipher.key-Qw3rTy.part", 120, true},
+        {".tarvesk-settings.ini-Zx9Yw8.part", 0, false},
+        {".dict.sqlite.Ab12Cd", 600, false},
+        {"intern.data.new", 600, false},
+    };
+    for (const auto& f : files) {
+        const QString path = WriteFile(dir, f.name, "partial");
+        const QDateTime then = QDateTime::currentDateTime().addSecs(-f.age);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(then, QFileDevice::FileModificationTime));
+    }
+    const Result result = RunTool({"--install", dir.path(), ding});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    for (const auto& f : files) {
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(f.name)), !f.removed) << f.name;
+    }
 }
 
 TEST(ImportTool, InstallWithoutDingMakesNothing) {
@@ -290,13 +349,28 @@ TEST_F(ImportToolMySql, TakesThePasswordFromTheEnvironmentOrADescriptor) {
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM " + database_ + ".`de-en`"), "1");
 }
 
-TEST_F(ImportToolMySql, AWrongPasswordFailsWithTheServersMessage) {
+// The connection is tried before the word list is read: with a wrong password the missing word
+// list is never reached.
+TEST_F(ImportToolMySql, AWrongPasswordFailsWithTheServersMessageBeforeTheWordListIsRead) {
     QTemporaryDir dir;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("TARVESK_MYSQL_PASSWORD", "wrong");
-    const Result result = RunTool(Target() << WriteFile(dir, "de-en", kDing), environment);
+    const Result result = RunTool(Target() << dir.filePath("missing"), environment);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains("MySQL error 1045")) << result.err.toStdString();
+    EXPECT_FALSE(result.err.contains("missing")) << result.err.toStdString();
+}
+
+// For "localhost" the connector takes its default socket unless told that the port counts.
+TEST_F(ImportToolMySql, LocalhostWithAPortGoesToThatPort) {
+    QTemporaryDir dir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TARVESK_MYSQL_PASSWORD", password_);
+    QStringList arguments = Target();
+    arguments[1] = "localhost:" + qEnvironmentVariable("TARVESK_TEST_MYSQL_PORT");
+    const Result result = RunTool(arguments << WriteFile(dir, "de-en", kDing), environment);
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM " + database_ + ".`de-en`"), "3");
 }
 
 } // namespace

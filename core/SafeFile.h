@@ -49,7 +49,20 @@ void SyncAndRename(int fd, const QByteArray& from, const QByteArray& to);
 // Makes a rename in the file's folder durable.
 void SyncFolderOf(const QByteArray& path);
 
-// Replaces the file's content in one step; the new file has mode 0600.
+// Replaces the file's content in one step. The file keeps its mode (a new one gets 0600); a
+// symbolic link stays and its target is replaced, by a rename in the target's folder.
 void ReplaceFileContent(const QByteArray& path, const QByteArray& content);
+
+// Files being written are named ".tarvesk-NAME-XXXXXX.part" beside their final NAME, a form no
+// user chooses, and are locked by their writer until they are renamed into place.
+QByteArray TempNameFor(const QByteArray& path, const QByteArray& tag);
+bool IsTempName(const QByteArray& name);
+// Creates a new file of that form with mode 0600 and locks it; `name` receives its name.
+UniqueFd CreateLockedTemp(const QByteArray& path, QByteArray& name);
+
+// Removes what writes cut short left in the folder: files of the form above that belong to this
+// user, are older than a minute and are locked by nobody. Anything else stays; a leftover that
+// cannot be removed is never read and goes with a later start.
+void RemoveLeftovers(const QByteArray& folder);
 
 } // namespace tarvesk::detail
