@@ -12,7 +12,7 @@ packages=(
     fonts-wine fonts-dejavu-core trans-de-en
     xvfb xauth  # the run command's virtual X server where there is no display
     openbox     # a window manager that frames windows, for the tests of window sizes
-    strace  # the tests cut saves short at each rename
+    strace      # the tests cut saves short at each rename
 )
 
 missing=()
