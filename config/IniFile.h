@@ -34,7 +34,7 @@ private:
     QString fileName_;
 };
 
-// settings.ini in the executable's folder.
+// settings.ini in the settings folder (the executable's, unless the user's own was chosen).
 QString SettingsFileName();
 
 } // namespace tarvesk

@@ -2,8 +2,11 @@
 
 #include "config/IniFile.h"
 #include "config/PasswordStore.h"
+#include "core/Errors.h"
 #include "tools/PendingFile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 namespace tarvesk::import {
@@ -50,6 +53,18 @@ QByteArray NewCipherKey() {
         key += static_cast<char>(kFirst + QRandomGenerator::system()->bounded(kLast - kFirst + 1));
     }
     return key;
+}
+
+void RefuseKeyBesideExistingStore(const QString& folder) {
+    const QDir dir(folder);
+    if (QFileInfo::exists(dir.filePath(QStringLiteral("intern.data"))) &&
+        !QFileInfo::exists(dir.filePath(QStringLiteral("cipher.key")))) {
+        throw EFCreateError(
+            QStringLiteral("%1 has intern.data but no cipher.key: a new key could not decipher "
+                           "the stored passwords. Put the installation's cipher.key back, or "
+                           "remove intern.data to start with empty passwords.")
+                .arg(QDir::toNativeSeparators(dir.absolutePath())));
+    }
 }
 
 void CreateCipherKey(const QString& fileName) {

@@ -19,4 +19,8 @@ void CreateCipherKey(const QString& fileName);
 
 QByteArray NewCipherKey();
 
+// A new key beside an existing intern.data would leave its passwords undecipherable for good:
+// raises EFCreateError when `folder` holds intern.data but no cipher.key.
+void RefuseKeyBesideExistingStore(const QString& folder);
+
 } // namespace tarvesk::import
