@@ -97,6 +97,8 @@ Place PlaceProbe(const QString& folder) {
 // configuration folder of the scratch, and the start from the scratch folder itself.
 Place PlaceUserLayout(const QString& scratch, const QString& dictionary) {
     const QDir dir(scratch);
+    if (!dir.mkpath("user-bin"))
+        Fail("cannot make the program folder in " + scratch);
     Place place = PlaceProbe(dir.filePath("user-bin"));
     const QString config = dir.filePath("user-config");
     const QString folder = QDir(config).filePath("tarvesk");
