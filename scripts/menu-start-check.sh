@@ -10,14 +10,15 @@ cd "$HOME"
 $1 2>"$HOME/tarvesk.err" &
 pid=$!
 for _ in $(seq 120); do
-    # Qt makes a window on the X server only when it is shown; mapped means it can be seen.
-    id=$(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Tarvesk.*/\1/p' | head -n 1)
-    if [ -n "$id" ] && xwininfo -id "$id" | grep -q 'Map State: IsViewable'; then
-        echo "window: $(xwininfo -id "$id" | grep -E 'xwininfo:|Width:|Height:' | tr -s ' \n' ' ')"
-        kill "$pid"
-        wait "$pid"
-        exit 0
-    fi
+    # Qt also names its hidden 1x1 leader window "Tarvesk": only a mapped one can be seen.
+    for id in $(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "Tarvesk.*/\1/p'); do
+        if xwininfo -id "$id" | grep -q 'Map State: IsViewable'; then
+            echo "window: $(xwininfo -id "$id" | grep -E 'xwininfo:|Width:|Height:' | tr -s ' \n' ' ')"
+            kill "$pid"
+            wait "$pid"
+            exit 0
+        fi
+    done
     if ! kill -0 "$pid" 2>/dev/null; then
         echo "the program ended early:"
         cat "$HOME/tarvesk.err"
