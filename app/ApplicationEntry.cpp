@@ -1,5 +1,6 @@
 #include "ApplicationEntry.h"
 
+#include "FilesLayout.h"
 #include "U_Main.h"
 #include "config/U_Set.h"
 #include "core/Application.h"
@@ -8,6 +9,7 @@
 #include "help/U_Set_Shortcuts.h"
 #include "help/U_Shortcuts.h"
 
+#include <cstdio>
 #include <memory>
 
 namespace tarvesk {
@@ -72,6 +74,14 @@ int RunWindows(const LoopStarting& loopStarting) {
 
 int RunApplication(int& argc, char** argv, const LoopStarting& loopStarting) {
     TApplication application(argc, argv);
+    try {
+        ChooseFilesLayout();
+    } catch (const Exception& error) {
+        // Before any window: said where a terminal sees it, and in a box for a start from a menu.
+        std::fprintf(stderr, "tarvesk: %s\n", qPrintable(error.Message()));
+        Dialogs().ReportError(error.Message());
+        return 1;
+    }
     return RunWindows(loopStarting);
 }
 

@@ -328,7 +328,7 @@ void TIniFile::WriteBytes(const QString& Section, const QString& Key, const QByt
 }
 
 QString SettingsFileName() {
-    return ExecutableDir() + QStringLiteral("settings.ini");
+    return SettingsDir() + QStringLiteral("settings.ini");
 }
 
 } // namespace tarvesk

@@ -85,7 +85,7 @@ EInOutError NotOpen(const char* how) {
 } // namespace
 
 QString CipherKeyFileName() {
-    return ExecutableDir() + QStringLiteral("cipher.key");
+    return SettingsDir() + QStringLiteral("cipher.key");
 }
 
 QByteArray CipherKey() {

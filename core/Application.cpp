@@ -11,7 +11,14 @@ namespace tarvesk {
 
 namespace {
 QString g_executableDir;
+QString g_settingsDir;
+
+QString WithSeparator(QString dir) {
+    if (!dir.endsWith(u'/'))
+        dir += u'/';
+    return dir;
 }
+} // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Not the display name: Qt would append that to every window caption.
@@ -30,15 +37,20 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 QString ExecutableDir() {
-    QString dir =
-        g_executableDir.isEmpty() ? QCoreApplication::applicationDirPath() : g_executableDir;
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
-    return dir;
+    return WithSeparator(g_executableDir.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                   : g_executableDir);
 }
 
 void SetExecutableDirForTesting(const QString& dir) {
     g_executableDir = dir;
+}
+
+QString SettingsDir() {
+    return g_settingsDir.isEmpty() ? ExecutableDir() : WithSeparator(g_settingsDir);
+}
+
+void SetSettingsDir(const QString& dir) {
+    g_settingsDir = dir;
 }
 
 bool RegisterTahoma() {

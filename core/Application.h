@@ -19,6 +19,11 @@ public:
 QString ExecutableDir();
 void SetExecutableDirForTesting(const QString& dir);
 
+// The folder of settings.ini and cipher.key, with its trailing separator: the executable's
+// folder unless the program chose the user's own folder at start.
+QString SettingsDir();
+void SetSettingsDir(const QString& dir);
+
 // Registers the Tahoma faces that Debian's fonts-wine ships outside fontconfig's folders; true
 // when Tahoma is available afterwards.
 bool RegisterTahoma();

@@ -1,17 +1,22 @@
 // Starts the program again and again and measures each start, from the moment its process is
-// started to its main window shown and ready for the first key (startup_probe says when). Two
-// installations are made in the scratch folder, each with its own copy of the probe, so that
-// settings.ini beside the executable is theirs:
+// started to its main window shown and ready for the first key (startup_probe says when). Three
+// installations are made in the scratch folder, each with its own copy of the probe:
 //   sqlite  the default installation: the full Ding dictionary built by tarvesk-import --install
 //   mdb     the full-size Access file, unpacked from the shared fixtures
+//   user    the installed program's layout: no settings.ini beside the probe, the user's folder
+//           in XDG_CONFIG_HOME made as the first start makes it, naming the system dictionary
+//           (/var/lib/tarvesk/dict.sqlite when the package is installed, else the sqlite one) by
+//           its full path; the program is started from another folder, as from a menu
 // Before that it measures how long CreateVoice takes when speech-dispatcher is not running yet
-// (the client starts it) and when it is. The output ends with one line per dictionary, the
+// (the client starts it) and when it is. The output ends with one line per installation, the
 // median of the measured starts:
-//   startup backend=NAME ms=X
+//   startup backend=NAME ms=X      (sqlite, mdb)
+//   startup layout=user ms=X
 //
 //   startup_bench [--scratch DIR] [--runs N]
 // Without a display the program runs on Qt's offscreen platform unless QT_QPA_PLATFORM says
 // otherwise.
+#include "app/FilesLayout.h"
 #include "bench/BenchFixtures.h"
 #include "speech/Speech.h"
 #include "speech/SpeechDispatcherEngine.h"
@@ -64,15 +69,6 @@ void InstallAccess(const QString& folder) {
         import::CreateSettings(dir.filePath("settings.ini"), "dict-ding.mdb");
 }
 
-// The probe beside the installation's files, as the program stands in its own folder.
-QString PlaceProbe(const QString& folder) {
-    const QString probe = QDir(folder).filePath("startup_probe");
-    QFile::remove(probe);
-    if (!QFile::copy(TARVESK_STARTUP_PROBE, probe))
-        Fail("cannot copy the probe to " + folder);
-    return probe;
-}
-
 QProcessEnvironment ProgramEnvironment() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!env.contains("QT_QPA_PLATFORM") && env.value("DISPLAY").isEmpty() &&
@@ -81,20 +77,54 @@ QProcessEnvironment ProgramEnvironment() {
     return env;
 }
 
+// How one installation is started: its copy of the probe, the working folder, the environment.
+struct Place {
+    QString probe;
+    QString workingFolder;
+    QProcessEnvironment env = ProgramEnvironment();
+};
+
+// The probe beside the installation's files, as the program stands in its own folder.
+Place PlaceProbe(const QString& folder) {
+    const QString probe = QDir(folder).filePath("startup_probe");
+    QFile::remove(probe);
+    if (!QFile::copy(TARVESK_STARTUP_PROBE, probe))
+        Fail("cannot copy the probe to " + folder);
+    return {probe, folder};
+}
+
+// The installed layout: the probe alone in a program folder, the user's folder made in a
+// configuration folder of the scratch, and the start from the scratch folder itself.
+Place PlaceUserLayout(const QString& scratch, const QString& dictionary) {
+    const QDir dir(scratch);
+    if (!dir.mkpath("user-bin"))
+        Fail("cannot make the program folder in " + scratch);
+    Place place = PlaceProbe(dir.filePath("user-bin"));
+    const QString config = dir.filePath("user-config");
+    const QString folder = QDir(config).filePath("tarvesk");
+    if (PrepareUserFolder(folder, dictionary))
+        std::printf("Made the user's folder %s naming %s\n", qPrintable(folder),
+                    qPrintable(dictionary));
+    place.workingFolder = scratch;
+    place.env.insert("XDG_CONFIG_HOME", config);
+    return place;
+}
+
 struct Start {
     double ms;      // process start to ready, measured here
     qint64 mainMs;  // main() to the loop's start, inside the program
     qint64 readyMs; // main() to ready, inside the program
 };
 
-Start StartOnce(const QString& folder, const QString& probe) {
+Start StartOnce(const Place& place) {
+    const QString& folder = place.workingFolder;
     QProcess program;
     program.setWorkingDirectory(folder);
-    program.setProcessEnvironment(ProgramEnvironment());
+    program.setProcessEnvironment(place.env);
     program.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer timer;
     timer.start();
-    program.start(probe, {});
+    program.start(place.probe, {});
     QByteArray out;
     static const QRegularExpression readyLine(R"(ready main_ms=(\d+) loop_ms=(\d+))");
     QRegularExpressionMatch match;
@@ -126,16 +156,15 @@ bool SpeechDispatcherRunning() {
     return pgrep.exitCode() == 0;
 }
 
-double MeasureBackend(const QString& name, const QString& folder, int runs) {
-    const QString probe = PlaceProbe(folder);
+double MeasureBackend(const QString& name, const Place& place, int runs) {
     // The first start fills the file cache and, when needed, starts speech-dispatcher; it is
     // shown but not counted.
-    const Start warm = StartOnce(folder, probe);
+    const Start warm = StartOnce(place);
     std::printf("%-6s warm-up start: %.0f ms; speech-dispatcher running afterwards: %s\n",
                 qPrintable(name), warm.ms, SpeechDispatcherRunning() ? "yes" : "no");
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
-        const Start s = StartOnce(folder, probe);
+        const Start s = StartOnce(place);
         times.push_back(s.ms);
         std::printf("%-6s start %2d: %6.1f ms  (inside: main to loop %lld ms, main to ready %lld "
                     "ms)\n",
@@ -221,10 +250,16 @@ int main(int argc, char** argv) {
                     qPrintable(ProgramEnvironment().value("QT_QPA_PLATFORM", "from DISPLAY")));
 
         MeasureCreateVoice();
-        const double sqliteMs = MeasureBackend("sqlite", sqlite, runs);
-        const double accessMs = MeasureBackend("mdb", access, runs);
+        const double sqliteMs = MeasureBackend("sqlite", PlaceProbe(sqlite), runs);
+        const double accessMs = MeasureBackend("mdb", PlaceProbe(access), runs);
+        const QString system = QFileInfo::exists(SystemDictionary())
+                                   ? SystemDictionary()
+                                   : QDir(sqlite).absoluteFilePath("dict.sqlite");
+        const double userMs =
+            MeasureBackend("user", PlaceUserLayout(scratch.absolutePath(), system), runs);
         std::printf("startup backend=sqlite ms=%.0f\n", sqliteMs);
         std::printf("startup backend=mdb ms=%.0f\n", accessMs);
+        std::printf("startup layout=user ms=%.0f\n", userMs);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "startup_bench: %s\n", error.what());
         return 1;

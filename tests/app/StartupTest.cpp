@@ -2,6 +2,7 @@
 // temporary working folder and on a screen of 1280 × 1024 pixels. Boxes are answered and the
 // voice recorded through their seams.
 #include "app/ApplicationEntry.h"
+#include "app/FilesLayout.h"
 #include "app/U_Main.h"
 #include "config/IniFile.h"
 #include "config/PasswordStore.h"
@@ -20,6 +21,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -204,6 +207,7 @@ class StartupTest : public QObject {
 private slots:
     void missingFiles_data();
     void missingFiles();
+    void installedLayoutReadsTheUsersFolder();
     void accessConnection_data();
     void accessConnection();
     void mysqlConnection_data();
@@ -269,6 +273,32 @@ void StartupTest::missingFiles() {
     QCOMPARE(in.form->size(), in.designed);
     QVERIFY(!in.form->Abfrage);
     QCOMPARE(in.voicesCreated, 0);
+}
+
+// The installed program: no settings.ini beside it, started elsewhere; all three files and the
+// relatively named dictionary are found in the user's folder, and the settings go back there.
+void StartupTest::installedLayoutReadsTheUsersFolder() {
+    Installation in;
+    QTemporaryDir program;
+    QTemporaryDir config;
+    QTemporaryDir home;
+    QVERIFY(QFile::link(in.dir.path(), config.filePath(QStringLiteral("tarvesk"))));
+    const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_CONFIG_HOME", previousConfig);
+        SetSettingsDir(QString());
+    });
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    SetExecutableDirForTesting(program.path());
+    QDir::setCurrent(home.path());
+    ChooseFilesLayout(QStringLiteral("/nonexistent/dict.sqlite"));
+
+    in.Start();
+    QCOMPARE(Seen(in.dialogs), QStringList());
+    QVERIFY(in.form->Abfrage);
+    QCOMPARE(QFileInfo(SettingsFileName()).canonicalFilePath(),
+             QFileInfo(in.Path(QStringLiteral("settings.ini"))).canonicalFilePath());
+    QVERIFY(!QFileInfo::exists(program.filePath(QStringLiteral("settings.ini"))));
 }
 
 void StartupTest::accessConnection_data() {

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Proof of the Debian package on a machine of its own (run as root, e.g. on a fresh root):
+# builds and installs it, starts the program from its menu entry's Exec line as a normal user
+# on a virtual X server, checks that the main window appears and that the user's folder was
+# made readable only by that user, checks that a new Ding list rebuilds the system dictionary,
+# and removes and purges the package again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+say() { echo "package-check: $*"; }
+fail() {
+    echo "package-check: FAILED: $*" >&2
+    exit 1
+}
+
+[ "$(id -u)" = 0 ] || fail "run it as root: it installs and removes the package"
+
+deb=$(bash scripts/package.sh | tee /dev/stderr | tail -n 1)
+say "installing $deb"
+apt-get update -qq
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends passwd xvfb xauth x11-utils >/dev/null
+DEBIAN_FRONTEND=noninteractive apt-get install -y "./$deb"
+
+dictionary=/var/lib/tarvesk/dict.sqlite
+[ -s "$dictionary" ] || fail "the installation did not build $dictionary"
+say "system dictionary: $(stat -c '%s bytes, mode %a' "$dictionary")"
+
+entry=/usr/share/applications/org.tarvesk.Tarvesk.desktop
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+[ -n "$exec_line" ] || fail "no Exec line in $entry"
+say "Exec line: $exec_line"
+
+user=tarvesk-check
+id "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$user"
+home=$(getent passwd "$user" | cut -d: -f6)
+folder=$home/.config/tarvesk
+rm -rf "$folder"
+
+say "starting the program as $user under xvfb-run"
+su - "$user" -c "xvfb-run --auto-servernum --server-args='-screen 0 1280x1024x24' \
+    bash $PWD/scripts/menu-start-check.sh '$exec_line'" || fail "the main window did not appear"
+say "standard error of the first start: $(cat "$home/tarvesk.err")"
+
+[ "$(stat -c %a "$folder")" = 700 ] || fail "$folder has mode $(stat -c %a "$folder"), not 700"
+[ "$(stat -c %U "$folder")" = "$user" ] || fail "$folder belongs to $(stat -c %U "$folder")"
+for f in settings.ini cipher.key intern.data; do
+    [ -f "$folder/$f" ] || fail "$folder/$f was not made"
+    [ "$(stat -c %a "$folder/$f")" = 600 ] || fail "$folder/$f has mode $(stat -c %a "$folder/$f")"
+done
+grep -q "$dictionary" "$folder/settings.ini" || fail "settings.ini does not name $dictionary"
+say "user's folder: $(stat -c '%n %a %U' "$folder" "$folder"/* | tr '\n' ' ')"
+
+say "reinstalling trans-de-en: the trigger builds the dictionary again"
+before=$(stat -c %Y.%i "$dictionary")
+sleep 1
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --reinstall trans-de-en
+[ "$(stat -c %Y.%i "$dictionary")" != "$before" ] || fail "the trigger did not rebuild $dictionary"
+say "dictionary rebuilt by the trigger"
+
+apt-get remove -y tarvesk
+[ -e "$dictionary" ] || fail "remove took the dictionary away (only purge should)"
+apt-get purge -y tarvesk
+[ ! -e /var/lib/tarvesk ] || fail "purge left /var/lib/tarvesk"
+say "removed and purged: /var/lib/tarvesk is gone"
+say "PASSED"
