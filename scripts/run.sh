@@ -73,6 +73,8 @@ done
 say "starting Tarvesk from $folder on a virtual X server (Xvfb, 1280x1024) with a virtual sound sink (PulseAudio, null sink); nothing can be seen or heard there; Ctrl+C ends it"
 say "the program's own messages go to $log"
 status=0
-xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" ./tarvesk >"$log" 2>&1 || status=$?
+# In braces, so that the shell's own note of a program ended by a signal goes to the log too.
+{ xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24" ./tarvesk; } >"$log" 2>&1 ||
+    status=$?
 say "Tarvesk ended (exit status $status)"
 exit "$status"
