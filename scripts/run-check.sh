@@ -42,12 +42,18 @@ finish() {
     exit "$status"
 }
 
-# The program's process: a child of the run command's session that runs ./tarvesk.
+# The program's process: one of the run command's session that runs ./tarvesk. Read from /proc,
+# as a fresh machine may have no procps before the run command has installed anything.
 program_pid() {
-    local pid
-    for pid in $(pgrep -s "$run_pid" -x tarvesk); do
-        echo "$pid"
-        return 0
+    local proc fields
+    for proc in /proc/[0-9]*; do
+        [ "$(cat "$proc/comm" 2>/dev/null)" = tarvesk ] || continue
+        read -ra fields <"$proc/stat" 2>/dev/null || continue
+        # The session is the sixth field; the name (third) is tarvesk, without blanks.
+        if [ "${fields[5]:-}" = "$run_pid" ]; then
+            echo "${proc#/proc/}"
+            return 0
+        fi
     done
     return 1
 }
