@@ -111,9 +111,10 @@ TEST_F(SpeechDispatcherPlayback, AfterTheServiceRestartsTheNextTextIsHeardAtTheS
     testing::SpeechService own;
     TSpeechVoice restarted;
     CreateVoice(restarted);
-    SetRate(restarted, 10);
+    // The slowest rate: twice as long as the service's own, should it be lost.
+    SetRate(restarted, -10);
     const double before = Said([&] { Speak(restarted, kWords); }).AudibleSeconds();
-    ASSERT_GT(before, 0.3);
+    ASSERT_GT(before, 0.5);
     own.Stop();
     own.Start();
     const double after = Said([&] { Speak(restarted, kWords); }).AudibleSeconds();
