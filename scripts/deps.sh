@@ -8,9 +8,14 @@ packages=(
     mdbtools mdbtools-dev libsqlite3-dev sqlite3
     libmariadb-dev mariadb-server mariadb-client
     libspeechd-dev speech-dispatcher libespeak-ng-dev espeak-ng espeak-ng-data libpcaudio-dev
+    # speech-dispatcher only recommends its espeak-ng module; without it the service can merely
+    # answer every text with its dummy module's recorded message.
+    speech-dispatcher-espeak-ng
     pulseaudio pulseaudio-utils sox
     fonts-wine fonts-dejavu-core trans-de-en
-    xvfb xauth  # the run command's virtual X server where there is no display
+    # The run command's virtual X server where there is no display, and the window check of
+    # scripts/run-check.sh.
+    xvfb xauth x11-utils
     openbox     # a window manager that frames windows, for the tests of window sizes
     strace      # the tests cut saves short at each rename
 )

@@ -3,11 +3,18 @@
 #include <espeak-ng/espeak_ng.h>
 #include <pcaudiolib/audio.h>
 
+#include <QByteArray>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace tarvesk {
 
@@ -55,12 +62,71 @@ int CollectSamples(short* samples, int count, espeak_EVENT* events) {
     return 0;
 }
 
+// The playing thread. espeak-ng runs synchronously on it: each text is synthesised and handed to
+// the sound device there, and waits for the device as long as it takes. Rate and voice changes
+// go through the same queue, so that each applies to the texts queued after it and never changes
+// espeak-ng under a text being synthesised.
+class Player {
+public:
+    using Task = std::function<espeak_ng_STATUS()>;
+
+    Player() {
+        // Detached: a stalled sound device may hold this thread for good, and the program's
+        // end must not wait for it. For the same reason the player is never destroyed.
+        std::thread([this] { Run(); }).detach();
+    }
+
+    void Post(Task task) {
+        {
+            std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(task));
+        }
+        wake_.notify_one();
+    }
+
+    // The first failure of a queued task since the last call, raised once.
+    void RaiseFailure() {
+        std::lock_guard lock(mutex_);
+        if (!failure_.isEmpty())
+            throw ESpeechError(std::exchange(failure_, QString()));
+    }
+
+private:
+    void Run() {
+        for (;;) {
+            Task task;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return !tasks_.empty(); });
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
+            const espeak_ng_STATUS status = task();
+            if (status != ENS_OK) {
+                std::lock_guard lock(mutex_);
+                if (failure_.isEmpty())
+                    failure_ = StatusText(status);
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Task> tasks_;
+    QString failure_;
+};
+
 // The one set-up of this process: its output once it succeeded, or the reason it failed for
 // good (espeak-ng must not be initialised a second time).
 struct Setup {
     std::mutex mutex;
     std::optional<EspeakEngine::Output> output;
     QString failure;
+    // Listed once while nothing else uses espeak-ng: a later listing frees the list that the
+    // playing thread may be reading while it selects a voice.
+    std::vector<QByteArray> voiceNames;
+    QStringList voiceDescriptions;
+    Player* player = nullptr;
 };
 
 Setup& TheSetup() {
@@ -91,17 +157,37 @@ void SetUpOnce(EspeakEngine::Output output) {
     espeak_ng_STATUS status = espeak_ng_Initialize(&context);
     espeak_ng_ClearErrorContext(&context);
     if (status == ENS_OK)
-        status = espeak_ng_InitializeOutput(output == EspeakEngine::Output::Playback
-                                                ? ENOUTPUT_MODE_SPEAK_AUDIO
-                                                : ENOUTPUT_MODE_SYNCHRONOUS,
-                                            0, nullptr);
+        status = espeak_ng_InitializeOutput(
+            output == EspeakEngine::Output::Playback
+                ? static_cast<espeak_ng_OUTPUT_MODE>(ENOUTPUT_MODE_SYNCHRONOUS |
+                                                     ENOUTPUT_MODE_SPEAK_AUDIO)
+                : ENOUTPUT_MODE_SYNCHRONOUS,
+            0, nullptr);
     if (status != ENS_OK) {
         setup.failure = StatusText(status);
         throw ESpeechError(setup.failure);
     }
     if (output == EspeakEngine::Output::Memory)
         espeak_SetSynthCallback(&CollectSamples);
+    const espeak_VOICE** voices = espeak_ListVoices(nullptr);
+    for (const espeak_VOICE** voice = voices; voice && *voice; ++voice) {
+        setup.voiceDescriptions << QString::fromUtf8((*voice)->name);
+        setup.voiceNames.emplace_back((*voice)->name);
+    }
+    if (output == EspeakEngine::Output::Playback)
+        setup.player = new Player;
     setup.output = output;
+}
+
+// Runs an operation on espeak-ng: queued on the playing thread for playback, here otherwise.
+void Run(EspeakEngine::Output output, Player::Task task) {
+    if (output == EspeakEngine::Output::Memory) {
+        Check(task());
+        return;
+    }
+    Player& player = *TheSetup().player;
+    player.RaiseFailure();
+    player.Post(std::move(task));
 }
 
 } // namespace
@@ -111,11 +197,12 @@ EspeakEngine::EspeakEngine(Output output) : output_(output) {
 }
 
 void EspeakEngine::Speak(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    // Playback: queued for espeak-ng's thread, returns at once; Memory: synthesised right here.
-    Check(espeak_ng_Synthesize(utf8.constData(), static_cast<std::size_t>(utf8.size()) + 1, 0,
-                               POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
-                               output_ == Output::Memory ? this : nullptr));
+    // Memory: synthesised right here, its samples collected for this engine.
+    void* collector = output_ == Output::Memory ? this : nullptr;
+    Run(output_, [utf8 = text.toUtf8(), collector] {
+        return espeak_ng_Synthesize(utf8.constData(), static_cast<std::size_t>(utf8.size()) + 1, 0,
+                                    POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, collector);
+    });
 }
 
 int EspeakEngine::WordsPerMinute(std::int32_t rate) {
@@ -126,29 +213,21 @@ int EspeakEngine::WordsPerMinute(std::int32_t rate) {
 }
 
 void EspeakEngine::SetRate(std::int32_t rate) {
-    // In playback mode the change is queued too, so texts already waiting keep their rate.
-    Check(espeak_ng_SetParameter(espeakRATE, WordsPerMinute(rate), 0));
+    Run(output_,
+        [wpm = WordsPerMinute(rate)] { return espeak_ng_SetParameter(espeakRATE, wpm, 0); });
 }
 
 QStringList EspeakEngine::VoiceDescriptions() {
-    QStringList descriptions;
-    voiceNames_.clear();
-    const espeak_VOICE** voices = espeak_ListVoices(nullptr);
-    for (const espeak_VOICE** voice = voices; voice && *voice; ++voice) {
-        descriptions << QString::fromUtf8((*voice)->name);
-        voiceNames_.emplace_back((*voice)->name);
-    }
-    return descriptions;
+    return TheSetup().voiceDescriptions;
 }
 
 void EspeakEngine::SelectVoice(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= voiceNames_.size())
+    const std::vector<QByteArray>& names = TheSetup().voiceNames;
+    if (index < 0 || static_cast<std::size_t>(index) >= names.size())
         throw ESpeechError(QStringLiteral("eSpeak NG: keine Stimme an Position %1.").arg(index));
-    // espeak-ng changes the voice at once, not through its queue; changing it under a text that
-    // is being synthesised is unsafe, so the texts already queued are spoken first.
-    if (output_ == Output::Playback)
-        Check(espeak_ng_Synchronize());
-    Check(espeak_ng_SetVoiceByName(voiceNames_[static_cast<std::size_t>(index)].constData()));
+    Run(output_, [name = names[static_cast<std::size_t>(index)]] {
+        return espeak_ng_SetVoiceByName(name.constData());
+    });
 }
 
 std::vector<short> EspeakEngine::TakeSamples() {

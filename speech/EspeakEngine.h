@@ -1,10 +1,10 @@
 // espeak-ng inside the program, for when no speech service answers. espeak-ng can be set up
-// only once per process, so every engine of a process shares that one set-up and its output.
+// only once per process, so every engine of a process shares that one set-up, its output and,
+// for playback, the one thread that plays.
 #pragma once
 
 #include "speech/Speech.h"
 
-#include <QByteArray>
 #include <cstdint>
 #include <vector>
 
@@ -13,7 +13,8 @@ namespace tarvesk {
 class EspeakEngine final : public ISpeechEngine {
 public:
     enum class Output {
-        // Played on the sound device by espeak-ng's own thread, queued behind earlier texts.
+        // Played on the sound device by a thread of the engine's own: every operation is queued
+        // there behind the earlier ones and the caller never waits for the sound device.
         Playback,
         // Synthesised while Speak runs and kept in memory (tests, measurements).
         Memory,
@@ -24,6 +25,7 @@ public:
     explicit EspeakEngine(Output output);
 
     void Speak(const QString& text) override;
+    // Playback: a failure of an earlier queued operation is raised by the next call.
     void SetRate(std::int32_t rate) override;
     QStringList VoiceDescriptions() override;
     void SelectVoice(int index) override;
@@ -41,7 +43,6 @@ public:
 
 private:
     Output output_;
-    std::vector<QByteArray> voiceNames_;
     std::vector<short> samples_;
 };
 

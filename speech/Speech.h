@@ -39,7 +39,8 @@ private:
     std::unique_ptr<ISpeechEngine> engine_;
 };
 
-// Makes the voice object: the desktop's speech service when it answers, espeak-ng otherwise.
+// Makes the voice object: the desktop's speech service when it answers and has an output module
+// that really speaks, espeak-ng otherwise.
 // Raises EOleSysError, whose text gives each engine's reason, when neither can be made.
 void CreateVoice(TSpeechVoice& SpeechVoice);
 void SetRate(TSpeechVoice& SpeechVoice, std::int32_t Rate);

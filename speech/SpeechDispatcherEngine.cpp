@@ -86,9 +86,60 @@ public:
     Connection& operator=(const Connection&) = delete;
     SPDConnection* get() const { return connection_; }
 
+    // Autospawn: the service has no other activation, and its other clients (the screen reader
+    // among them) start it the same way; an administrator can switch that off in its settings.
+    static std::unique_ptr<Connection> Open() {
+        SigpipeBlock block;
+        char* error = nullptr;
+        SPDConnection* connection =
+            spd_open2("tarvesk", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
+        CString reason(error);
+        if (!connection)
+            throw ESpeechError(reason
+                                   ? QString::fromUtf8(reason.get()).trimmed()
+                                   : kServiceName + QStringLiteral(": keine Verbindung möglich."));
+        return std::make_unique<Connection>(connection);
+    }
+
+    // The raw reply to a command whose reply the library cannot read itself; null when the
+    // connection is lost. Its result only repeats the reply's code, which the caller reads.
+    CString Ask(const char* command) {
+        SigpipeBlock block;
+        char* reply = nullptr;
+        spd_execute_command_with_reply(connection_, command, &reply);
+        return CString(reply);
+    }
+
 private:
     SPDConnection* connection_;
 };
+
+namespace {
+
+// The lines of a multi-line reply ("NNN-" each, "NNN " closing it) without their codes. An error
+// reply or a broken line raises with the service's text; `list` names the list in messages.
+std::vector<std::string_view> ReplyLines(std::string_view reply, const QString& list) {
+    if (!IsSuccess(reply))
+        throw ESpeechError(ServiceError(reply));
+    std::vector<std::string_view> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(reply.begin(), reply.end(), '\n')));
+    constexpr std::string_view kLineEnd = "\r\n";
+    for (std::size_t pos = 0; pos < reply.size();) {
+        const std::size_t end = std::min(reply.find(kLineEnd, pos), reply.size());
+        const std::string_view line = reply.substr(pos, end - pos);
+        pos = end + kLineEnd.size();
+        if (line.size() >= 4 && IsCode(line.substr(0, 3)) && line[3] == ' ')
+            return lines;
+        if (line.size() < 4 || !IsCode(line.substr(0, 3)) || line[3] != '-')
+            throw ESpeechError(kServiceName + QStringLiteral(": unerwartete Zeile in der Liste ") +
+                               list + QStringLiteral(": ") + FromUtf8(line));
+        lines.push_back(line.substr(4));
+    }
+    throw ESpeechError(kServiceName + QStringLiteral(": die Liste ") + list +
+                       QStringLiteral(" endet unvollständig."));
+}
+
+} // namespace
 
 SpeechDispatcherEngine::SpeechDispatcherEngine(std::unique_ptr<Connection> connection)
     : connection_(std::move(connection)) {}
@@ -96,38 +147,59 @@ SpeechDispatcherEngine::SpeechDispatcherEngine(std::unique_ptr<Connection> conne
 SpeechDispatcherEngine::~SpeechDispatcherEngine() = default;
 
 std::unique_ptr<SpeechDispatcherEngine> SpeechDispatcherEngine::Connect() {
-    SigpipeBlock block;
-    char* error = nullptr;
-    // Autospawn: the service has no other activation, and its other clients (the screen reader
-    // among them) start it the same way; an administrator can switch that off in its settings.
-    SPDConnection* connection =
-        spd_open2("tarvesk", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
-    CString reason(error);
-    if (!connection)
-        throw ESpeechError(reason ? QString::fromUtf8(reason.get()).trimmed()
-                                  : kServiceName + QStringLiteral(": keine Verbindung möglich."));
+    auto connection = Connection::Open();
+    // Asked at once, unlike the voice list, which takes seconds to come.
+    const CString reply = connection->Ask("LIST OUTPUT_MODULES");
+    if (!reply)
+        throw ESpeechError(ConnectionLost());
+    const QStringList modules = ParseModuleList(reply.get());
+    if (std::none_of(modules.begin(), modules.end(),
+                     [](const QString& name) { return name != QLatin1String("dummy"); }))
+        throw ESpeechError(
+            kServiceName +
+            QStringLiteral(": kein Ausgabemodul außer \"dummy\", das nur eine Ansage abspielt."));
     return std::unique_ptr<SpeechDispatcherEngine>(
-        new SpeechDispatcherEngine(std::make_unique<Connection>(connection)));
+        new SpeechDispatcherEngine(std::move(connection)));
+}
+
+void SpeechDispatcherEngine::Exchange(const std::function<bool(Connection&)>& exchange) {
+    if (connection_ && exchange(*connection_))
+        return;
+    // A screen reader's service is restarted often: one new connection before giving up.
+    connection_.reset();
+    auto connection = Connection::Open();
+    for (const auto& restore : {rateCommand_, voiceCommand_}) {
+        if (!restore)
+            continue;
+        const CString reply = connection->Ask(restore->constData());
+        if (!reply)
+            throw ESpeechError(ConnectionLost());
+        if (!IsSuccess(reply.get()))
+            throw ESpeechError(ServiceError(reply.get()));
+    }
+    connection_ = std::move(connection);
+    if (!exchange(*connection_))
+        throw ESpeechError(ConnectionLost());
 }
 
 void SpeechDispatcherEngine::Command(const QByteArray& command) {
-    SigpipeBlock block;
-    char* reply = nullptr;
-    const int result =
-        spd_execute_command_with_reply(connection_->get(), command.constData(), &reply);
-    CString owned(reply);
-    if (result == 0)
-        return;
-    if (!owned)
-        throw ESpeechError(ConnectionLost());
-    throw ESpeechError(ServiceError(owned.get()));
+    CString reply;
+    Exchange([&](Connection& connection) {
+        reply = connection.Ask(command.constData());
+        return reply != nullptr;
+    });
+    if (!IsSuccess(reply.get()))
+        throw ESpeechError(ServiceError(reply.get()));
 }
 
 void SpeechDispatcherEngine::Speak(const QString& text) {
-    SigpipeBlock block;
-    // MESSAGE: queued behind earlier messages, ours and the screen reader's, never cutting them.
-    if (spd_say(connection_->get(), SPD_MESSAGE, text.toUtf8().constData()) < 0)
-        throw ESpeechError(ConnectionLost());
+    const QByteArray utf8 = text.toUtf8();
+    Exchange([&](Connection& connection) {
+        SigpipeBlock block;
+        // MESSAGE: queued behind earlier messages, ours and the screen reader's, never cutting
+        // them. The library gives no reason for a failure; a lost connection is the one known.
+        return spd_say(connection.get(), SPD_MESSAGE, utf8.constData()) >= 0;
+    });
 }
 
 int SpeechDispatcherEngine::ServiceRate(std::int32_t rate) {
@@ -135,30 +207,18 @@ int SpeechDispatcherEngine::ServiceRate(std::int32_t rate) {
 }
 
 void SpeechDispatcherEngine::SetRate(std::int32_t rate) {
-    Command("SET SELF RATE " + QByteArray::number(ServiceRate(rate)));
+    const QByteArray command = "SET SELF RATE " + QByteArray::number(ServiceRate(rate));
+    Command(command);
+    rateCommand_ = command;
 }
 
 SpeechDispatcherEngine::VoiceList SpeechDispatcherEngine::ParseVoiceList(std::string_view reply) {
-    if (!IsSuccess(reply))
-        throw ESpeechError(ServiceError(reply));
+    const auto lines = ReplyLines(reply, QStringLiteral("der Stimmen"));
     VoiceList list;
-    const auto lines = static_cast<std::size_t>(std::count(reply.begin(), reply.end(), '\n'));
-    list.names.reserve(lines);
-    list.descriptions.reserve(static_cast<qsizetype>(lines));
-    constexpr std::string_view kLineEnd = "\r\n";
-    for (std::size_t pos = 0; pos < reply.size();) {
-        const std::size_t end = std::min(reply.find(kLineEnd, pos), reply.size());
-        const std::string_view line = reply.substr(pos, end - pos);
-        pos = end + kLineEnd.size();
-        // "249-" opens each voice's line, "249 " the closing line.
-        if (line.size() >= 4 && IsCode(line.substr(0, 3)) && line[3] == ' ')
-            return list;
-        if (line.size() < 4 || !IsCode(line.substr(0, 3)) || line[3] != '-')
-            throw ESpeechError(kServiceName +
-                               QStringLiteral(": unerwartete Zeile in der Liste der Stimmen: ") +
-                               FromUtf8(line));
+    list.names.reserve(lines.size());
+    list.descriptions.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string_view fields : lines) {
         // Name, language and variant, separated by tabs; the name goes back to the service as is.
-        const std::string_view fields = line.substr(4);
         const std::size_t tab = fields.find('\t');
         const std::string_view name = fields.substr(0, tab);
         std::string_view language;
@@ -172,23 +232,25 @@ SpeechDispatcherEngine::VoiceList SpeechDispatcherEngine::ParseVoiceList(std::st
                                                : shown + QStringLiteral(" (") + spoken + u')');
         list.names.emplace_back(name.data(), static_cast<qsizetype>(name.size()));
     }
-    throw ESpeechError(kServiceName +
-                       QStringLiteral(": die Liste der Stimmen endet unvollständig."));
+    return list;
+}
+
+QStringList SpeechDispatcherEngine::ParseModuleList(std::string_view reply) {
+    QStringList modules;
+    for (const std::string_view name : ReplyLines(reply, QStringLiteral("der Ausgabemodule")))
+        modules << FromUtf8(name).trimmed();
+    return modules;
 }
 
 QStringList SpeechDispatcherEngine::VoiceDescriptions() {
     // The library's own listing reads the reply again from its start for every voice, which
     // takes seconds for espeak-ng's thousands of voices; the raw reply is read here in one pass.
-    char* reply = nullptr;
-    {
-        SigpipeBlock block;
-        // Its result only repeats the reply's code, which the parser reads.
-        spd_execute_command_with_reply(connection_->get(), "LIST SYNTHESIS_VOICES", &reply);
-    }
-    CString owned(reply);
-    if (!owned)
-        throw ESpeechError(ConnectionLost());
-    VoiceList list = ParseVoiceList(owned.get());
+    CString reply;
+    Exchange([&](Connection& connection) {
+        reply = connection.Ask("LIST SYNTHESIS_VOICES");
+        return reply != nullptr;
+    });
+    VoiceList list = ParseVoiceList(reply.get());
     voiceNames_ = std::move(list.names);
     return list.descriptions;
 }
@@ -197,7 +259,10 @@ void SpeechDispatcherEngine::SelectVoice(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= voiceNames_.size())
         throw ESpeechError(kServiceName +
                            QStringLiteral(": keine Stimme an Position %1.").arg(index));
-    Command("SET SELF SYNTHESIS_VOICE " + voiceNames_[static_cast<std::size_t>(index)]);
+    const QByteArray command =
+        "SET SELF SYNTHESIS_VOICE " + voiceNames_[static_cast<std::size_t>(index)];
+    Command(command);
+    voiceCommand_ = command;
 }
 
 } // namespace tarvesk

@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +17,8 @@ namespace tarvesk {
 class SpeechDispatcherEngine final : public ISpeechEngine {
 public:
     // Connects to the user's service, starting it on demand as its other clients do; raises
-    // ESpeechError with the library's reason when that fails.
+    // ESpeechError with the library's reason when that fails, and when the service has no
+    // output module but "dummy", which answers every text with a recorded message.
     static std::unique_ptr<SpeechDispatcherEngine> Connect();
     ~SpeechDispatcherEngine() override;
 
@@ -36,17 +39,26 @@ public:
     // Reads the reply in one pass. An error reply, or a line that is no voice, raises
     // ESpeechError with the service's text.
     static VoiceList ParseVoiceList(std::string_view reply);
+    // The module names of a reply to LIST OUTPUT_MODULES, raising as ParseVoiceList does.
+    static QStringList ParseModuleList(std::string_view reply);
 
 private:
     // Owns the library's connection, whose type cannot be declared here.
     class Connection;
     explicit SpeechDispatcherEngine(std::unique_ptr<Connection> connection);
+    // Runs one exchange with the service. When the connection turns out lost (the exchange
+    // returns false, or there is no connection), it is opened again once, the rate and voice
+    // set so far are restored, and the exchange runs again; only then is it a failure.
+    void Exchange(const std::function<bool(Connection&)>& exchange);
     // Sends one protocol command; raises the service's reply when it is not a success.
     void Command(const QByteArray& command);
 
     std::unique_ptr<Connection> connection_;
     // The voice names of the last listing, so that a position maps to the voice it showed.
     std::vector<QByteArray> voiceNames_;
+    // What a new connection must be told again: the service keeps them per connection.
+    std::optional<QByteArray> rateCommand_;
+    std::optional<QByteArray> voiceCommand_;
 };
 
 } // namespace tarvesk

@@ -15,11 +15,13 @@
 //
 //   startup_bench [--scratch DIR] [--runs N]
 // Without a display the program runs on Qt's offscreen platform unless QT_QPA_PLATFORM says
-// otherwise.
+// otherwise. Every start, and a speech service the client starts, plays into a private null
+// sound sink, as the tests do, so that a machine without a sound device measures too.
 #include "app/FilesLayout.h"
 #include "bench/BenchFixtures.h"
 #include "speech/Speech.h"
 #include "speech/SpeechDispatcherEngine.h"
+#include "tests/speech/SoundRig.h"
 #include "tools/Installation.h"
 
 #include <QCommandLineParser>
@@ -238,6 +240,7 @@ int main(int argc, char** argv) {
         return CreateVoiceOnce();
 
     try {
+        const tarvesk::testing::NullSink sink;
         const QDir scratch(parser.value("scratch"));
         const int runs = std::max(1, parser.value("runs").toInt());
         const QString sqlite = scratch.filePath("sqlite");

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -178,9 +179,21 @@ Sound NullSink::Record(const std::function<void()>& action, std::chrono::millise
     return sound;
 }
 
-SpeechService::SpeechService() {
+void NullSink::Stalled(const std::function<void()>& action) {
+    const auto pid = static_cast<pid_t>(server_.processId());
+    if (pid <= 0 || kill(pid, SIGSTOP) != 0)
+        throw std::runtime_error("pulseaudio cannot be stopped");
+    struct Resume {
+        pid_t pid;
+        ~Resume() { kill(pid, SIGCONT); }
+    } resume{pid};
+    action();
+}
+
+SpeechService::SpeechService(Modules modules) {
     const QString dir = Checked(dir_).path();
-    const QString socket = dir + QStringLiteral("/speechd.sock");
+    socket_ = dir + QStringLiteral("/speechd.sock");
+    const QString& socket = socket_;
     QDir(dir).mkpath(QStringLiteral("log"));
     env_.Set("SPEECHD_ADDRESS", QStringLiteral("unix_socket:") + socket);
     // The client must never start the user's own service from a test.
@@ -193,16 +206,36 @@ SpeechService::SpeechService() {
     server_.setProcessEnvironment(environment);
     EndWithThisProcess(server_);
     server_.setStandardOutputFile(QProcess::nullDevice());
-    server_.setStandardErrorFile(dir + QStringLiteral("/stderr"));
-    server_.start(QStringLiteral("speech-dispatcher"),
-                  {QStringLiteral("--run-single"), QStringLiteral("--communication-method"),
-                   QStringLiteral("unix_socket"), QStringLiteral("--socket-path"), socket,
-                   QStringLiteral("--log-dir"), dir + QStringLiteral("/log"),
-                   QStringLiteral("--pid-file"), dir + QStringLiteral("/speechd.pid"),
-                   QStringLiteral("--timeout"), QStringLiteral("0")});
+    server_.setStandardErrorFile(dir + QStringLiteral("/stderr"), QIODevice::Append);
+    arguments_ = {QStringLiteral("--run-single"),
+                  QStringLiteral("--communication-method"),
+                  QStringLiteral("unix_socket"),
+                  QStringLiteral("--socket-path"),
+                  socket,
+                  QStringLiteral("--log-dir"),
+                  dir + QStringLiteral("/log"),
+                  QStringLiteral("--pid-file"),
+                  dir + QStringLiteral("/speechd.pid"),
+                  QStringLiteral("--timeout"),
+                  QStringLiteral("0")};
+    if (modules == Modules::DummyOnly) {
+        const QString modulesDir = dir + QStringLiteral("/modules");
+        const QString dummy = QStringLiteral("/usr/lib/speech-dispatcher-modules/sd_dummy");
+        if (!QDir(dir).mkpath(QStringLiteral("modules")) ||
+            !QFile::link(dummy, modulesDir + QStringLiteral("/sd_dummy")))
+            throw std::runtime_error("cannot link " + dummy.toStdString());
+        arguments_ << QStringLiteral("--module-dir") << modulesDir;
+    }
+    Start();
+}
+
+void SpeechService::Start() {
+    // A socket left behind would be taken for the new service before it listens.
+    QFile::remove(socket_);
+    server_.start(QStringLiteral("speech-dispatcher"), arguments_);
     if (!server_.waitForStarted(10000))
         throw std::runtime_error("speech-dispatcher: " + server_.errorString().toStdString());
-    WaitForSocket(socket, server_, "speech-dispatcher");
+    WaitForSocket(socket_, server_, "speech-dispatcher");
 }
 
 SpeechService::~SpeechService() {

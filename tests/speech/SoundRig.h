@@ -22,6 +22,7 @@ struct Sound {
 
     // Seconds from the first to the last sample above the noise floor; 0 for silence.
     double AudibleSeconds() const;
+
     // Of the samples above the noise floor, the share whose sign differs from the one before.
     double ZeroCrossingRate() const;
 };
@@ -53,6 +54,10 @@ public:
                  std::chrono::milliseconds settle = std::chrono::milliseconds(1500),
                  std::chrono::milliseconds limit = std::chrono::seconds(30));
 
+    // Runs `action` while the sound server is stopped: a sound device that takes no samples.
+    // The server goes on afterwards, also when `action` raises.
+    void Stalled(const std::function<void()>& action);
+
 private:
     ScopedEnv env_;
     QTemporaryDir dir_;
@@ -61,19 +66,28 @@ private:
 
 class SpeechService {
 public:
+    enum class Modules {
+        Installed,
+        // Only the dummy module, as on a machine without the espeak-ng module.
+        DummyOnly,
+    };
     // Starts speech-dispatcher on a socket of its own, playing into the current PulseAudio
     // server, and points SPEECHD_ADDRESS at it. Raises std::runtime_error when it fails.
-    SpeechService();
+    explicit SpeechService(Modules modules = Modules::Installed);
     ~SpeechService();
     SpeechService(const SpeechService&) = delete;
     SpeechService& operator=(const SpeechService&) = delete;
 
     // Ends the service as if it had gone away under its clients.
     void Stop();
+    // Starts it again on the same socket, as a restarted service.
+    void Start();
 
 private:
     ScopedEnv env_;
     QTemporaryDir dir_;
+    QString socket_;
+    QStringList arguments_;
     QProcess server_;
 };
 

@@ -105,7 +105,27 @@ TEST_F(SpeechDispatcherPlayback, TheVoiceListIsTheLibrarysListing) {
     EXPECT_EQ(VoiceDescriptions(voice), listed);
 }
 
-// The service going away must not take the program with it (libspeechd writes to a dead socket).
+// Screen-reader users restart the service often: the next operation opens the connection again
+// and keeps the rate set before.
+TEST_F(SpeechDispatcherPlayback, AfterTheServiceRestartsTheNextTextIsHeardAtTheSameRate) {
+    testing::SpeechService own;
+    TSpeechVoice restarted;
+    CreateVoice(restarted);
+    // The slowest rate: twice as long as the service's own, should it be lost.
+    SetRate(restarted, -10);
+    const double before = Said([&] { Speak(restarted, kWords); }).AudibleSeconds();
+    ASSERT_GT(before, 0.5);
+    own.Stop();
+    own.Start();
+    const double after = Said([&] { Speak(restarted, kWords); }).AudibleSeconds();
+    EXPECT_GT(after, 0.7 * before);
+    EXPECT_LT(after, 1.4 * before);
+    EXPECT_EQ(dialogs.Beeps(), 0);
+    EXPECT_NO_THROW(SetRate(restarted, 0));
+}
+
+// The service going away for good must not take the program with it (libspeechd writes to a
+// dead socket): one attempt to connect again, then a beep or an error.
 TEST_F(SpeechDispatcherPlayback, ALostServiceGivesBeepsAndErrors) {
     testing::SpeechService own;
     TSpeechVoice lost;

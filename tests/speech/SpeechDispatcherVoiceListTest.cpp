@@ -1,5 +1,5 @@
 // The voice list read from the service's reply to LIST SYNTHESIS_VOICES, on lines as
-// speech-dispatcher sends them for espeak-ng's voices.
+// speech-dispatcher sends them for espeak-ng's voices, and the module list of LIST OUTPUT_MODULES.
 #include "speech/SpeechDispatcherEngine.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +66,21 @@ TEST(SpeechDispatcherVoiceList, AnErrorOrABrokenReplyRaisesWithTheServicesText) 
         } catch (const ESpeechError& error) {
             EXPECT_EQ(error.Message(), c.message);
         }
+    }
+}
+
+TEST(SpeechDispatcherModuleList, TheModulesAreReadAndABrokenListRaises) {
+    EXPECT_EQ(SpeechDispatcherEngine::ParseModuleList(
+                  "250-espeak-ng\r\n250-dummy\r\n250 OK MODULE LIST SENT\r\n"sv),
+              (QStringList{QStringLiteral("espeak-ng"), QStringLiteral("dummy")}));
+    EXPECT_TRUE(SpeechDispatcherEngine::ParseModuleList("250 OK MODULE LIST SENT\r\n"sv).isEmpty());
+    try {
+        SpeechDispatcherEngine::ParseModuleList("250-dummy\r\n"sv);
+        ADD_FAILURE() << "no error raised";
+    } catch (const ESpeechError& error) {
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("Speech Dispatcher: die Liste der Ausgabemodule endet "
+                                 "unvollständig."));
     }
 }
 
