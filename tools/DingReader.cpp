@@ -1,7 +1,5 @@
 #include "tools/DingReader.h"
 
-#include "dictionary/Schema.h"
-
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -12,7 +10,9 @@
 #include <algorithm>
 #include <bit>
 #include <future>
+#include <span>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace tarvesk::import {
@@ -228,20 +228,24 @@ struct RowHash {
 };
 using RowSet = std::unordered_set<std::pair<QString, QString>, RowHash>;
 
-// How often each word occurs on one side of the file.
+// FNV-1a over the UTF-16 units.
+quint64 TextHash(QStringView text) {
+    quint64 hash = 14695981039346656037ULL;
+    for (const QChar c : text) {
+        hash = (hash ^ c.unicode()) * 1099511628211ULL;
+    }
+    return hash;
+}
+
+// How often each word occurs on one side of the file. Words are told apart by a 64-bit hash,
+// which spares a copy of each; two words that shared one would only share their count.
 class WordCounts {
 public:
     WordCounts() { counts_.reserve(1 << 19); }
 
     void Add(QStringView phrase) {
         for (const QStringView token : Tokens(phrase)) {
-            // A key that borrows the token's characters spares a copy when the word is known.
-            if (const auto found = counts_.find(QString::fromRawData(token.data(), token.size()));
-                found != counts_.end()) {
-                ++*found;
-            } else {
-                counts_.insert(token.toString(), 1);
-            }
+            ++counts_[TextHash(token)];
         }
     }
 
@@ -249,7 +253,8 @@ public:
     qint64 Of(QStringView phrase) const {
         qint64 rarest = -1;
         for (const QStringView token : Tokens(phrase)) {
-            const qint64 count = counts_.value(QString::fromRawData(token.data(), token.size()), 0);
+            const auto found = counts_.find(TextHash(token));
+            const qint64 count = found == counts_.end() ? 0 : found->second;
             rarest = rarest < 0 ? count : std::min(rarest, count);
         }
         return std::max<qint64>(rarest, 0);
@@ -271,7 +276,7 @@ private:
         return tokens;
     }
 
-    QHash<QString, qint64> counts_;
+    std::unordered_map<quint64, qint64> counts_;
 };
 
 // What a row's rank needs besides its translation.
@@ -326,45 +331,58 @@ int Rank(const QString& translation, Side side, const WordCounts& counts, const 
            kVerbWeight * int(hints.germanVerb);
 }
 
-// Sorts the rows by folded headword, then by rank, then by the order they were read in.
+// A hash of schema::FoldKey(word) that needs no copy of the word (FNV-1a over the folded code
+// points). Two keys that share a hash only share their places below; each keeps its rows in
+// the order of their rank all the same.
+quint64 FoldHash(QStringView word) {
+    quint64 hash = 14695981039346656037ULL;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        char32_t c = word[i].unicode();
+        if (word[i].isHighSurrogate() && i + 1 < word.size() && word[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(word[i], word[i + 1]);
+            ++i;
+        }
+        hash = (hash ^ QChar::toCaseFolded(c)) * 1099511628211ULL;
+    }
+    return hash;
+}
+
+// Puts the rows of each folded headword in the order of their rank, on the places those rows
+// held; on equal rank, and between headwords, the file's order stays.
 void Order(Table& table, const WordCounts& translationCounts) {
     auto& rows = *table.rows;
     const Side translationSide = table.side == Side::German ? Side::English : Side::German;
-    struct Key {
-        QString fold;
-        int rank;
-        std::size_t index;
-    };
-    std::vector<Key> keys;
+    std::vector<std::pair<quint64, std::size_t>> keys; // hash, place
     keys.reserve(rows.size());
-    const QString* lastTranslation = nullptr;
-    int lastRank = 0;
-    RowHints lastHints;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const RowHints& hints = table.hints[i];
-        // The synonyms of one sub-entry follow each other with the same translation.
-        if (!lastTranslation || *lastTranslation != rows[i].second || lastHints != hints) {
-            lastRank = Rank(rows[i].second, translationSide, translationCounts, hints);
-            lastTranslation = &rows[i].second;
-            lastHints = hints;
-        }
-        keys.push_back({schema::FoldKey(rows[i].first), lastRank, i});
+        keys.emplace_back(FoldHash(rows[i].first), i);
     }
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        if (const int order = QStringView(a.fold).compare(QStringView(b.fold)); order != 0) {
-            return order < 0;
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::pair<int, std::size_t>> ranked; // minus the rank, then the place
+    std::vector<std::pair<QString, QString>> moved;
+    for (auto from = keys.begin(); from != keys.end();) {
+        const auto to = std::find_if(from, keys.end(),
+                                     [&](const auto& key) { return key.first != from->first; });
+        // Most headwords have one row.
+        if (to - from > 1) {
+            ranked.clear();
+            for (auto key = from; key != to; ++key) {
+                ranked.emplace_back(-Rank(rows[key->second].second, translationSide,
+                                          translationCounts, table.hints[key->second]),
+                                    key->second);
+            }
+            std::sort(ranked.begin(), ranked.end());
+            moved.clear();
+            for (const auto& [rank, place] : ranked) {
+                moved.push_back(std::move(rows[place]));
+            }
+            auto target = moved.begin();
+            for (auto key = from; key != to; ++key) {
+                rows[key->second] = std::move(*target++);
+            }
         }
-        if (a.rank != b.rank) {
-            return a.rank > b.rank;
-        }
-        return a.index < b.index;
-    });
-    std::vector<std::pair<QString, QString>> ordered;
-    ordered.reserve(rows.size());
-    for (const Key& key : keys) {
-        ordered.push_back(std::move(rows[key.index]));
+        from = to;
     }
-    rows = std::move(ordered);
 }
 
 class Collector {
@@ -617,7 +635,7 @@ bool IsObjectPart(QStringView part, Side side) {
 
 // How many tokens from `at` on make one object word: "jdn./etw." and "sb./sth." are one,
 // "einer Sache" and "jdm./einer Sache" are two.
-qsizetype ObjectLength(const QList<QStringView>& tokens, qsizetype at, Side side) {
+qsizetype ObjectLength(std::span<const QStringView> tokens, std::size_t at, Side side) {
     const bool thing = side == Side::German && at + 1 < tokens.size() && tokens[at + 1] == u"Sache";
     for (const QStringView part : QStringTokenizer(tokens[at], QLatin1Char('/'))) {
         const bool article = thing && (part == u"einer" || part == u"eine");
@@ -651,25 +669,30 @@ bool IsPronounGroup(QStringView token, Side side) {
 } // namespace
 
 QString BareVerb(QStringView phrase, Side side) {
-    const QList<QStringView> tokens = phrase.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QStringList kept;
-    for (qsizetype i = 0; i < tokens.size();) {
-        if (const qsizetype object = ObjectLength(tokens, i, side); object > 0) {
-            i += object;
+    QVarLengthArray<QStringView, 16> tokens;
+    for (const QStringView token : QStringTokenizer(phrase, QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        tokens.push_back(token);
+    }
+    const std::span<const QStringView> all(tokens.data(), static_cast<std::size_t>(tokens.size()));
+    QString bare;
+    bare.reserve(phrase.size());
+    for (std::size_t i = 0; i < all.size();) {
+        if (const qsizetype object = ObjectLength(all, i, side); object > 0) {
+            i += static_cast<std::size_t>(object);
             continue;
         }
-        if (side == Side::German && i + 1 < tokens.size() && IsGermanPreposition(tokens[i])) {
-            if (const qsizetype object = ObjectLength(tokens, i + 1, side); object > 0) {
-                i += 1 + object;
+        if (side == Side::German && i + 1 < all.size() && IsGermanPreposition(all[i])) {
+            if (const qsizetype object = ObjectLength(all, i + 1, side); object > 0) {
+                i += 1 + static_cast<std::size_t>(object);
                 continue;
             }
         }
-        kept << tokens[i++].toString();
+        if (!bare.isEmpty()) {
+            bare += QLatin1Char(' ');
+        }
+        bare += all[i++];
     }
-    if (kept.size() == 1 && kept.front() == QLatin1String("to")) {
-        return {};
-    }
-    return kept.join(QLatin1Char(' '));
+    return bare == QLatin1String("to") ? QString() : bare;
 }
 
 QString WithoutPronoun(QStringView form, Side side) {

@@ -146,12 +146,12 @@ TEST(ParseDing, PairsSubEntriesAndMakesARowPerSynonym) {
         Parse("# comment :: line\n"
               "Abholung {f}; Abholen {n} (von jdm./etw.) | Abholungen {pl} :: collection; "
               "pick-up (of sb./sth.) | collections\n");
-    EXPECT_EQ(rows.deEn, (Rows{{"Abholen", "collection; pick-up"},
-                               {"Abholung", "collection; pick-up"},
+    EXPECT_EQ(rows.deEn, (Rows{{"Abholung", "collection; pick-up"},
+                               {"Abholen", "collection; pick-up"},
                                {"Abholungen", "collections"}}));
     EXPECT_EQ(rows.enDe, (Rows{{"collection", "Abholung; Abholen"},
-                               {"collections", "Abholungen"},
-                               {"pick-up", "Abholung; Abholen"}}));
+                               {"pick-up", "Abholung; Abholen"},
+                               {"collections", "Abholungen"}}));
     EXPECT_TRUE(rows.skipped.empty());
 }
 
@@ -161,19 +161,17 @@ TEST(ParseDing, EnglishVerbsLoseTheirToButPhrasesUnderAdverbsKeepIt) {
                                 "bisher {adv} :: to date; so far\n"
                                 "etw. datieren {vt} :: to date sth.\n"
                                 "nach {prp}; zu :: to\n");
-    // Sorted by headword; the verb's bare form stands beside its phrase.
-    EXPECT_EQ(rows.enDe, (Rows{{"date", "etw. datieren"},
-                               {"date sth.", "etw. datieren"},
-                               {"go", "gehen"},
+    // The verb's bare form follows its phrase.
+    EXPECT_EQ(rows.enDe, (Rows{{"go", "gehen"},
+                               {"went", "ging"},
                                {"have supper", "Abendbrot essen"},
-                               {"so far", "bisher"},
-                               {"to", "nach; zu"},
                                {"to date", "bisher"},
-                               {"went", "ging"}}));
+                               {"so far", "bisher"},
+                               {"date sth.", "etw. datieren"},
+                               {"date", "etw. datieren"},
+                               {"to", "nach; zu"}}));
     // The translations keep the "to" that marks a verb.
-    EXPECT_NE(std::find(rows.deEn.begin(), rows.deEn.end(),
-                        std::pair<QString, QString>{"gehen", "to go"}),
-              rows.deEn.end());
+    EXPECT_EQ(rows.deEn[0], (std::pair<QString, QString>{"gehen", "to go"}));
 }
 
 TEST(ParseDing, DropsExactDuplicatesAndCountsThem) {
@@ -201,9 +199,9 @@ TEST(ParseDing, SkipsBadLinesAndLongHeadwordsWithTheirLineNumbers) {
                                 longWord + " :: long\n" + astral + " :: clef\n");
     EXPECT_EQ(rows.deEn, (Rows{{"Haus", "house"}, {QString::fromUtf8(astral), "clef"}}));
     // Only the headword is limited; the long word still translates "long".
-    EXPECT_EQ(rows.enDe, (Rows{{"clef", QString::fromUtf8(astral)},
-                               {"house", "Haus"},
-                               {"long", QString::fromLatin1(longWord)}}));
+    EXPECT_EQ(rows.enDe, (Rows{{"house", "Haus"},
+                               {"long", QString::fromLatin1(longWord)},
+                               {"clef", QString::fromUtf8(astral)}}));
     ASSERT_EQ(rows.skipped.size(), 3u);
     EXPECT_EQ(rows.skipped[0].ToString(),
               "de-en:3: no \" :: \" between the German and the English side");
