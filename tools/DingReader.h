@@ -41,9 +41,10 @@ using ReadProgress = std::function<void(qint64 done, qint64 total)>;
 // Besides the words as Ding writes them, a verb's bare form (BareVerb) and the forms of its
 // sub-entries without their pronouns (WithoutPronoun) are headwords of the same translation.
 //
-// The rows come in the file's order, except that the rows of one headword (as the lookup sees
-// it: schema::FoldKey) swap places so that the basic sense comes first. Ding gives the senses that matter the
-// most examples and forms, and labels the special ones, so a row ranks higher
+// The rows come in the file's order, except that the rows of one headword (as the lookup
+// sees it: schema::FoldKey) swap places so that the basic sense comes first. Ding gives the
+// senses that matter the most examples and forms, and labels the special ones, so a row
+// ranks higher
 //   - the more sub-entries its line has (the line of "Zeit" has dozens, that of "Frist" a few);
 //   - the more often the first word of its translation occurs across the main entries (first
 //     sub-entries) of the file, a phrase as often as its rarest word;
