@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
+#include <cstdio>
 
 namespace tarvesk::bench {
 
@@ -23,6 +24,17 @@ inline void Unpack(const QString& gz, const QString& target) {
         throw Exception(QStringLiteral("cannot unpack %1").arg(gz));
     if (!QFile::rename(target + QStringLiteral(".part"), target))
         throw Exception(QStringLiteral("cannot rename the unpacked %1").arg(target));
+}
+
+// Runs a benchmark's work; an error ends it with "NAME: Class: message" and exit status 1.
+template <typename Work> int Run(const char* name, Work work) {
+    try {
+        return work();
+    } catch (const Exception& error) {
+        std::fprintf(stderr, "%s: %s: %s\n", name, qPrintable(error.ClassName()),
+                     qPrintable(error.Message()));
+        return 1;
+    }
 }
 
 } // namespace tarvesk::bench

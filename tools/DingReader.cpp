@@ -1,11 +1,18 @@
 #include "tools/DingReader.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringTokenizer>
 #include <QStringView>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <bit>
+#include <future>
+#include <span>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace tarvesk::import {
@@ -130,21 +137,38 @@ QChar OpenerOf(QChar closer) {
     }
 }
 
-// Drops (…), […] and {…} with whatever they hold; a bracket without its partner is text.
-QString WithoutBrackets(QStringView text) {
+// Labels that mark a spelling rather than a sense.
+bool IsRegionalLabel(QStringView label) {
+    return label == u"Br." || label == u"Am.";
+}
+
+// Drops (…), […] and {…} with whatever they hold; a bracket without its partner is text. The
+// places in the result where a label […] stood outside other brackets go to `labels`.
+QString WithoutBrackets(QStringView text, std::vector<qsizetype>* labels = nullptr) {
     QString out;
     out.reserve(text.size());
-    std::vector<std::pair<QChar, qsizetype>> open; // opener and where it stands in `out`
-    for (const QChar c : text) {
+    struct Open {
+        QChar opener;
+        qsizetype at;   // in `out`
+        qsizetype from; // in `text`
+    };
+    std::vector<Open> open;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (c == QLatin1Char('(') || c == QLatin1Char('[') || c == QLatin1Char('{')) {
-            open.emplace_back(c, out.size());
+            open.push_back({c, out.size(), i});
         } else if (const QChar opener = OpenerOf(c); !opener.isNull()) {
-            const auto match = std::find_if(open.rbegin(), open.rend(), [&](const auto& entry) {
-                return entry.first == opener;
+            const auto match = std::find_if(open.rbegin(), open.rend(), [&](const Open& entry) {
+                return entry.opener == opener;
             });
             if (match != open.rend()) {
-                out.truncate(match->second);
+                const Open found = *match;
+                out.truncate(found.at);
                 open.erase(std::prev(match.base()), open.end());
+                if (labels && opener == QLatin1Char('[') && open.empty() &&
+                    !IsRegionalLabel(text.sliced(found.from + 1, i - found.from - 1).trimmed())) {
+                    labels->push_back(found.at);
+                }
                 continue;
             }
         }
@@ -153,9 +177,12 @@ QString WithoutBrackets(QStringView text) {
     return out;
 }
 
-// Ding writes English verbs as "to go"; the headword is "go". Phrases under a German adverb,
-// adjective and the like ("to date" for "bisher") are no verbs and keep their "to".
-bool IsNonVerbEntry(QStringView germanSubEntry) {
+enum class WordClass { Verb, NonVerb, Untagged };
+
+// The class that the tags {…} of a German sub-entry give it. Ding writes English verbs as
+// "to go"; the headword is "go". Phrases under a German adverb, adjective and the like ("to
+// date" for "bisher") are no verbs and keep their "to".
+WordClass ClassOf(QStringView germanSubEntry) {
     static const QSet<QString> kNonVerbClasses = {
         QStringLiteral("adj"),  QStringLiteral("adv"),    QStringLiteral("prp"),
         QStringLiteral("conj"), QStringLiteral("interj"), QStringLiteral("num"),
@@ -173,13 +200,13 @@ bool IsNonVerbEntry(QStringView germanSubEntry) {
         for (const QString& word : tag.toString().split(kSeparators, Qt::SkipEmptyParts)) {
             if (word == QLatin1String("v") || word == QLatin1String("vi") ||
                 word == QLatin1String("vt") || word == QLatin1String("vr")) {
-                return false;
+                return WordClass::Verb;
             }
             nonVerb = nonVerb || kNonVerbClasses.contains(word);
         }
         from = to + 1;
     }
-    return nonVerb;
+    return nonVerb ? WordClass::NonVerb : WordClass::Untagged;
 }
 
 QString Shortened(const QString& text) {
@@ -201,17 +228,177 @@ struct RowHash {
 };
 using RowSet = std::unordered_set<std::pair<QString, QString>, RowHash>;
 
+// FNV-1a over the UTF-16 units.
+quint64 TextHash(QStringView text) {
+    quint64 hash = 14695981039346656037ULL;
+    for (const QChar c : text) {
+        hash = (hash ^ c.unicode()) * 1099511628211ULL;
+    }
+    return hash;
+}
+
+// How often each word occurs on one side of the file. Words are told apart by a 64-bit hash,
+// which spares a copy of each; two words that shared one would only share their count.
+class WordCounts {
+public:
+    WordCounts() { counts_.reserve(1 << 19); }
+
+    void Add(QStringView phrase) {
+        for (const QStringView token : Tokens(phrase)) {
+            ++counts_[TextHash(token)];
+        }
+    }
+
+    // A phrase is as common as its rarest word.
+    qint64 Of(QStringView phrase) const {
+        qint64 rarest = -1;
+        for (const QStringView token : Tokens(phrase)) {
+            const auto found = counts_.find(TextHash(token));
+            const qint64 count = found == counts_.end() ? 0 : found->second;
+            rarest = rarest < 0 ? count : std::min(rarest, count);
+        }
+        return std::max<qint64>(rarest, 0);
+    }
+
+private:
+    static QVarLengthArray<QStringView, 8> Tokens(QStringView phrase) {
+        QVarLengthArray<QStringView, 8> tokens;
+        for (QStringView token : QStringTokenizer(phrase, QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            while (!token.isEmpty() &&
+                   (token.back() == QLatin1Char(',') || token.back() == QLatin1Char('!') ||
+                    token.back() == QLatin1Char('?'))) {
+                token.chop(1);
+            }
+            if (!token.isEmpty()) {
+                tokens.push_back(token);
+            }
+        }
+        return tokens;
+    }
+
+    std::unordered_map<quint64, qint64> counts_;
+};
+
+// What a row's rank needs besides its translation.
+struct RowHints {
+    int labels = 0;
+    int lineSize = 0; // sub-entries of the line
+    int position = 0; // of the headword among the words of its sub-entry
+    bool fromSubEntry = false;
+    bool germanVerb = false;
+    bool operator==(const RowHints&) const = default;
+};
+
+struct Table {
+    std::vector<std::pair<QString, QString>>* rows;
+    std::vector<RowHints> hints;
+    RowSet seen;
+    qint64* duplicates;
+    Side side; // of the headwords
+};
+
+// The weights of the rank, per power of two of a count or per unit. Ding gives the senses
+// that matter most the most examples and forms, so the size of the line weighs most.
+constexpr int kLineSizeWeight = 12;
+constexpr int kFrequencyWeight = 4;
+constexpr int kLabelWeight = 8;
+constexpr int kPositionWeight = 8;
+constexpr int kSubEntryWeight = 4;
+constexpr int kLengthWeight = 4;
+constexpr int kVerbWeight = 16;
+
+int Log2(qint64 count) {
+    return static_cast<int>(std::bit_width(static_cast<quint64>(std::max<qint64>(count, 0))));
+}
+
+int Rank(const QString& translation, Side side, const WordCounts& counts, const RowHints& hints) {
+    // The first translation word is the one Ding puts forward; the others are synonyms.
+    QStringView first = QStringView(translation);
+    if (const qsizetype end = first.indexOf(u"; "); end >= 0) {
+        first = first.left(end);
+    }
+    if (side == Side::English && first.startsWith(u"to ") && first.size() > 3) {
+        first = first.sliced(3);
+    }
+    QString core = BareVerb(first, side);
+    if (core.isEmpty()) {
+        core = first.toString();
+    }
+    const int words = static_cast<int>(core.count(QLatin1Char(' '))) + 1;
+    return kLineSizeWeight * Log2(hints.lineSize) + kFrequencyWeight * Log2(counts.Of(core)) -
+           kLabelWeight * hints.labels - kPositionWeight * hints.position -
+           kSubEntryWeight * int(hints.fromSubEntry) - kLengthWeight * (words - 1) +
+           kVerbWeight * int(hints.germanVerb);
+}
+
+// A hash of schema::FoldKey(word) that needs no copy of the word (FNV-1a over the folded code
+// points). Two keys that share a hash only share their places below; each keeps its rows in
+// the order of their rank all the same.
+quint64 FoldHash(QStringView word) {
+    quint64 hash = 14695981039346656037ULL;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        char32_t c = word[i].unicode();
+        if (word[i].isHighSurrogate() && i + 1 < word.size() && word[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(word[i], word[i + 1]);
+            ++i;
+        }
+        hash = (hash ^ QChar::toCaseFolded(c)) * 1099511628211ULL;
+    }
+    return hash;
+}
+
+// Puts the rows of each folded headword in the order of their rank, on the places those rows
+// held; on equal rank, and between headwords, the file's order stays.
+void Order(Table& table, const WordCounts& translationCounts) {
+    auto& rows = *table.rows;
+    const Side translationSide = table.side == Side::German ? Side::English : Side::German;
+    std::vector<std::pair<quint64, std::size_t>> keys; // hash, place
+    keys.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        keys.emplace_back(FoldHash(rows[i].first), i);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::pair<int, std::size_t>> ranked; // minus the rank, then the place
+    std::vector<std::pair<QString, QString>> moved;
+    for (auto from = keys.begin(); from != keys.end();) {
+        const auto to = std::find_if(from, keys.end(),
+                                     [&](const auto& key) { return key.first != from->first; });
+        // Most headwords have one row.
+        if (to - from > 1) {
+            ranked.clear();
+            for (auto key = from; key != to; ++key) {
+                ranked.emplace_back(-Rank(rows[key->second].second, translationSide,
+                                          translationCounts, table.hints[key->second]),
+                                    key->second);
+            }
+            std::sort(ranked.begin(), ranked.end());
+            moved.clear();
+            for (const auto& [rank, place] : ranked) {
+                moved.push_back(std::move(rows[place]));
+            }
+            auto target = moved.begin();
+            for (auto key = from; key != to; ++key) {
+                rows[key->second] = std::move(*target++);
+            }
+        }
+        from = to;
+    }
+}
+
 class Collector {
 public:
     Collector(DingRows& rows, const QString& fileName, qsizetype bytes)
-        : rows_(rows), fileName_(fileName) {
+        : rows_(rows),
+          fileName_(fileName), deEn_{&rows.deEn, {}, {}, &rows.duplicatesDeEn, Side::German},
+          enDe_{&rows.enDe, {}, {}, &rows.duplicatesEnDe, Side::English} {
         // Ding makes a row of each table for about every 20 bytes; room for them spares the
         // rehashing of a growing set.
         const auto expected = static_cast<std::size_t>(bytes / 20);
-        seenEnDe_.reserve(expected);
-        seenDeEn_.reserve(expected);
-        rows_.enDe.reserve(expected);
-        rows_.deEn.reserve(expected);
+        for (Table* table : {&deEn_, &enDe_}) {
+            table->seen.reserve(expected);
+            table->rows->reserve(expected);
+            table->hints.reserve(expected);
+        }
     }
 
     void Line(qint64 lineNumber, QStringView line) {
@@ -234,8 +421,12 @@ public:
                                  .arg(englishEntries.size()));
             return;
         }
+        lineGerman_.clear();
+        lineEnglish_.clear();
+        bool verbLine = false;
         for (qsizetype i = 0; i < germanEntries.size(); ++i) {
-            Pair(lineNumber, germanEntries[i], englishEntries[i]);
+            Pair(lineNumber, germanEntries[i], englishEntries[i], i,
+                 static_cast<int>(germanEntries.size()), verbLine);
         }
     }
 
@@ -243,32 +434,115 @@ public:
         rows_.skipped.push_back({fileName_, lineNumber, std::move(message)});
     }
 
+    // Puts the basic sense first; the counts are complete only once every line is read.
+    // The two tables are independent, so they are sorted side by side.
+    void Finish() {
+        auto german = std::async(std::launch::async, [this] { Order(deEn_, englishCounts_); });
+        Order(enDe_, germanCounts_);
+        german.get();
+    }
+
 private:
-    void Pair(qint64 lineNumber, QStringView germanEntry, QStringView englishEntry) {
-        const QStringList germanWords = SubEntryWords(germanEntry);
-        const QStringList englishWords = SubEntryWords(englishEntry);
+    void Pair(qint64 lineNumber, QStringView germanEntry, QStringView englishEntry, qsizetype index,
+              int lineSize, bool& verbLine) {
+        const std::vector<LabelledWord> germanWords = LabelledSubEntryWords(germanEntry);
+        const std::vector<LabelledWord> englishWords = LabelledSubEntryWords(englishEntry);
         // An entry that is all annotation has no words to look up or to show.
-        if (germanWords.isEmpty() || englishWords.isEmpty()) {
+        if (germanWords.empty() || englishWords.empty()) {
             return;
         }
-        const QString germanTranslation = germanWords.join(QStringLiteral("; "));
-        const QString englishTranslation = englishWords.join(QStringLiteral("; "));
-        for (const QString& word : germanWords) {
-            Add(lineNumber, rows_.deEn, seenDeEn_, rows_.duplicatesDeEn, word, englishTranslation);
+        QStringList german, english;
+        // Only the main entries count: every verb lists its forms, which would make "buying"
+        // more common than "buy".
+        for (const LabelledWord& word : germanWords) {
+            if (index == 0) {
+                germanCounts_.Add(word.word);
+            }
+            german << word.word;
         }
-        const bool keepTo = IsNonVerbEntry(germanEntry);
-        for (const QString& word : englishWords) {
-            QString headword = word;
-            if (!keepTo && headword.startsWith(QLatin1String("to ")) && headword.size() > 3) {
+        for (const LabelledWord& word : englishWords) {
+            if (index == 0) {
+                englishCounts_.Add(word.word);
+            }
+            english << word.word;
+        }
+        const QString germanTranslation = german.join(QStringLiteral("; "));
+        const QString englishTranslation = english.join(QStringLiteral("; "));
+
+        const WordClass wordClass = ClassOf(germanEntry);
+        const bool englishVerbs =
+            std::all_of(english.begin(), english.end(),
+                        [](const QString& word) { return word.startsWith(QLatin1String("to ")); });
+        const bool germanVerb =
+            wordClass == WordClass::Verb || (wordClass == WordClass::Untagged && englishVerbs);
+        if (index == 0) {
+            verbLine = germanVerb;
+        }
+        // The sub-entries after a verb's first one hold its forms.
+        const bool forms = verbLine && index > 0;
+        int position = 0;
+        for (const LabelledWord& word : germanWords) {
+            // A German verb is written in lower case, the noun made of it ("Kaufen") not.
+            const bool verb = germanVerb && !word.word.isEmpty() && word.word.front().isLower();
+            const RowHints hints{word.labels + englishWords.front().labels, lineSize, position++,
+                                 index > 0, verb};
+            Headwords(lineNumber, deEn_, verbLine ? &lineGerman_ : nullptr, word.word, germanVerb,
+                      forms, englishTranslation, hints);
+        }
+        position = 0;
+        for (const LabelledWord& word : englishWords) {
+            QString headword = word.word;
+            const bool verb = wordClass != WordClass::NonVerb &&
+                              headword.startsWith(QLatin1String("to ")) && headword.size() > 3;
+            if (verb) {
                 headword.remove(0, 3);
             }
-            Add(lineNumber, rows_.enDe, seenEnDe_, rows_.duplicatesEnDe, headword,
-                germanTranslation);
+            const RowHints hints{word.labels + germanWords.front().labels, lineSize, position++,
+                                 index > 0, false};
+            Headwords(lineNumber, enDe_, verbLine ? &lineEnglish_ : nullptr, headword, verb, forms,
+                      germanTranslation, hints);
         }
     }
 
-    void Add(qint64 lineNumber, std::vector<std::pair<QString, QString>>& table, RowSet& seen,
-             qint64& duplicates, const QString& headword, const QString& translation) {
+    // The word as written, or without its pronoun when it is a form, and a verb's bare form.
+    // The headwords of a verb's line are kept in `lineHeadwords`, so that its forms do not
+    // repeat them.
+    void Headwords(qint64 lineNumber, Table& table, QSet<QString>* lineHeadwords,
+                   const QString& word, bool verb, bool form, const QString& translation,
+                   const RowHints& hints) {
+        QString headword = word;
+        if (form) {
+            QString bare = WithoutPronoun(word, table.side);
+            // "I know" adds nothing to the verb "know" of the same line.
+            if (bare != word && lineHeadwords && lineHeadwords->contains(bare)) {
+                return;
+            }
+            headword = std::move(bare);
+        }
+        Add(lineNumber, table, headword, translation, hints);
+        if (lineHeadwords) {
+            lineHeadwords->insert(headword);
+        }
+        if (!verb) {
+            return;
+        }
+        // Ding joins English verbs with a comma at times: "to forgive sb., to pardon sb.".
+        const QStringList phrases = table.side == Side::English
+                                        ? headword.split(QStringLiteral(", to "))
+                                        : QStringList{headword};
+        for (const QString& phrase : phrases) {
+            const QString bare = BareVerb(phrase, table.side);
+            if (!bare.isEmpty() && bare != headword) {
+                Add(lineNumber, table, bare, translation, hints);
+                if (lineHeadwords) {
+                    lineHeadwords->insert(bare);
+                }
+            }
+        }
+    }
+
+    void Add(qint64 lineNumber, Table& table, const QString& headword, const QString& translation,
+             const RowHints& hints) {
         // A character takes one or two UTF-16 units.
         const qsizetype characters =
             headword.size() > kMaxHeadword ? headword.toUcs4().size() : headword.size();
@@ -280,39 +554,161 @@ private:
             return;
         }
         std::pair<QString, QString> row(headword, translation);
-        if (!seen.insert(row).second) {
-            ++duplicates;
+        if (!table.seen.insert(row).second) {
+            ++*table.duplicates;
             return;
         }
-        table.push_back(std::move(row));
+        table.rows->push_back(std::move(row));
+        table.hints.push_back(hints);
     }
 
     DingRows& rows_;
     const QString& fileName_;
-    RowSet seenEnDe_;
-    RowSet seenDeEn_;
+    Table deEn_;
+    Table enDe_;
+    WordCounts germanCounts_;
+    WordCounts englishCounts_;
+    QSet<QString> lineGerman_;
+    QSet<QString> lineEnglish_;
 };
 
 } // namespace
 
-QStringList SubEntryWords(QStringView subEntry) {
+std::vector<LabelledWord> LabelledSubEntryWords(QStringView subEntry) {
     // Most sub-entries hold no slash or angle bracket; skipping those passes saves copies.
     QString text =
         subEntry.contains(QLatin1Char('/')) ? WithoutAbbreviations(subEntry) : subEntry.toString();
     if (text.contains(QLatin1Char('<'))) {
         text = WithoutKeys(text);
     }
-    text = WithoutBrackets(text);
-    QStringList words;
-    for (const QStringView part : QStringView(text).split(QLatin1Char(';'))) {
-        QString word = part.toString().simplified();
+    std::vector<qsizetype> labels;
+    text = WithoutBrackets(text, &labels);
+    std::vector<LabelledWord> words;
+    qsizetype start = 0;
+    auto label = labels.begin();
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char(';'), start);
+        if (end < 0) {
+            end = text.size();
+        }
+        int count = 0;
+        for (; label != labels.end() && *label <= end; ++label) {
+            ++count;
+        }
+        QString word = QStringView(text).sliced(start, end - start).toString().simplified();
         // What stood between a word and its comma was an annotation.
         word.replace(QLatin1String(" ,"), QLatin1String(","));
         if (!word.isEmpty()) {
-            words << std::move(word);
+            words.push_back({std::move(word), count});
+        } else if (!words.empty()) {
+            // A label after the last ";" belongs to the word before it.
+            words.back().labels += count;
         }
+        start = end + 1;
     }
     return words;
+}
+
+QStringList SubEntryWords(QStringView subEntry) {
+    QStringList words;
+    for (LabelledWord& word : LabelledSubEntryWords(subEntry)) {
+        words << std::move(word.word);
+    }
+    return words;
+}
+
+namespace {
+
+template <std::size_t N> bool IsOneOf(QStringView word, const QStringView (&words)[N]) {
+    return std::find(std::begin(words), std::end(words), word) != std::end(words);
+}
+
+bool IsObjectPart(QStringView part, Side side) {
+    static constexpr QStringView kGerman[] = {u"etw.", u"jdn.", u"jdm.", u"jds.", u"jd.", u"sich"};
+    static constexpr QStringView kEnglish[] = {
+        u"sth.",    u"sb.",       u"sb.'s",    u"sb.’s",   u"sth.'s",
+        u"sth.’s",  u"one's",     u"one’s",    u"oneself", u"o.s.",
+        u"someone", u"something", u"somebody", u"himself", u"herself",
+    };
+    return side == Side::German ? IsOneOf(part, kGerman) : IsOneOf(part, kEnglish);
+}
+
+// How many tokens from `at` on make one object word: "jdn./etw." and "sb./sth." are one,
+// "einer Sache" and "jdm./einer Sache" are two.
+qsizetype ObjectLength(std::span<const QStringView> tokens, std::size_t at, Side side) {
+    const bool thing = side == Side::German && at + 1 < tokens.size() && tokens[at + 1] == u"Sache";
+    for (const QStringView part : QStringTokenizer(tokens[at], QLatin1Char('/'))) {
+        const bool article = thing && (part == u"einer" || part == u"eine");
+        if (!article && !IsObjectPart(part, side)) {
+            return 0;
+        }
+    }
+    return thing && tokens[at].contains(u"eine") ? 2 : 1;
+}
+
+bool IsGermanPreposition(QStringView token) {
+    static constexpr QStringView kPrepositions[] = {
+        u"an",  u"auf", u"aus",   u"bei",   u"durch",    u"für",       u"gegen", u"hinter",
+        u"in",  u"mit", u"nach",  u"neben", u"ohne",     u"über",      u"um",    u"unter",
+        u"von", u"vor", u"wegen", u"zu",    u"zwischen", u"gegenüber",
+    };
+    return IsOneOf(token, kPrepositions);
+}
+
+bool IsPronounGroup(QStringView token, Side side) {
+    static constexpr QStringView kGerman[] = {u"ich", u"du", u"er", u"sie", u"es", u"wir", u"ihr"};
+    static constexpr QStringView kEnglish[] = {u"I", u"you", u"he", u"she", u"it", u"we", u"they"};
+    for (const QStringView part : QStringTokenizer(token, QLatin1Char('/'))) {
+        if (!(side == Side::German ? IsOneOf(part, kGerman) : IsOneOf(part, kEnglish))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QString BareVerb(QStringView phrase, Side side) {
+    QVarLengthArray<QStringView, 16> tokens;
+    for (const QStringView token : QStringTokenizer(phrase, QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        tokens.push_back(token);
+    }
+    const std::span<const QStringView> all(tokens.data(), static_cast<std::size_t>(tokens.size()));
+    QString bare;
+    bare.reserve(phrase.size());
+    for (std::size_t i = 0; i < all.size();) {
+        if (const qsizetype object = ObjectLength(all, i, side); object > 0) {
+            i += static_cast<std::size_t>(object);
+            continue;
+        }
+        if (side == Side::German && i + 1 < all.size() && IsGermanPreposition(all[i])) {
+            if (const qsizetype object = ObjectLength(all, i + 1, side); object > 0) {
+                i += 1 + static_cast<std::size_t>(object);
+                continue;
+            }
+        }
+        if (!bare.isEmpty()) {
+            bare += QLatin1Char(' ');
+        }
+        bare += all[i++];
+    }
+    return bare == QLatin1String("to") ? QString() : bare;
+}
+
+QString WithoutPronoun(QStringView form, Side side) {
+    // A form is the pronoun and up to three words; more, or a sentence mark, is an example.
+    constexpr qsizetype kLongestForm = 3;
+    const qsizetype blank = form.indexOf(QLatin1Char(' '));
+    if (blank <= 0 || !IsPronounGroup(form.left(blank), side)) {
+        return form.toString();
+    }
+    const QStringView rest = form.sliced(blank + 1).trimmed();
+    static const QRegularExpression kSentenceMarks(QStringLiteral("[.!?,;:…\"“”„‚‘’«»]"));
+    if (rest.isEmpty() || rest.count(QLatin1Char(' ')) >= kLongestForm ||
+        rest.contains(kSentenceMarks)) {
+        return form.toString();
+    }
+    return rest.toString();
 }
 
 DingRows ParseDing(QByteArrayView data, const QString& fileName, const ReadProgress& progress) {
@@ -351,6 +747,7 @@ DingRows ParseDing(QByteArrayView data, const QString& fileName, const ReadProgr
             progress(std::min<qint64>(start, data.size()), data.size());
         }
     }
+    collector.Finish();
     if (progress) {
         progress(data.size(), data.size());
     }

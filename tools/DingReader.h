@@ -38,6 +38,24 @@ struct DingRows {
 // Called now and then with the bytes read so far and the file's size.
 using ReadProgress = std::function<void(qint64 done, qint64 total)>;
 
+// Besides the words as Ding writes them, a verb's bare form (BareVerb) and the forms of its
+// sub-entries without their pronouns (WithoutPronoun) are headwords of the same translation.
+//
+// The rows come in the file's order, except that the rows of one headword (as the lookup
+// sees it: schema::FoldKey) swap places so that the basic sense comes first. Ding gives the
+// senses that matter the most examples and forms, and labels the special ones, so a row
+// ranks higher
+//   - the more sub-entries its line has (the line of "Zeit" has dozens, that of "Frist" a few);
+//   - the more often the first word of its translation occurs across the main entries (first
+//     sub-entries) of the file, a phrase as often as its rarest word;
+//   - the fewer labels stand beside its headword and the first word of its translation;
+//   - the nearer its headword stands to the front of its sub-entry;
+//   - when it comes from the first sub-entry of its line, not from a form or an example;
+//   - the fewer words the first word of its translation has;
+//   - when it is a German verb ("kaufen") rather than the noun made of it ("Kaufen");
+// counts weigh by their powers of two. On equal rank the rows keep the file's order, so that
+// the order is the same on every run.
+//
 // Lines without " :: " and lines whose sub-entries do not pair up are skipped, and so are
 // headwords longer than kMaxHeadword; each is listed in `skipped`. An invalid UTF-8 byte
 // stops the reading with EImportInputError (the file is most likely in another encoding); a
@@ -48,6 +66,28 @@ DingRows ParseDing(QByteArrayView data, const QString& fileName, const ReadProgr
 // The words of one sub-entry: annotations {…}, […], (…) (nested too), <…> and /…/ dropped,
 // split at ";", blanks trimmed and collapsed, empty ones left out.
 QStringList SubEntryWords(QStringView subEntry);
+
+// A word of a sub-entry with the number of labels ([archaeol.], [ugs.], [slang] …) that stood
+// beside it; the regional ones [Br.] and [Am.] do not count, since they mark a spelling, not a
+// rarer sense.
+struct LabelledWord {
+    QString word;
+    int labels = 0;
+};
+std::vector<LabelledWord> LabelledSubEntryWords(QStringView subEntry);
+
+enum class Side { German, English };
+
+// A verb phrase as users type it: object and placeholder words ("sth.", "sb.'s", "oneself",
+// "etw.", "jdn./etw.", "sich" …) taken away wherever they stand, and in German the
+// preposition that governs one of them too ("sich an etw. erinnern" gives "erinnern"). An
+// English "to" at the start is kept. Empty when nothing but such words is left.
+QString BareVerb(QStringView phrase, Side side);
+
+// A verb form without its leading personal pronoun or pronoun group ("ich/er/sie ging" gives
+// "ging", "he/she goes" gives "goes"); the phrase itself when it does not start with one or
+// what follows is no short form but a sentence.
+QString WithoutPronoun(QStringView form, Side side);
 
 // Where the first byte that is no valid UTF-8 stands, and its value.
 struct Utf8Error {

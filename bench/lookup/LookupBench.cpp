@@ -4,14 +4,17 @@
 // memory is its own; the run ends with one line per back end:
 //   backend=NAME p50_ms=X p99_ms=Y open_ms=Z peak_rss_mb=W
 //
-//   lookup_bench [--scratch DIR] [--words N] [--backends mdb,accdb,sqlite,mysql]
+//   lookup_bench [--scratch DIR] [--words N] [--backends mdb,accdb,sqlite,mysql] [--ding FILE]
 // The gzipped Access files are unpacked into the scratch folder, where the SQLite file is made
-// too; MySQL uses the server of TARVESK_TEST_MYSQL_* or starts a throw-away one there.
+// too; MySQL uses the server of TARVESK_TEST_MYSQL_* or starts a throw-away one there. The
+// SQLite and MySQL dictionaries hold the rows of the Access file, or with --ding those that the
+// import makes of Ding's word list (the words are drawn from them then).
 #include "bench/BenchFixtures.h"
 #include "core/Errors.h"
 #include "dictionary/JetBackend.h"
 #include "dictionary/TSQLAbfragen.h"
 #include "tools/DictionaryWriter.h"
+#include "tools/DingReader.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -211,6 +214,7 @@ int Main(int argc, char** argv) {
         {"scratch", "Folder for the unpacked files.", "dir", "/tmp/tarvesk-lookup-bench"},
         {"words", "Headwords to type.", "n", "1000"},
         {"backends", "Back ends to run.", "list", "mdb,accdb,sqlite,mysql"},
+        {"ding", "Fill SQLite and MySQL from this Ding word list.", "file"},
         {"run", "Internal: run one back end.", "name"},
         {"target", "Internal: what to open.", "target"},
         {"word-file", "Internal: the words.", "file"},
@@ -223,12 +227,20 @@ int Main(int argc, char** argv) {
     QDir().mkpath(scratch);
     const QString mdb = QDir(scratch).filePath("dict-ding.mdb");
     const QString accdb = QDir(scratch).filePath("dict-ding.accdb");
-    const QString sqlite = QDir(scratch).filePath("dict-ding.sqlite");
+    const QString sqlite =
+        QDir(scratch).filePath(parser.isSet("ding") ? "dict-import.sqlite" : "dict-ding.sqlite");
     const QStringList backends = parser.value("backends").split(u',');
     bench::Unpack(TARVESK_BIG_FIXTURES "/dict-ding.mdb.gz", mdb);
     bench::Unpack(TARVESK_BIG_FIXTURES "/dict-ding.accdb.gz", accdb);
 
-    const import::DictionaryRows rows = ReadRows(mdb);
+    import::DictionaryRows rows;
+    if (parser.isSet("ding")) {
+        import::DingRows ding = import::ReadDing(parser.value("ding"));
+        rows.enDe = std::move(ding.enDe);
+        rows.deEn = std::move(ding.deEn);
+    } else {
+        rows = ReadRows(mdb);
+    }
     std::mt19937 random(20240611);
     const int count = parser.value("words").toInt();
     const QString wordFile = QDir(scratch).filePath("words.txt");
@@ -294,11 +306,5 @@ int Main(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return Main(argc, argv);
-    } catch (const tarvesk::Exception& error) {
-        std::fprintf(stderr, "lookup_bench: %s: %s\n", qPrintable(error.ClassName()),
-                     qPrintable(error.Message()));
-        return 1;
-    }
+    return tarvesk::bench::Run("lookup_bench", [&] { return Main(argc, argv); });
 }

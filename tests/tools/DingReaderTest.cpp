@@ -1,7 +1,11 @@
 #include "tools/DingReader.h"
 
+#include "dictionary/TSQLAbfragen.h"
+#include "tools/DictionaryWriter.h"
+
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace tarvesk;
@@ -40,6 +44,73 @@ TEST(SubEntryWords, DropsAnnotationsAndSplitsSynonyms) {
     };
     for (const auto& [entry, words] : cases) {
         EXPECT_EQ(SubEntryWords(QString::fromUtf8(entry)), words) << entry;
+    }
+}
+
+TEST(LabelledSubEntryWords, CountsTheLabelsBesideEachWord) {
+    const std::pair<const char*, std::vector<int>> cases[] = {
+        {"Ruinenhügel {m} [archaeol.]", {1}},
+        // A label after the word's tags, and regional labels that mark only a spelling.
+        {"etw. anschaffen; ankaufen {vt} [econ.] [fin.]", {0, 2}},
+        {"colour [Br.]; color [Am.]", {0, 0}},
+        {"Armut {f} [soc.]; Not [selten] {f}; Elend", {1, 1, 0}},
+        // Labels inside other brackets are part of those.
+        {"Zeit {f} (nur [veraltet] so)", {0}},
+    };
+    for (const auto& [entry, labels] : cases) {
+        std::vector<int> counted;
+        for (const LabelledWord& word : LabelledSubEntryWords(QString::fromUtf8(entry))) {
+            counted.push_back(word.labels);
+        }
+        EXPECT_EQ(counted, labels) << entry;
+    }
+}
+
+TEST(BareVerb, TakesAwayObjectWordsWhereverTheyStand) {
+    const std::tuple<Side, const char*, const char*> cases[] = {
+        {Side::English, "know sth.", "know"},
+        {Side::English, "tell sb. sth.", "tell"},
+        {Side::English, "look sth. up", "look up"},
+        {Side::English, "make up one’s mind", "make up mind"},
+        {Side::English, "remember sb./sth.", "remember"},
+        {Side::English, "pull oneself together", "pull together"},
+        {Side::English, "take sb.'s place", "take place"},
+        // English prepositions belong to the verb.
+        {Side::English, "believe in sth.", "believe in"},
+        {Side::English, "go", "go"},
+        {Side::English, "sth.", ""},
+        {Side::German, "etw. kaufen", "kaufen"},
+        {Side::German, "jdm. etw. sagen", "sagen"},
+        {Side::German, "sich an jdn./etw. erinnern", "erinnern"},
+        {Side::German, "jdn./etw. mit jdm./einer Sache vergleichen", "vergleichen"},
+        {Side::German, "mit jdm. bekannt sein", "bekannt sein"},
+        {Side::German, "etw. in Ordnung bringen", "in Ordnung bringen"},
+        {Side::German, "sich", ""},
+    };
+    for (const auto& [side, phrase, bare] : cases) {
+        EXPECT_EQ(BareVerb(QString::fromUtf8(phrase), side), QString::fromUtf8(bare)) << phrase;
+    }
+}
+
+TEST(WithoutPronoun, TakesAwayALeadingPronounOfAShortForm) {
+    const std::tuple<Side, const char*, const char*> cases[] = {
+        {Side::German, "ich/er/sie ging", "ging"},
+        {Side::German, "er/sie kennt sich aus", "kennt sich aus"},
+        {Side::German, "du kennst", "kennst"},
+        {Side::German, "wir/sie gingen", "gingen"},
+        {Side::English, "I/he/she went", "went"},
+        {Side::English, "he/she has/had gone", "has/had gone"},
+        // Sentences and words that only begin like a pronoun stay.
+        {Side::German, "Ich gehe nach Hause.", "Ich gehe nach Hause."},
+        {Side::German, "ich gehe nach Hause.", "ich gehe nach Hause."},
+        {Side::German, "ich/er/sie ginge, wenn es ginge", "ich/er/sie ginge, wenn es ginge"},
+        {Side::German, "erst recht", "erst recht"},
+        {Side::English, "I", "I"},
+        {Side::English, "it’s raining", "it’s raining"},
+        {Side::English, "you know what I mean", "you know what I mean"},
+    };
+    for (const auto& [side, form, bare] : cases) {
+        EXPECT_EQ(WithoutPronoun(QString::fromUtf8(form), side), QString::fromUtf8(bare)) << form;
     }
 }
 
@@ -90,12 +161,14 @@ TEST(ParseDing, EnglishVerbsLoseTheirToButPhrasesUnderAdverbsKeepIt) {
                                 "bisher {adv} :: to date; so far\n"
                                 "etw. datieren {vt} :: to date sth.\n"
                                 "nach {prp}; zu :: to\n");
+    // The verb's bare form follows its phrase.
     EXPECT_EQ(rows.enDe, (Rows{{"go", "gehen"},
                                {"went", "ging"},
                                {"have supper", "Abendbrot essen"},
                                {"to date", "bisher"},
                                {"so far", "bisher"},
                                {"date sth.", "etw. datieren"},
+                               {"date", "etw. datieren"},
                                {"to", "nach; zu"}}));
     // The translations keep the "to" that marks a verb.
     EXPECT_EQ(rows.deEn[0], (std::pair<QString, QString>{"gehen", "to go"}));
@@ -147,6 +220,64 @@ TEST(ParseDing, AnInvalidByteStopsWithFileAndLine) {
         EXPECT_EQ(error.ClassName(), "EImportInputError");
         EXPECT_TRUE(error.Message().startsWith("de-en:2: invalid UTF-8 byte 0xfc at byte 3"))
             << error.what();
+    }
+}
+
+// The extract imported and looked up as the fields look up a word: every row of the
+// headword, in the order the lookup shows them.
+TEST(ReadDing, TheExtractAnswersTheWordsAsUsersTypeThem) {
+    QTemporaryDir dir;
+    DingRows ding = ReadDing(QStringLiteral(TARVESK_TEST_DATA_DIR "/ding-extract.txt"));
+    EXPECT_TRUE(ding.skipped.empty());
+    DictionaryRows rows;
+    rows.enDe = std::move(ding.enDe);
+    rows.deEn = std::move(ding.deEn);
+    WriteSqlite(rows, dir.filePath("dict.sqlite"));
+    const auto abfrage = TSQLAbfrage::CreateAccess(QString(), dir.filePath("dict.sqlite"));
+
+    const std::tuple<bool, const char*, QStringList> cases[] = {
+        // Object words at the end, in the middle, and a reflexive verb.
+        {true, "buy", {"etw. kaufen; einkaufen"}},
+        {true, "look up", {"etw. nachschlagen"}},
+        {true, "remember", {"sich an jdn./etw. erinnern"}},
+        {false, "kaufen", {"to buy sth.; to purchase sth.", "buying"}},
+        {false, "sagen", {"to tell sb. sth."}},
+        {false, "erinnern", {"to remember sb./sth."}},
+        // Two verbs joined by a comma.
+        {true, "pardon", {"jdm. etw. verzeihen"}},
+        // The phrase as Ding writes it stays a headword.
+        {true, "look sth. up", {"etw. nachschlagen"}},
+        {false, "etw. kaufen", {"to buy sth.; to purchase sth."}},
+        // Forms without their pronouns; "I know" adds no second row to "know".
+        {false, "kaufte", {"I/he/she bought"}},
+        {true, "bought", {"gekauft"}},
+        {false, "kenne", {"I know"}},
+        {true, "know", {"etw. kennen"}},
+        {false, "ich kenne", {}},
+        // A sentence keeps its pronoun.
+        {true, "don't know her.", {}},
+        // The plain sense before the labelled one, the common word before the rare one.
+        {true, "tell", {"jdm. etw. sagen", "Ruinenhügel"}},
+        {true, "time", {"Zeit", "Frist"}},
+        // No verb, no bare form.
+        {false, "an sich", {"per se"}},
+        {false, "an", {}},
+    };
+    for (const auto& [english, word, expected] : cases) {
+        TWordPairList list;
+        QStringList shown;
+        if (english) {
+            abfrage->GetGerman(QString::fromUtf8(word), list, false);
+            for (const TWordPair& pair : list) {
+                shown << pair.German;
+            }
+        } else {
+            abfrage->GetEnglish(QString::fromUtf8(word), list, false);
+            for (const TWordPair& pair : list) {
+                shown << pair.English;
+            }
+        }
+        EXPECT_EQ(shown, expected) << word;
     }
 }
 
