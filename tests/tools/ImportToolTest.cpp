@@ -141,6 +141,17 @@ TEST(ImportTool, FailuresExitWithOneAndLeaveTheOldDictionary) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
 }
 
+// True once the process catches `signal`, as the kernel reports it.
+bool Catches(qint64 pid, int signal) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
 TEST(ImportTool, ASignalStopsTheImportAndLeavesNothingBehind) {
     QTemporaryDir dir;
     // Big enough that the signal arrives while it is read or written.
@@ -153,7 +164,12 @@ TEST(ImportTool, ASignalStopsTheImportAndLeavesNothingBehind) {
     process.start(QStringLiteral(TARVESK_IMPORT_EXE),
                   {"--sqlite", dir.filePath("dict.sqlite"), dir.filePath("de-en")});
     ASSERT_TRUE(process.waitForStarted());
-    process.waitForFinished(300);
+    // The signal must come once the tool has set up its handlers, which a loaded machine may
+    // take longer than any fixed wait to reach: before that the signal ends it outright.
+    for (int i = 0;
+         i < 6000 && process.state() == QProcess::Running && !Catches(process.processId(), SIGINT);
+         ++i)
+        process.waitForFinished(10);
     ASSERT_EQ(process.state(), QProcess::Running) << "finished before the signal";
     ::kill(static_cast<pid_t>(process.processId()), SIGINT);
     ASSERT_TRUE(process.waitForFinished(60000));
