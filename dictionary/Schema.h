@@ -19,11 +19,16 @@ CREATE TABLE "de-en" (DE_LOOKUP TEXT, EN_TRANS TEXT, DE_FOLD TEXT NOT NULL);
 CREATE TABLE "irr_verbs" (INF TEXT, SP TEXT, PART TEXT, DE_TRANS TEXT, INF_FOLD TEXT NOT NULL);
 )sql";
 
-// Made after the rows are loaded, which is faster than keeping them up to date.
+// Made after the rows are loaded, which is faster than keeping them up to date. The indexes on
+// the folded copy's length serve patterns that begin with "_" and have no "%" (every match has
+// as many characters as the pattern), which would otherwise scan the whole table.
 inline constexpr const char* kSqliteIndexes = R"sql(
 CREATE INDEX "en-de_EN_FOLD" ON "en-de" (EN_FOLD);
 CREATE INDEX "de-en_DE_FOLD" ON "de-en" (DE_FOLD);
 CREATE INDEX "irr_verbs_INF_FOLD" ON "irr_verbs" (INF_FOLD);
+CREATE INDEX "en-de_EN_FOLD_LENGTH" ON "en-de" (length(EN_FOLD));
+CREATE INDEX "de-en_DE_FOLD_LENGTH" ON "de-en" (length(DE_FOLD));
+CREATE INDEX "irr_verbs_INF_FOLD_LENGTH" ON "irr_verbs" (length(INF_FOLD));
 )sql";
 
 // MySQL: the collation that ignores letter case but keeps ä ≠ a and ß ≠ ss.

@@ -1,6 +1,7 @@
 #include "SqliteBackend.h"
 
 #include "Like.h"
+#include "Schema.h"
 #include "core/Errors.h"
 
 #include <array>
@@ -122,7 +123,7 @@ void SqliteBackend::Run(const QueryParameter& parameter, const RowSink& sink, st
     // With the folded column the index narrows the rows to the pattern's literal prefix; the
     // pattern itself is checked below.
     std::string upper;
-    enum { All, Equal, Range, From } shape = All;
+    enum { All, Equal, Range, From, Length } shape = All;
     if (!fold.isEmpty() && !pattern.Prefix().empty()) {
         if (!pattern.HasWildcards()) {
             shape = Equal;
@@ -133,13 +134,21 @@ void SqliteBackend::Run(const QueryParameter& parameter, const RowSink& sink, st
             sql += shape == Range ? QStringLiteral(" WHERE %1 >= ?1 AND %1 < ?2").arg(key)
                                   : QStringLiteral(" WHERE %1 >= ?1").arg(key);
         }
+    } else if (!fold.isEmpty() && !parameter.value.contains(u'%') &&
+               HasIndex(QStringLiteral("%1_%2_LENGTH").arg(select.table, fold))) {
+        // Without "%" every match has as many characters as the pattern: the index on the
+        // folded copy's length gives the rows of that length, in stored order.
+        shape = Length;
+        sql += QStringLiteral(" WHERE length(%1) = ?1").arg(key);
     } else {
         // In stored order, as a scan of the table gives it, not in the order of an index.
         sql += QStringLiteral(" NOT INDEXED");
     }
 
     Statement statement(db_.get(), sql);
-    if (shape != All)
+    if (shape == Length)
+        statement.BindRow(1, schema::FoldKey(parameter.value).toUcs4().size());
+    else if (shape != All)
         statement.BindText(1, pattern.Prefix());
     if (shape == Range)
         statement.BindText(2, upper);
@@ -182,6 +191,17 @@ void SqliteBackend::Run(const QueryParameter& parameter, const RowSink& sink, st
         sink.row(columns);
         ++sent;
     }
+}
+
+bool SqliteBackend::HasIndex(const QString& name) {
+    const auto known = indexes_.constFind(name);
+    if (known != indexes_.constEnd())
+        return *known;
+    Statement statement(
+        db_.get(),
+        QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = ?1"));
+    statement.BindText(1, name.toStdString());
+    return indexes_[name] = statement.Step();
 }
 
 } // namespace tarvesk::detail

@@ -3,6 +3,7 @@
 
 #include "Backend.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -21,12 +22,15 @@ public:
 
 private:
     void Run(const QueryParameter& parameter, const RowSink& sink, std::size_t maxRows) override;
+    // Whether the file has this index; files of older imports lack some.
+    bool HasIndex(const QString& name);
 
     struct Close {
         void operator()(sqlite3* db) const;
     };
     std::unique_ptr<sqlite3, Close> db_;
     OwnStatement statement_;
+    QHash<QString, bool> indexes_;
 };
 
 } // namespace tarvesk::detail

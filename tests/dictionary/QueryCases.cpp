@@ -110,6 +110,13 @@ TEST_P(DictionaryQueries, WildcardsInTheWordKeepTheirMeaning) {
                        "houseboat", "go", "to", "don't", "long"},
                       stored));
 
+    // Without "%" only words of the pattern's length match, also when it begins with "_".
+    abfrage->GetGerman("_o", list, false);
+    EXPECT_EQ(InOrder(German(list), stored), InOrder({"gehen", "zu"}, stored));
+    abfrage->GetGerman("_ou__", list, false);
+    EXPECT_EQ(InOrder(German(list), stored),
+              InOrder({"Haus", QStringLiteral("Gebäude;Bau;"), "Hausen"}, stored));
+
     abfrage->GetGerman(QStringLiteral("_rger"), list, false);
     EXPECT_TRUE(list.empty()); // the table en-de has no such word
     abfrage->GetEnglish(QStringLiteral("_rger"), list, false);

@@ -70,7 +70,12 @@ TEST(SqliteWriter, WritesTheRowsInOrderWithFoldedKeysAndIndexes) {
         ReadSqlite(file, R"(SELECT * FROM "irr_verbs" ORDER BY rowid)"),
         (Table{{"be", "was; were", "been", "sein", "be"}, {"Go", "went", "gone", "gehen", "go"}}));
     EXPECT_EQ(ReadSqlite(file, "SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"),
-              (Table{{"de-en_DE_FOLD"}, {"en-de_EN_FOLD"}, {"irr_verbs_INF_FOLD"}}));
+              (Table{{"de-en_DE_FOLD"},
+                     {"de-en_DE_FOLD_LENGTH"},
+                     {"en-de_EN_FOLD"},
+                     {"en-de_EN_FOLD_LENGTH"},
+                     {"irr_verbs_INF_FOLD"},
+                     {"irr_verbs_INF_FOLD_LENGTH"}}));
     // A prefix range on the folded column uses the index.
     const Table plan = ReadSqlite(file, R"(EXPLAIN QUERY PLAN SELECT DE_LOOKUP FROM "de-en"
                                            WHERE DE_FOLD >= 'är' AND DE_FOLD < 'äs')");
