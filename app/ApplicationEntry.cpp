@@ -3,8 +3,8 @@
 #include "FilesLayout.h"
 #include "U_Main.h"
 #include "config/U_Set.h"
-#include "core/Application.h"
-#include "core/Dialogs.h"
+#include "gui/Application.h"
+#include "gui/Dialogs.h"
 #include "help/U_Info.h"
 #include "help/U_Set_Shortcuts.h"
 #include "help/U_Shortcuts.h"
@@ -40,9 +40,10 @@ private:
 // The main window's shutdown runs as it is destroyed, after the other windows are gone.
 class MainWindow {
 public:
-    MainWindow() : form_(frmWort, std::make_unique<TfrmWort>()) {}
+    explicit MainWindow(const TEnvironment& environment)
+        : environment_(environment), form_(frmWort, std::make_unique<TfrmWort>(environment)) {}
     ~MainWindow() {
-        Guarded([this] { form_->FormDestroy(); });
+        Guarded(environment_.Dialogs(), [this] { form_->FormDestroy(); });
         form_.Reset();
     }
     MainWindow(const MainWindow&) = delete;
@@ -51,17 +52,18 @@ public:
     TfrmWort* operator->() const { return form_.operator->(); }
 
 private:
+    const TEnvironment& environment_;
     WindowRef<TfrmWort> form_;
 };
 
 } // namespace
 
-int RunWindows(const LoopStarting& loopStarting) {
+int RunWindows(const TEnvironment& environment, const LoopStarting& loopStarting) {
     RegisterTahoma();
     // Destroyed in the reverse order of their creation, the main window last.
-    MainWindow main;
-    Guarded([&] { main->FormCreate(); });
-    WindowRef<TfrmSet> settings(frmSet, std::make_unique<TfrmSet>(main->SpeechVoice));
+    MainWindow main(environment);
+    Guarded(environment.Dialogs(), [&] { main->FormCreate(); });
+    WindowRef<TfrmSet> settings(frmSet, std::make_unique<TfrmSet>(environment, main->SpeechVoice));
     WindowRef<TfrmShort> shortcuts(frmShort, std::make_unique<TfrmShort>());
     WindowRef<TfrmInfo> info(frmInfo, std::make_unique<TfrmInfo>());
     WindowRef<TfrmSetShort> settingsShortcuts(frmSetShort, std::make_unique<TfrmSetShort>());
@@ -73,16 +75,18 @@ int RunWindows(const LoopStarting& loopStarting) {
 }
 
 int RunApplication(int& argc, char** argv, const LoopStarting& loopStarting) {
-    TApplication application(argc, argv);
+    QtDialogs dialogs;
+    TApplication application(argc, argv, dialogs);
+    const TEnvironment environment(QCoreApplication::applicationDirPath(), dialogs);
     try {
-        ChooseFilesLayout();
+        ChooseFilesLayout(environment.ProgramFolder());
     } catch (const Exception& error) {
         // Before any window: said where a terminal sees it, and in a box for a start from a menu.
         std::fprintf(stderr, "tarvesk: %s\n", qPrintable(error.Message()));
-        Dialogs().ReportError(error.Message());
+        dialogs.ReportError(error.Message());
         return 1;
     }
-    return RunWindows(loopStarting);
+    return RunWindows(environment, loopStarting);
 }
 
 } // namespace tarvesk

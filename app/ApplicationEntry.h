@@ -2,6 +2,8 @@
 // shutdown through the windows' destruction.
 #pragma once
 
+#include "gui/Environment.h"
+
 #include <functional>
 
 namespace tarvesk {
@@ -13,8 +15,9 @@ using LoopStarting = std::function<void()>;
 // The whole program; returns its exit status.
 int RunApplication(int& argc, char** argv, const LoopStarting& loopStarting = {});
 
-// The same on an application object that already exists: creates the windows, runs the loop
-// until the main window is closed or the application is asked to end, and destroys them.
-int RunWindows(const LoopStarting& loopStarting = {});
+// The same on an application object that already exists, with the settings folder chosen:
+// creates the windows in that environment, runs the loop until the main window is closed or the
+// application is asked to end, and destroys them.
+int RunWindows(const TEnvironment& environment, const LoopStarting& loopStarting = {});
 
 } // namespace tarvesk

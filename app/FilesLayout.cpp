@@ -1,7 +1,7 @@
 #include "FilesLayout.h"
 
-#include "core/Application.h"
 #include "core/Errors.h"
+#include "core/Folders.h"
 #include "tools/Installation.h"
 
 #include <QDir>
@@ -61,9 +61,11 @@ bool PrepareUserFolder(const QString& folder, const QString& dictionary) {
     return true;
 }
 
-void ChooseFilesLayout(const QString& dictionary) {
-    if (QFileInfo::exists(ExecutableDir() + kSettings))
+void ChooseFilesLayout(const QString& programFolder, const QString& dictionary) {
+    if (QFileInfo::exists(WithSeparator(programFolder) + kSettings)) {
+        SetSettingsDir(programFolder);
         return;
+    }
     const QString folder = UserFolder();
     const bool made = PrepareUserFolder(folder, dictionary);
     if (!QDir::setCurrent(folder))

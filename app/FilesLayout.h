@@ -20,9 +20,11 @@ QString UserFolder();
 // never made beside an existing intern.data (EFCreateError). True when settings.ini was made.
 bool PrepareUserFolder(const QString& folder, const QString& dictionary);
 
-// Chooses the layout before the windows exist. In the user's folder it becomes the settings
-// folder and the working folder, so that intern.data and a relative dictionary name are found
-// there; the first start says so in one line on standard error.
-void ChooseFilesLayout(const QString& dictionary = SystemDictionary());
+// Chooses the layout before the windows exist and makes its folder the settings folder: the
+// program's folder when settings.ini is there, else the user's folder, which then also becomes
+// the working folder, so that intern.data and a relative dictionary name are found there; the
+// first start says so in one line on standard error.
+void ChooseFilesLayout(const QString& programFolder,
+                       const QString& dictionary = SystemDictionary());
 
 } // namespace tarvesk

@@ -3,12 +3,14 @@
 #include "config/IniFile.h"
 #include "config/PasswordStore.h"
 #include "config/U_Set.h"
-#include "core/Accessibility.h"
-#include "core/Application.h"
-#include "core/Dialogs.h"
+#include "core/Folders.h"
 #include "core/IntConv.h"
 #include "core/SafeFile.h"
 #include "core/Win1252.h"
+#include "gui/Accessibility.h"
+#include "gui/Application.h"
+#include "gui/Dialogs.h"
+#include "gui/Windows.h"
 #include "help/U_Info.h"
 #include "help/U_Shortcuts.h"
 
@@ -32,8 +34,6 @@ namespace tarvesk {
 TfrmWort* frmWort = nullptr;
 
 namespace {
-
-bool g_bigSizeActive = true;
 
 // The layout values the switch works from.
 constexpr int kEngTop = 8;
@@ -112,42 +112,7 @@ void Wait100ms() {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
-QString CaptionHtml(const QString& caption) {
-    QString html;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        QChar c = caption.at(i);
-        if (c == u'&' && i + 1 < caption.size()) {
-            c = caption.at(++i);
-            if (c != u'&') {
-                html += QStringLiteral("<u>") + QString(c).toHtmlEscaped() + QStringLiteral("</u>");
-                continue;
-            }
-        }
-        html += QString(c).toHtmlEscaped();
-    }
-    return html;
-}
-
 } // namespace
-
-bool BigSizeActive() {
-    return g_bigSizeActive;
-}
-
-void ResetBigSizeActiveForTesting() {
-    g_bigSizeActive = true;
-}
-
-void ShowWindow(QWidget* window) {
-    if (!window)
-        return;
-    if (window->isMinimized())
-        window->showNormal();
-    else
-        window->show();
-    window->raise();
-    window->activateWindow();
-}
 
 TCaptionLabel::TCaptionLabel(const QString& caption, QWidget* parent)
     : QLabel(parent), caption_(caption) {
@@ -156,15 +121,11 @@ TCaptionLabel::TCaptionLabel(const QString& caption, QWidget* parent)
 }
 
 QString TCaptionLabel::ShownText() const {
-    QString shown = caption_;
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        if (shown.at(i) == u'&')
-            shown.remove(i, 1);
-    }
-    return shown;
+    return ShownCaption(caption_);
 }
 
-TfrmWort::TfrmWort(QWidget* parent) : QMainWindow(parent) {
+TfrmWort::TfrmWort(const TEnvironment& Environment, QWidget* parent)
+    : QMainWindow(parent), SpeechVoice(Environment.NewVoice()), env_(Environment) {
     // Without it the fallback font is wider and clips the designed layout.
     RegisterTahoma();
     setObjectName(QStringLiteral("frmWort"));
@@ -298,7 +259,7 @@ void TfrmWort::BuildMenu() {
 
     auto guarded = [this](QAction* action, void (TfrmWort::*handler)()) {
         connect(action, &QAction::triggered, this,
-                [this, handler] { Guarded([&] { (this->*handler)(); }); });
+                [this, handler] { Guarded(env_.Dialogs(), [&] { (this->*handler)(); }); });
     };
     guarded(itmShort, &TfrmWort::itmShortClick);
     guarded(itmSet, &TfrmWort::itmSetClick);
@@ -359,7 +320,8 @@ void TfrmWort::WireEvents() {
 
     new MenuKeysFirst(*this, {itmShort, itmSet, itmInfo, itmblind1, itmblind2});
     new KeyPreview(
-        *this, [this](std::uint16_t key, TShiftState shift) { FormKeyDown(key, shift); },
+        *this, env_.Dialogs(),
+        [this](std::uint16_t key, TShiftState shift) { FormKeyDown(key, shift); },
         // The window's own Alt commands beat the menu bar's access letters.
         [](std::uint16_t key, TShiftState shift) {
             if (shift == TShiftState(ShiftFlag::Alt))
@@ -399,24 +361,24 @@ bool TfrmWort::eventFilter(QObject* watched, QEvent* event) {
     } else if (field != fieldKeys_.end() && type == QEvent::FocusOut) {
         field->second.Forget();
     } else if (type == QEvent::FocusIn && (watched == mmoEng || watched == mmoDeu)) {
-        Guarded([&] { mmoEngEnter(watched); });
+        Guarded(env_.Dialogs(), [&] { mmoEngEnter(watched); });
     }
     return false;
 }
 
 void TfrmWort::FieldKeyUp(QObject* field, std::uint16_t Key, TShiftState Shift) {
     if (field == edtEng)
-        Guarded([&] { edtEngKeyUp(Key, Shift); });
+        Guarded(env_.Dialogs(), [&] { edtEngKeyUp(Key, Shift); });
     else if (field == edtV1)
-        Guarded([&] { edtV1KeyUp(Key, Shift); });
+        Guarded(env_.Dialogs(), [&] { edtV1KeyUp(Key, Shift); });
     else
-        Guarded([&] { edtDeuKeyUp(Key, Shift); });
+        Guarded(env_.Dialogs(), [&] { edtDeuKeyUp(Key, Shift); });
 }
 
 void TfrmWort::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     ApplyOuterSizeWithFrame();
-    Guarded([this] { FormResize(); });
+    Guarded(env_.Dialogs(), [this] { FormResize(); });
 }
 
 // Framing a mapped window moves it into the frame.
@@ -465,7 +427,7 @@ void TfrmWort::ApplyOuterSizeWithFrame() {
 }
 
 TLookupFields TfrmWort::Fields() {
-    return {*edtEng, *mmoEng, *edtDeu, *mmoDeu, *edtV1, *edtV2, *edtV3, *edtV4};
+    return {*edtEng, *mmoEng, *edtDeu, *mmoDeu, *edtV1, *edtV2, *edtV3, *edtV4, env_.Dialogs()};
 }
 
 void TfrmWort::edtEngKeyUp(std::uint16_t Key, TShiftState Shift) {
@@ -495,7 +457,7 @@ void TfrmWort::FormResize() {
     for (QWidget* control : std::initializer_list<QWidget*>{mmoEng, mmoDeu, edtV4})
         control->resize(W - control->x() - 5, control->height());
 
-    const bool big = g_bigSizeActive;
+    const bool big = BigSizeActive_;
     const int verbRow = big ? -90 : -85;
     const int verbEquals = big ? -96 : -81;
     const int germanRow = big ? -250 : -200;
@@ -509,7 +471,7 @@ void TfrmWort::FormResize() {
 }
 
 void TfrmWort::ToggleBigSize() {
-    if (g_bigSizeActive) {
+    if (BigSizeActive_) {
         Speak(SpeechVoice, QStringLiteral("Smaller Size set"));
         SetLabelFont(*lblEng, kSmallLabelFont);
         lblEng->move(8, kEngTop / 2);
@@ -585,9 +547,9 @@ void TfrmWort::ToggleBigSize() {
         SetOuterWidth(1015);
         SetOuterHeight(420);
     }
-    g_bigSizeActive = !g_bigSizeActive;
+    BigSizeActive_ = !BigSizeActive_;
     TIniFile(SettingsFileName())
-        .WriteFlag(QStringLiteral("General"), QStringLiteral("BigSize"), g_bigSizeActive);
+        .WriteFlag(QStringLiteral("General"), QStringLiteral("BigSize"), BigSizeActive_);
     FormResize();
 }
 
@@ -679,7 +641,7 @@ QSize ScreenSize() {
 // second wrong password the dictionary has said all there is to say.
 class TerminateWatch final : public IDialogs {
 public:
-    explicit TerminateWatch(IDialogs& inner) : inner_(inner), scope_(*this) {}
+    explicit TerminateWatch(IDialogs& inner) : inner_(inner) {}
     bool Requested() const { return requested_; }
 
     void ShowMessage(const QString& text) override { inner_.ShowMessage(text); }
@@ -695,13 +657,12 @@ public:
 
 private:
     IDialogs& inner_;
-    DialogsScope scope_;
     bool requested_ = false;
 };
 
-void StopStartup(const QString& message) {
-    Dialogs().ShowMessage(message);
-    Dialogs().RequestTerminate();
+void StopStartup(IDialogs& dialogs, const QString& message) {
+    dialogs.ShowMessage(message);
+    dialogs.RequestTerminate();
 }
 
 QString ConnectionError(const QString& what, const Exception& error) {
@@ -720,7 +681,8 @@ void TfrmWort::FormCreate() {
     };
     for (const auto& [path, shown] : required) {
         if (!FileExists(path)) {
-            StopStartup(QStringLiteral("Datei nicht gefunden: ") + shown + kClosing);
+            StopStartup(env_.Dialogs(),
+                        QStringLiteral("Datei nicht gefunden: ") + shown + kClosing);
             return;
         }
     }
@@ -738,7 +700,7 @@ void TfrmWort::FormCreate() {
     SetOuterWidth(screen.width());
 
     // What saves and installations cut short left beside settings.ini and the store.
-    detail::RemoveLeftovers(QFile::encodeName(ExecutableDir()));
+    detail::RemoveLeftovers(QFile::encodeName(SettingsDir()));
     detail::RemoveLeftovers(QByteArrayLiteral("."));
 
     const TIniFile settings(SettingsFileName());
@@ -750,7 +712,7 @@ void TfrmWort::FormCreate() {
                       .toUpper();
     } catch (const EIniFileException& error) {
         // Running on defaults would let the next write store them over the user's settings.
-        StopStartup(error.Message() + kClosing);
+        StopStartup(env_.Dialogs(), error.Message() + kClosing);
         return;
     }
     if (!settings.ReadFlag(kGeneral, QStringLiteral("BigSize"), true))
@@ -762,16 +724,17 @@ void TfrmWort::FormCreate() {
         const QString fileName = settings.ReadValue(
             QStringLiteral("Access"), QStringLiteral("Database"), QStringLiteral("dict.mdb"));
         if (!FileExists(fileName)) {
-            StopStartup(QStringLiteral("Datenbank nicht gefunden: ") + fileName + kClosing);
+            StopStartup(env_.Dialogs(),
+                        QStringLiteral("Datenbank nicht gefunden: ") + fileName + kClosing);
             return;
         }
         const QString password = DecodeWin1252(ReadStoredPassword(store, TBackend::Access));
-        TerminateWatch watch(Dialogs());
+        TerminateWatch watch(env_.Dialogs());
         try {
-            Abfrage = TSQLAbfrage::CreateAccess(password, fileName);
+            Abfrage = TSQLAbfrage::CreateAccess(password, fileName, watch);
         } catch (const Exception& error) {
             if (!watch.Requested()) {
-                Dialogs().ShowMessage(ConnectionError(
+                env_.Dialogs().ShowMessage(ConnectionError(
                     QStringLiteral("Fehler beim Herstellen einer Verbindung zur Datenbank: "),
                     error));
             }
@@ -789,7 +752,7 @@ void TfrmWort::FormCreate() {
         try {
             Abfrage = TSQLAbfrage::CreateMySQL(user, password, database, host);
         } catch (const Exception& error) {
-            Dialogs().ShowMessage(ConnectionError(
+            env_.Dialogs().ShowMessage(ConnectionError(
                 QStringLiteral("Fehler beim Herstellen einer Verbindung zum Server: "), error));
             return;
         }

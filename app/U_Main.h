@@ -7,8 +7,9 @@
 // mapped (the offscreen platform reports 2 pixels a side once shown, also not counted).
 #pragma once
 
-#include "core/Keys.h"
 #include "dictionary/TSQLAbfragen.h"
+#include "gui/Environment.h"
+#include "gui/Keys.h"
 #include "lookup/FieldKeys.h"
 #include "lookup/Lookup.h"
 #include "lookup/Memo.h"
@@ -43,7 +44,8 @@ private:
 class TfrmWort final : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TfrmWort(QWidget* parent = nullptr);
+    // The environment must outlive the window.
+    explicit TfrmWort(const TEnvironment& Environment, QWidget* parent = nullptr);
     ~TfrmWort() override;
 
     // The English row.
@@ -76,6 +78,10 @@ public:
     std::unique_ptr<TSQLAbfrage> Abfrage;
     // The voice; empty until it is created.
     TSpeechVoice SpeechVoice;
+
+    // True while the large-print layout is in force; true as the program starts, whatever is
+    // stored, since the window is made once per run.
+    bool BigSizeActive() const { return BigSizeActive_; }
 
     // The start-up: the data files, the settings, the dictionary, the window's geometry and the
     // voice. A missing file or a failed connection is told to the user and stops it; any other
@@ -131,18 +137,13 @@ private:
     // reports the frame, the last one is set again with the frame counted.
     void ApplyOuterSizeWithFrame();
 
+    const TEnvironment& env_;
+    bool BigSizeActive_ = true;
+
     // The height mmoDeu takes in the large layout, fixed by the first switch to it.
     int mmoDeuLargeHeight_ = 0;
     std::optional<QSize> outerWithoutFrame_;
 };
-
-// True while the large-print layout is in force; true at program start.
-bool BigSizeActive();
-// Back to the value at program start (tests make one window after another).
-void ResetBigSizeActiveForTesting();
-
-// Shows a window without making it modal; a visible one is brought to the front.
-void ShowWindow(QWidget* window);
 
 extern TfrmWort* frmWort;
 

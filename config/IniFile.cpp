@@ -1,8 +1,8 @@
 #include "IniFile.h"
 
 #include "IniText.h"
-#include "core/Application.h"
 #include "core/Errors.h"
+#include "core/Folders.h"
 #include "core/IntConv.h"
 #include "core/SafeFile.h"
 #include "core/Win1252.h"

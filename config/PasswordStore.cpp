@@ -1,7 +1,7 @@
 #include "PasswordStore.h"
 
-#include "core/Application.h"
 #include "core/Errors.h"
+#include "core/Folders.h"
 #include "core/SafeFile.h"
 #include "xtea.h"
 

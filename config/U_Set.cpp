@@ -3,10 +3,11 @@
 #include "IniFile.h"
 #include "IniText.h"
 #include "PasswordStore.h"
-#include "core/Accessibility.h"
-#include "core/Dialogs.h"
 #include "core/IntConv.h"
 #include "core/Win1252.h"
+#include "gui/Accessibility.h"
+#include "gui/Dialogs.h"
+#include "gui/Windows.h"
 #include "help/U_Set_Shortcuts.h"
 
 #include <QKeyEvent>
@@ -48,16 +49,6 @@ public:
         return {QStyledItemDelegate::sizeHint(option, index).width(), kListItemHeight};
     }
 };
-
-// The letter after "&" shows underlined; the labels are bound to no control.
-QString CaptionMarkup(const QString& caption) {
-    const qsizetype marker = caption.indexOf(u'&');
-    if (marker < 0 || marker + 1 >= caption.size())
-        return caption.toHtmlEscaped();
-    return caption.first(marker).toHtmlEscaped() + QStringLiteral("<u>") +
-           caption.mid(marker + 1, 1).toHtmlEscaped() + QStringLiteral("</u>") +
-           caption.sliced(marker + 2).toHtmlEscaped();
-}
 
 // The copies of the stored texts in settings.ini. A stored text may hold any byte, and the file
 // loses some (a zero byte, a line end, blanks at either end, enclosing quotes): such a text is
@@ -168,7 +159,8 @@ QString SelectedEntryText(const QComboBox& list) {
 
 } // namespace
 
-TfrmSet::TfrmSet(TSpeechVoice& voice, QWidget* parent) : QMainWindow(parent), voice_(voice) {
+TfrmSet::TfrmSet(const TEnvironment& environment, TSpeechVoice& voice, QWidget* parent)
+    : QMainWindow(parent), env_(environment), voice_(voice) {
     setObjectName(QStringLiteral("frmSet"));
     setWindowTitle(QStringLiteral("Einstellungen"));
     // Closing only hides it; the main window alone ends the program.
@@ -198,7 +190,7 @@ void TfrmSet::BuildControls() {
         auto* l = new QLabel(client);
         l->setObjectName(QString::fromLatin1(name));
         l->setTextFormat(Qt::RichText);
-        l->setText(CaptionMarkup(QString::fromLatin1(caption)));
+        l->setText(CaptionHtml(QString::fromLatin1(caption)));
         // The designed width fits the designed font only; a label sizes itself to its text.
         l->move(place);
         l->adjustSize();
@@ -327,7 +319,7 @@ void TfrmSet::WireEvents() {
     // This window's menu keys are taken before any other window's application-wide shortcuts
     // can claim them, so Ctrl+S here is this window's save.
     new KeyPreview(
-        *this,
+        *this, env_.Dialogs(),
         [this](std::uint16_t key, TShiftState shift) {
             if (QAction* item = MenuItemFor(key, shift))
                 item->trigger();
@@ -343,7 +335,7 @@ void TfrmSet::WireEvents() {
         control->installEventFilter(this);
 
     auto guarded = [this](auto* sender, auto signal, auto work) {
-        connect(sender, signal, this, [work] { Guarded(work); });
+        connect(sender, signal, this, [this, work] { Guarded(env_.Dialogs(), work); });
     };
     guarded(Button1, &QPushButton::clicked, [this] { Button1Click(); });
     guarded(Button2, &QPushButton::clicked, [this] { Button2Click(); });
@@ -386,7 +378,7 @@ void TfrmSet::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // A spontaneous show is the window system restoring a minimised window, not a showing.
     if (!event->spontaneous())
-        Guarded([this] { FormShow(); });
+        Guarded(env_.Dialogs(), [this] { FormShow(); });
 }
 
 bool TfrmSet::eventFilter(QObject* watched, QEvent* event) {
@@ -395,7 +387,7 @@ bool TfrmSet::eventFilter(QObject* watched, QEvent* event) {
     const auto& key = static_cast<const QKeyEvent&>(*event);
     const TShiftState shift = ShiftStateOf(key);
     if (watched != cmbVoice)
-        Guarded([&] { edtUserKeyDown(watched, VirtualKey(key), shift); });
+        Guarded(env_.Dialogs(), [&] { edtUserKeyDown(watched, VirtualKey(key), shift); });
     return false;
 }
 
@@ -480,15 +472,7 @@ void TfrmSet::Button1Click() {
 }
 
 void TfrmSet::Button2Click() {
-    QWidget* list = frmSetShort;
-    if (!list)
-        return;
-    if (list->isMinimized())
-        list->showNormal();
-    else
-        list->show();
-    list->raise();
-    list->activateWindow();
+    ShowWindow(frmSetShort);
 }
 
 void TfrmSet::edtUserKeyDown(QObject* /*Sender*/, std::uint16_t Key, TShiftState /*Shift*/) {

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "core/Errors.h"
-#include "core/Keys.h"
+#include "gui/Environment.h"
+#include "gui/Keys.h"
 #include "speech/Speech.h"
 
 #include <QAction>
@@ -26,7 +27,8 @@ class TfrmSet final : public QMainWindow {
     Q_OBJECT
 public:
     // The voice is the main window's; the save applies the rate and the voice to it.
-    explicit TfrmSet(TSpeechVoice& voice, QWidget* parent = nullptr);
+    // The environment must outlive the window.
+    TfrmSet(const TEnvironment& environment, TSpeechVoice& voice, QWidget* parent = nullptr);
     ~TfrmSet() override;
 
     // Labels, in the order of creation; bound to no control, the window's key handler jumps.
@@ -106,6 +108,7 @@ private:
     void FocusControl(QWidget* control);
     QAction* MenuItemFor(std::uint16_t Key, TShiftState Shift) const;
 
+    const TEnvironment& env_;
     TSpeechVoice& voice_;
 };
 

@@ -8,6 +8,7 @@
 #include "FoldedIndex.h"
 #include "JetHeader.h"
 #include "Like.h"
+#include "PasswordPrompt.h"
 #include "core/Errors.h"
 
 #include <QFile>
@@ -35,8 +36,6 @@ constexpr std::size_t kBindSize = MDB_BIND_SIZE;
 constexpr int kOffsetMask = 0x1FFF;
 // From this size on the two translation tables are read on two threads.
 constexpr qint64 kParallelFileSize = 4 * 1024 * 1024;
-
-const QString kWrongPassword = QStringLiteral("Kein zulässiges Kennwort");
 
 QString MissingTableMessage(const QString& table) {
     return QStringLiteral("Das Microsoft Jet-Datenbankmodul findet die Eingabetabelle oder "
@@ -396,7 +395,7 @@ JetBackend::JetBackend(const QString& fileName, const QString& password, Provide
                            "verschlüsselte Access-Dateien können nicht gelesen werden.")
                 .arg(fileName));
     if (!header.password.isEmpty() && header.password != password)
-        throw EOleException(kWrongPassword);
+        throw EWrongPassword();
 
     handle_ = std::make_unique<Handle>(fileName);
     // A catalog cut short would hide tables instead of failing; reading it whole proves it.

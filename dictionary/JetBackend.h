@@ -20,7 +20,7 @@ public:
     enum class Provider { Jet4, Ace12 };
 
     // Opens the file read-only and reads the dictionary's tables. Raises EOleException, with
-    // "Kein zulässiges Kennwort" when `password` is not the file's database password.
+    // EWrongPassword when `password` is not the file's database password.
     JetBackend(const QString& fileName, const QString& password, Provider provider);
     ~JetBackend() override;
 

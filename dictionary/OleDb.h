@@ -32,7 +32,7 @@ struct ConnectionProperties {
 ConnectionProperties ParseConnectionString(const QString& connectionString);
 
 // Connects with the reader of the provider named in the string (or else `provider`). Raises
-// EOleException with "Kein zulässiges Kennwort" when the file's password is another.
+// EWrongPassword when the file's password is another.
 std::unique_ptr<Backend> ConnectOleDb(const QString& connectionString, const QString& provider);
 
 } // namespace tarvesk::detail

@@ -3,7 +3,6 @@
 #include "Backend.h"
 #include "MySqlBackend.h"
 #include "OleDb.h"
-#include "core/Dialogs.h"
 #include "core/Errors.h"
 
 namespace tarvesk {
@@ -29,8 +28,6 @@ constexpr StatementDef kEnglishComplete{
     u"SELECT EN_LOOKUP FROM [en-de] WHERE EN_LOOKUP LIKE :En_LOOKUP ;", u"EN_LOOKUP", 128};
 constexpr StatementDef kEnglishExact{
     u"SELECT EN_TRANS FROM [de-en] WHERE DE_LOOKUP like :EN_LOOKUP ;", u"EN_LOOKUP", 128};
-
-const QString kWrongPassword = QStringLiteral("Kein zulässiges Kennwort");
 
 void RequireColumns(std::span<QString> columns, std::size_t count) {
     if (columns.size() < count)
@@ -129,7 +126,8 @@ void TSQLAbfrage::GetEnglish(const QString& Word, TWordPairList& List, bool Comp
 }
 
 std::unique_ptr<TSQLAbfrage> TSQLAbfrage::CreateAccess(const QString& Password,
-                                                       const QString& FileName) {
+                                                       const QString& FileName,
+                                                       IPasswordPrompt& Prompt) {
     // The extension is everything after the first ".", searched from the start of the path.
     const qsizetype dot = FileName.indexOf(u'.');
     const QString extension = dot < 0 ? FileName : FileName.mid(dot + 1);
@@ -143,21 +141,19 @@ std::unique_ptr<TSQLAbfrage> TSQLAbfrage::CreateAccess(const QString& Password,
     std::unique_ptr<detail::Backend> connection;
     try {
         connection = detail::ConnectOleDb(connectionString, row->provider);
-    } catch (const EOleException& error) {
-        if (error.Message() != kWrongPassword)
-            throw;
+    } catch (const EWrongPassword&) {
         const QString entered =
-            Dialogs().InputPassword(QStringLiteral("Ungültiges Passwort!"),
-                                    QStringLiteral("Bitte geben Sie hier ein neues Passwort ein:"));
+            Prompt.InputPassword(QStringLiteral("Ungültiges Passwort!"),
+                                 QStringLiteral("Bitte geben Sie hier ein neues Passwort ein:"));
         connectionString = detail::ConnectionString(*row, FileName, entered);
         try {
             connection = detail::ConnectOleDb(connectionString, row->provider);
         } catch (const Exception&) {
-            Dialogs().ShowMessage(QStringLiteral("Wieder ungültiges Passwort!"));
-            Dialogs().RequestTerminate();
+            Prompt.ShowMessage(QStringLiteral("Wieder ungültiges Passwort!"));
+            Prompt.RequestTerminate();
             throw;
         }
-        Dialogs().ShowMessage(QStringLiteral("Speichern Sie das Passwort unter Einstellungen ab!"));
+        Prompt.ShowMessage(QStringLiteral("Speichern Sie das Passwort unter Einstellungen ab!"));
     }
     return std::unique_ptr<TSQLAbfrage>(new TSQLAbfrage(std::move(connection), TDBType::dbAccess));
 }

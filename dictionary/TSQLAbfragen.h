@@ -2,6 +2,8 @@
 // libmdb), a SQLite file, or a MySQL server.
 #pragma once
 
+#include "PasswordPrompt.h"
+
 #include <QString>
 #include <cstddef>
 #include <limits>
@@ -40,9 +42,9 @@ class Backend;
 class TSQLAbfrage {
 public:
     // Opens the Access (or SQLite) file; the provider follows the text after the first ".".
-    // A wrong Jet password starts the password prompt through the dialog seam.
-    static std::unique_ptr<TSQLAbfrage> CreateAccess(const QString& Password,
-                                                     const QString& FileName);
+    // A wrong Jet password asks the user once through `Prompt`.
+    static std::unique_ptr<TSQLAbfrage>
+    CreateAccess(const QString& Password, const QString& FileName, IPasswordPrompt& Prompt);
     static std::unique_ptr<TSQLAbfrage> CreateMySQL(const QString& User, const QString& Password,
                                                     const QString& Database, const QString& Host);
     ~TSQLAbfrage();

@@ -1,6 +1,6 @@
 #include "ShortcutWindow.h"
 
-#include "core/Application.h"
+#include "gui/Application.h"
 
 #include <QPalette>
 

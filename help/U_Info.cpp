@@ -1,6 +1,6 @@
 #include "U_Info.h"
 
-#include "core/Application.h"
+#include "gui/Application.h"
 
 #include <QPalette>
 

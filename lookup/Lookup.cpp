@@ -1,7 +1,5 @@
 #include "Lookup.h"
 
-#include "core/Dialogs.h"
-
 #include <QStringList>
 #include <algorithm>
 
@@ -70,8 +68,8 @@ constexpr std::size_t kVerbRows = 1;
 // then the lookup of the word the field holds. False after a failure, which the user has seen;
 // the handler then ends.
 template <typename Record>
-bool CompleteAndLookUp(QLineEdit& field, TSQLAbfrage* Abfrage, int Len, bool complete,
-                       Query<Record> completion, QString Record::*completedColumn,
+bool CompleteAndLookUp(IDialogs& dialogs, QLineEdit& field, TSQLAbfrage* Abfrage, int Len,
+                       bool complete, Query<Record> completion, QString Record::*completedColumn,
                        Query<Record> lookup, std::size_t lookupRows, std::vector<Record>& List) {
     try {
         if (complete) {
@@ -81,7 +79,7 @@ bool CompleteAndLookUp(QLineEdit& field, TSQLAbfrage* Abfrage, int Len, bool com
         }
         (Dictionary(Abfrage).*lookup)(field.text(), List, false, lookupRows);
     } catch (const Exception& error) {
-        ShowLookupError(error);
+        ShowLookupError(dialogs, error);
         return false;
     }
     return true;
@@ -89,9 +87,9 @@ bool CompleteAndLookUp(QLineEdit& field, TSQLAbfrage* Abfrage, int Len, bool com
 
 } // namespace
 
-void ShowLookupError(const Exception& Error) {
-    Dialogs().ShowMessage(QStringLiteral("Fehler bei Datenbankzugriff!\n") + Error.Message() +
-                          u'\n' + Error.ClassName());
+void ShowLookupError(IDialogs& Dialogs, const Exception& Error) {
+    Dialogs.ShowMessage(QStringLiteral("Fehler bei Datenbankzugriff!\n") + Error.Message() + u'\n' +
+                        Error.ClassName());
 }
 
 void edtEngKeyUp(const TLookupFields& Fields, TSQLAbfrage* Abfrage, std::uint16_t Key,
@@ -103,9 +101,9 @@ void edtEngKeyUp(const TLookupFields& Fields, TSQLAbfrage* Abfrage, std::uint16_
     const int Len = Fields.edtEng.text().size();
     Fields.mmoEng.Clear();
     TWordPairList List;
-    if (CompleteAndLookUp(Fields.edtEng, Abfrage, Len, Len > MinLength && Key != vk::Back,
-                          &TSQLAbfrage::GetEnglish, &TWordPair::English, &TSQLAbfrage::GetGerman,
-                          kMemoRows, List))
+    if (CompleteAndLookUp(Fields.Dialogs, Fields.edtEng, Abfrage, Len,
+                          Len > MinLength && Key != vk::Back, &TSQLAbfrage::GetEnglish,
+                          &TWordPair::English, &TSQLAbfrage::GetGerman, kMemoRows, List))
         ListEntries(Fields.mmoEng, List, &TWordPair::German);
 }
 
@@ -124,8 +122,9 @@ void edtDeuKeyUp(const TLookupFields& Fields, TSQLAbfrage* Abfrage, std::uint16_
         return;
     Fields.mmoDeu.Clear();
     TWordPairList List;
-    if (CompleteAndLookUp(Fields.edtDeu, Abfrage, Len, Key != vk::Back, &TSQLAbfrage::GetGerman,
-                          &TWordPair::German, &TSQLAbfrage::GetEnglish, kMemoRows, List))
+    if (CompleteAndLookUp(Fields.Dialogs, Fields.edtDeu, Abfrage, Len, Key != vk::Back,
+                          &TSQLAbfrage::GetGerman, &TWordPair::German, &TSQLAbfrage::GetEnglish,
+                          kMemoRows, List))
         ListEntries(Fields.mmoDeu, List, &TWordPair::English);
 }
 
@@ -139,9 +138,9 @@ void edtV1KeyUp(const TLookupFields& Fields, TSQLAbfrage* Abfrage, std::uint16_t
     Fields.edtV3.clear();
     Fields.edtV4.clear();
     TIrrVerbList List;
-    if (!CompleteAndLookUp(Fields.edtV1, Abfrage, Len, Len > MinLength && Key != vk::Back,
-                           &TSQLAbfrage::GetIrrVerbs, &TIrrVerb::Infinitive,
-                           &TSQLAbfrage::GetIrrVerbs, kVerbRows, List) ||
+    if (!CompleteAndLookUp(Fields.Dialogs, Fields.edtV1, Abfrage, Len,
+                           Len > MinLength && Key != vk::Back, &TSQLAbfrage::GetIrrVerbs,
+                           &TIrrVerb::Infinitive, &TSQLAbfrage::GetIrrVerbs, kVerbRows, List) ||
         List.empty())
         return;
     // As stored: the verb fields show ";" and trailing blanks unchanged.

@@ -4,8 +4,9 @@
 
 #include "Memo.h"
 #include "core/Errors.h"
-#include "core/Keys.h"
 #include "dictionary/TSQLAbfragen.h"
+#include "gui/Dialogs.h"
+#include "gui/Keys.h"
 
 #include <QLineEdit>
 #include <cstdint>
@@ -28,6 +29,8 @@ struct TLookupFields {
     QLineEdit& edtV2;
     QLineEdit& edtV3;
     QLineEdit& edtV4;
+    // Where a failed query is told.
+    IDialogs& Dialogs;
 };
 
 // Key-up handlers; Key is the Windows virtual-key code of the released key. Abfrage may be null.
@@ -41,6 +44,6 @@ void edtV1KeyUp(const TLookupFields& Fields, TSQLAbfrage* Abfrage, std::uint16_t
                 TShiftState Shift);
 
 // "Fehler bei Datenbankzugriff!", the message and the class name, on three lines.
-void ShowLookupError(const Exception& Error);
+void ShowLookupError(IDialogs& Dialogs, const Exception& Error);
 
 } // namespace tarvesk

@@ -2,16 +2,10 @@
 
 #include "EspeakEngine.h"
 #include "SpeechDispatcherEngine.h"
-#include "core/Dialogs.h"
 
 namespace tarvesk {
 
 namespace {
-
-SpeechEngineFactory& TestFactory() {
-    static SpeechEngineFactory factory;
-    return factory;
-}
 
 ISpeechEngine& EngineOf(TSpeechVoice& SpeechVoice) {
     if (SpeechVoice.IsEmpty())
@@ -21,12 +15,8 @@ ISpeechEngine& EngineOf(TSpeechVoice& SpeechVoice) {
 
 } // namespace
 
-void SetSpeechEngineFactoryForTesting(SpeechEngineFactory factory) {
-    TestFactory() = std::move(factory);
-}
-
 void CreateVoice(TSpeechVoice& SpeechVoice) {
-    if (const auto& factory = TestFactory()) {
+    if (const auto& factory = SpeechVoice.Engines()) {
         auto engine = factory();
         if (!engine)
             throw EOleSysError(QStringLiteral("Die Sprachausgabe kann nicht erzeugt werden."));
@@ -74,7 +64,7 @@ void Speak(TSpeechVoice& SpeechVoice, const QString& Text) noexcept {
         EngineOf(SpeechVoice).Speak(Text);
     } catch (...) {
         // Speech never reports in words: whatever failed, the user hears one beep.
-        Dialogs().Beep();
+        SpeechVoice.Beep();
     }
 }
 

@@ -28,19 +28,36 @@ public:
     virtual void SelectVoice(int index) = 0;
 };
 
-// The main window's voice field: empty until CreateVoice fills it.
+// Makes a speech engine; empty for the real ones (see CreateVoice).
+using SpeechEngineFactory = std::function<std::unique_ptr<ISpeechEngine>()>;
+// Gives the one beep with which a failed Speak tells the user.
+using Beeper = std::function<void()>;
+
+// The main window's voice field: empty until CreateVoice fills it, with the engines CreateVoice
+// makes and the beep Speak gives on a failure.
 class TSpeechVoice {
 public:
+    explicit TSpeechVoice(Beeper beep, SpeechEngineFactory engines = {})
+        : beep_(std::move(beep)), engines_(std::move(engines)) {}
+
     bool IsEmpty() const { return !engine_; }
     ISpeechEngine* Engine() const { return engine_.get(); }
     void Assign(std::unique_ptr<ISpeechEngine> engine) { engine_ = std::move(engine); }
+    const SpeechEngineFactory& Engines() const { return engines_; }
+    void Beep() const {
+        if (beep_)
+            beep_();
+    }
 
 private:
+    Beeper beep_;
+    SpeechEngineFactory engines_;
     std::unique_ptr<ISpeechEngine> engine_;
 };
 
-// Makes the voice object: the desktop's speech service when it answers and has an output module
-// that really speaks, espeak-ng otherwise.
+// Makes the voice object with the voice's own engine factory, or else the real engines: the
+// desktop's speech service when it answers and has an output module that really speaks,
+// espeak-ng otherwise.
 // Raises EOleSysError, whose text gives each engine's reason, when neither can be made.
 void CreateVoice(TSpeechVoice& SpeechVoice);
 void SetRate(TSpeechVoice& SpeechVoice, std::int32_t Rate);
@@ -49,9 +66,5 @@ QStringList VoiceDescriptions(TSpeechVoice& SpeechVoice);
 void SelectVoice(TSpeechVoice& SpeechVoice, const QString& Description);
 // Never raises: an empty text sends nothing, any failure gives one beep.
 void Speak(TSpeechVoice& SpeechVoice, const QString& Text) noexcept;
-
-// Replaces the engines CreateVoice makes (tests); an empty function restores the real ones.
-using SpeechEngineFactory = std::function<std::unique_ptr<ISpeechEngine>()>;
-void SetSpeechEngineFactoryForTesting(SpeechEngineFactory factory);
 
 } // namespace tarvesk

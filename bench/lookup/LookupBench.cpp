@@ -116,7 +116,8 @@ int RunBackend(const QString& name, const QString& target, const QString& wordsF
         abfrage = TSQLAbfrage::CreateMySQL(parts.value(0), parts.value(1), parts.value(2),
                                            parts.value(3));
     } else {
-        abfrage = TSQLAbfrage::CreateAccess("", target);
+        TUnattendedPasswordPrompt unattended;
+        abfrage = TSQLAbfrage::CreateAccess("", target, unattended);
     }
     const double openMs = Ms(Clock::now() - opening);
 

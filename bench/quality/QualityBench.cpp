@@ -174,7 +174,8 @@ int Main(int argc, char** argv) {
         std::printf("Dictionary built from %s: en-de %zu rows, de-en %zu rows\n", qPrintable(ding),
                     rows.enDe.size(), rows.deEn.size());
     }
-    const auto abfrage = TSQLAbfrage::CreateAccess("", dictionary);
+    TUnattendedPasswordPrompt unattended;
+    const auto abfrage = TSQLAbfrage::CreateAccess("", dictionary, unattended);
     const QDir words(parser.value("words"));
     const bool misses = parser.isSet("misses");
     Measure(*abfrage, words.filePath("words-en.tsv"), true, misses);

@@ -127,12 +127,17 @@ void MeasureServiceList() {
                 list.names.size(), Microseconds(timer) / 1000.0);
 }
 
+// A failed Speak beeps in the program; here it is said, since it spoils the measurement.
+void SayBeep() {
+    std::fputs("speech_bench: a text was not spoken (the program would beep)\n", stderr);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--pick") == 0) {
-        TSpeechVoice voice;
+        TSpeechVoice voice(SayBeep);
         try {
             CreateVoice(voice);
             std::printf("CreateVoice here picks: %s\n",
@@ -147,13 +152,13 @@ int main(int argc, char** argv) {
     testing::NullSink sink;
     {
         testing::SpeechService service;
-        TSpeechVoice voice;
+        TSpeechVoice voice(SayBeep);
         voice.Assign(SpeechDispatcherEngine::Connect());
         SetRate(voice, 0);
         Measure("speech-dispatcher", voice, sink);
         MeasureServiceList();
     }
-    TSpeechVoice voice;
+    TSpeechVoice voice(SayBeep);
     voice.Assign(std::make_unique<EspeakEngine>(EspeakEngine::Output::Playback));
     SetRate(voice, 0);
     Measure("espeak-ng", voice, sink);

@@ -184,7 +184,8 @@ double MeasureBackend(const QString& name, const Place& place, int runs) {
 int CreateVoiceOnce() {
     QElapsedTimer timer;
     timer.start();
-    TSpeechVoice voice;
+    // Speak is not called here: nothing would beep.
+    TSpeechVoice voice([] {});
     try {
         CreateVoice(voice);
     } catch (const Exception& error) {

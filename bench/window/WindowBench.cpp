@@ -7,7 +7,7 @@
 // Without a dictionary it is built first from Debian's Ding word list; the words given replace
 // the wildcard words.
 #include "app/U_Main.h"
-#include "core/Application.h"
+#include "gui/Application.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tools/DictionaryWriter.h"
 #include "tools/DingReader.h"
@@ -107,14 +107,15 @@ void Print(const char* label, const std::vector<double>& times) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication app(argc, argv);
-    RegisterTahoma();
     testing::ScriptedDialogs dialogs;
+    TApplication app(argc, argv, dialogs);
+    RegisterTahoma();
     QTemporaryDir dir;
+    const TEnvironment environment = dialogs.Environment(QCoreApplication::applicationDirPath());
     try {
         const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : BuildDictionary(dir);
-        TfrmWort form;
-        form.Abfrage = TSQLAbfrage::CreateAccess(QString(), file);
+        TfrmWort form(environment);
+        form.Abfrage = TSQLAbfrage::CreateAccess(QString(), file, dialogs);
         form.show();
         form.activateWindow();
         if (!QTest::qWaitForWindowActive(&form))

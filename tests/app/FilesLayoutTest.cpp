@@ -3,8 +3,8 @@
 #include "app/FilesLayout.h"
 #include "config/IniFile.h"
 #include "config/PasswordStore.h"
-#include "core/Application.h"
 #include "core/Errors.h"
+#include "core/Folders.h"
 #include "tools/Installation.h"
 
 #include <QDir>
@@ -169,13 +169,11 @@ void FilesLayoutTest::portableLayoutStaysAsItIs() {
     const EnvScope xdg("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     const QString previous = QDir::currentPath();
     const auto restore = qScopeGuard([&] {
-        SetExecutableDirForTesting(QString());
         SetSettingsDir(QString());
         QDir::setCurrent(previous);
     });
-    SetExecutableDirForTesting(program.path());
     QVERIFY(QDir::setCurrent(working.path()));
-    ChooseFilesLayout(kDictionary);
+    ChooseFilesLayout(program.path(), kDictionary);
     QCOMPARE(QDir::currentPath(), QDir(working.path()).canonicalPath());
     QCOMPARE(SettingsFileName(), program.filePath(QStringLiteral("settings.ini")));
     QVERIFY(QDir(config.path()).isEmpty());

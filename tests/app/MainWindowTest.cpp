@@ -4,6 +4,8 @@
 #include "WindowDriver.h"
 #include "config/IniFile.h"
 #include "config/U_Set.h"
+#include "gui/Application.h"
+#include "gui/Windows.h"
 #include "help/U_Info.h"
 #include "help/U_Shortcuts.h"
 
@@ -43,7 +45,9 @@ QWidget* Focused() {
 // The settings window of one main window, as the application entry makes it.
 class SettingsWindow {
 public:
-    explicit SettingsWindow(TfrmWort& form) { frmSet = new TfrmSet(form.SpeechVoice); }
+    explicit SettingsWindow(WindowFixture& fx) {
+        frmSet = new TfrmSet(fx.environment, fx.form->SpeechVoice);
+    }
     ~SettingsWindow() {
         delete frmSet;
         frmSet = nullptr;
@@ -254,9 +258,9 @@ void MainWindowTest::switchToSmallAndBack() {
     WindowFixture fx;
     QVERIFY(fx.Show());
     TfrmWort& form = *fx.form;
-    QVERIFY(BigSizeActive());
+    QVERIFY(fx.form->BigSizeActive());
     QTest::keyClick(fx.Window(), Qt::Key_G, Qt::AltModifier);
-    QVERIFY(!BigSizeActive());
+    QVERIFY(!fx.form->BigSizeActive());
     QCOMPARE(form.size(), QSize(650, 350));
     CheckFitted(form, {470, 144, 265, 269, 150, 141});
     // Every cell of the small layout that the resize rule leaves alone.
@@ -289,7 +293,7 @@ void MainWindowTest::switchToSmallAndBack() {
     QVERIFY(form.edtEng->height() < 37);
 
     QTest::keyClick(fx.Window(), Qt::Key_G, Qt::AltModifier);
-    QVERIFY(BigSizeActive());
+    QVERIFY(fx.form->BigSizeActive());
     QCOMPARE(form.size(), QSize(1015, 420));
     CheckFitted(form, {685, 218, 330, 324, 170, 157});
     QCOMPARE(form.lblEng->pos(), QPoint(8, 8));
@@ -366,7 +370,7 @@ void MainWindowTest::announcementWithoutVoiceBeeps() {
     fx.form->SpeechVoice.Assign(nullptr);
     fx.form->ToggleBigSize();
     QCOMPARE(fx.dialogs.Beeps(), 1);
-    QVERIFY(!BigSizeActive());
+    QVERIFY(!fx.form->BigSizeActive());
     QCOMPARE(fx.form->size(), QSize(650, 350));
 }
 
@@ -378,7 +382,7 @@ void MainWindowTest::failedSettingsWriteSkipsTheResize() {
     TfrmWort& form = *fx.form;
     QTest::keyClick(fx.Window(), Qt::Key_G, Qt::AltModifier);
     QCOMPARE(fx.dialogs.Errors().size(), 1);
-    QVERIFY(!BigSizeActive());
+    QVERIFY(!fx.form->BigSizeActive());
     QCOMPARE(form.size(), QSize(650, 350));
     // The new size was fitted while the large mode was still in force; the last fitting, with
     // the small mode, did not run.
@@ -415,7 +419,7 @@ void MainWindowTest::altCommands() {
     frmShort->hide();
     frmInfo->hide();
     WindowFixture fx;
-    SettingsWindow settings(*fx.form);
+    SettingsWindow settings(fx);
     QVERIFY(fx.Show());
     fx.form->mmoDeu->setFocus();
     QTest::keyClick(fx.Window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -433,7 +437,7 @@ void MainWindowTest::altCommands() {
         QCOMPARE(Focused(), fx.form->edtEng);
     }
     QVERIFY(fx.Spoken().isEmpty());
-    QVERIFY(BigSizeActive());
+    QVERIFY(fx.form->BigSizeActive());
 }
 
 void MainWindowTest::otherModifiersDoNothing_data() {
@@ -457,13 +461,13 @@ void MainWindowTest::otherModifiersDoNothing() {
     frmShort->hide();
     frmInfo->hide();
     WindowFixture fx;
-    SettingsWindow settings(*fx.form);
+    SettingsWindow settings(fx);
     QVERIFY(fx.Show());
     fx.form->edtEng->setText(QStringLiteral("house"));
     fx.form->mmoDeu->setFocus();
     QTest::keyClick(fx.Window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(Focused(), fx.form->mmoDeu);
-    QVERIFY(BigSizeActive());
+    QVERIFY(fx.form->BigSizeActive());
     QVERIFY(fx.Spoken().isEmpty());
     QVERIFY(!frmShort->isVisible());
     QVERIFY(!frmInfo->isVisible());
@@ -532,7 +536,7 @@ void MainWindowTest::menuShortcutsFromAnyControl() {
     QVERIFY(frmInfo->isVisible());
     frmInfo->hide();
 
-    SettingsWindow settings(form);
+    SettingsWindow settings(fx);
     fx.form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(fx.form.get()));
     QTest::keyClick(fx.Window(), Qt::Key_T, Qt::ControlModifier);
@@ -544,7 +548,7 @@ void MainWindowTest::menuShortcutsFromAnyControl() {
 
 void MainWindowTest::menuShortcutsFromAnotherWindow() {
     WindowFixture fx;
-    SettingsWindow settings(*fx.form);
+    SettingsWindow settings(fx);
     QVERIFY(fx.Show());
     frmInfo->hide();
     ShowWindow(frmSet);
@@ -589,7 +593,7 @@ public:
 // though the control claims the key; the settings window keeps its own Ctrl+S.
 void MainWindowTest::menuKeysWinOverEveryControl() {
     WindowFixture fx;
-    SettingsWindow settings(*fx.form);
+    SettingsWindow settings(fx);
     QVERIFY(fx.Show());
     TfrmWort& form = *fx.form;
     ControlsClaimKeys claims;
@@ -665,7 +669,7 @@ void MainWindowTest::menuKeysWinOverEveryControl() {
 
 void MainWindowTest::shownWindowIsBroughtToFront() {
     WindowFixture fx;
-    SettingsWindow settings(*fx.form);
+    SettingsWindow settings(fx);
     QVERIFY(fx.Show());
     for (auto [letter, window] : {std::pair{Qt::Key_C, static_cast<QWidget*>(frmShort)},
                                   std::pair{Qt::Key_T, static_cast<QWidget*>(frmSet)}}) {
@@ -727,7 +731,8 @@ void MainWindowTest::accessibleNamesAndText() {
 }
 
 int main(int argc, char** argv) {
-    TApplication app(argc, argv);
+    tarvesk::testing::ScriptedDialogs escaped;
+    TApplication app(argc, argv, escaped);
     MainWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -7,8 +7,10 @@
 #include "config/IniFile.h"
 #include "config/PasswordStore.h"
 #include "config/U_Set.h"
-#include "core/Application.h"
+#include "core/Folders.h"
 #include "core/Win1252.h"
+#include "gui/Application.h"
+#include "gui/Windows.h"
 #include "help/U_Info.h"
 #include "help/U_Set_Shortcuts.h"
 #include "help/U_Shortcuts.h"
@@ -90,9 +92,8 @@ QString Closing(const QString& text) {
 class Installation {
 public:
     Installation() : previousDir_(QDir::currentPath()) {
-        ResetBigSizeActiveForTesting();
         QDir::setCurrent(dir.path());
-        SetExecutableDirForTesting(dir.path());
+        SetSettingsDir(dir.path());
         QFile key(Path(QStringLiteral("cipher.key")));
         if (!key.open(QIODevice::WriteOnly) || key.write("Schluessel-fuer-Tests!") < 0)
             qFatal("cannot write cipher.key");
@@ -100,20 +101,12 @@ public:
         StorePasswords(QString(), QString());
         Set(QStringLiteral("Database/Database=ACCESS"));
         Copy(QStringLiteral("dict.mdb"), QStringLiteral("dict.mdb"));
-        SetSpeechEngineFactoryForTesting([this]() -> std::unique_ptr<ISpeechEngine> {
-            ++voicesCreated;
-            if (onCreateVoice)
-                onCreateVoice();
-            return std::make_unique<RecordingVoice>(voices, voiceCalls);
-        });
     }
     ~Installation() {
-        SetSpeechEngineFactoryForTesting({});
         frmWort = nullptr;
         form.reset();
-        SetExecutableDirForTesting(QString());
+        SetSettingsDir(QString());
         QDir::setCurrent(previousDir_);
-        ResetBigSizeActiveForTesting();
     }
     Installation(const Installation&) = delete;
     Installation& operator=(const Installation&) = delete;
@@ -152,10 +145,10 @@ public:
     // The main window, as the application entry makes it, and its start-up.
     void Start() {
         Create();
-        Guarded([this] { form->FormCreate(); });
+        Guarded(dialogs, [this] { form->FormCreate(); });
     }
     void Create() {
-        form = std::make_unique<TfrmWort>();
+        form = std::make_unique<TfrmWort>(environment);
         frmWort = form.get();
         designed = form->size();
     }
@@ -175,6 +168,13 @@ public:
     QStringList voiceCalls;
     int voicesCreated = 0;
     std::function<void()> onCreateVoice;
+    TEnvironment environment =
+        dialogs.Environment(dir.path(), [this]() -> std::unique_ptr<ISpeechEngine> {
+            ++voicesCreated;
+            if (onCreateVoice)
+                onCreateVoice();
+            return std::make_unique<RecordingVoice>(voices, voiceCalls);
+        });
     std::unique_ptr<TfrmWort> form;
     QSize designed; // the window's size before its start-up
 
@@ -260,7 +260,7 @@ void StartupTest::missingFiles() {
     if (elsewhere) {
         QVERIFY(QFile::copy(in.Path("settings.ini"), program.filePath("settings.ini")));
         QVERIFY(QFile::copy(in.Path("cipher.key"), program.filePath("cipher.key")));
-        SetExecutableDirForTesting(program.path());
+        SetSettingsDir(program.path());
     }
     for (const QString& name : missing)
         in.Remove(name);
@@ -289,9 +289,8 @@ void StartupTest::installedLayoutReadsTheUsersFolder() {
         SetSettingsDir(QString());
     });
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    SetExecutableDirForTesting(program.path());
     QDir::setCurrent(home.path());
-    ChooseFilesLayout(QStringLiteral("/nonexistent/dict.sqlite"));
+    ChooseFilesLayout(program.path(), QStringLiteral("/nonexistent/dict.sqlite"));
 
     in.Start();
     QCOMPARE(Seen(in.dialogs), QStringList());
@@ -475,7 +474,7 @@ void StartupTest::unreadableSettingsStopStartup() {
     QTemporaryDir program;
     QVERIFY(QFile::copy(in.Path("cipher.key"), program.filePath("cipher.key")));
     QVERIFY(QDir().mkdir(program.filePath("settings.ini")));
-    SetExecutableDirForTesting(program.path());
+    SetSettingsDir(program.path());
     in.Start();
     QCOMPARE(Seen(in.dialogs), (QStringList{Closing(program.filePath("settings.ini") +
                                                     " kann nicht gelesen werden: Is a directory"),
@@ -640,7 +639,7 @@ void StartupTest::storedLayout() {
     Installation in;
     in.Set({"General/BigSize=" + stored, "General/Width=900", "General/Height=500"});
     in.Start();
-    QCOMPARE(BigSizeActive(), big);
+    QCOMPARE(in.form->BigSizeActive(), big);
     // The announcement of the small layout comes before the voice exists.
     QCOMPARE(Seen(in.dialogs), big ? QStringList{} : QStringList{"beep"});
     QCOMPARE(in.voiceCalls.filter("Speak"), QStringList{});
@@ -686,7 +685,7 @@ void StartupTest::failedWriteAtClose() {
     in.Start();
     in.Remove("settings.ini");
     QVERIFY(QDir(in.dir.path()).mkdir("settings.ini"));
-    Guarded([&] { in.form->FormDestroy(); });
+    Guarded(in.dialogs, [&] { in.form->FormDestroy(); });
     QVERIFY(!in.form->Abfrage);
     QCOMPARE(Seen(in.dialogs), QStringList{"error: In " + in.Path("settings.ini") +
                                            " kann nicht geschrieben werden"});
@@ -701,7 +700,7 @@ void StartupTest::runsUntilTheMainWindowCloses() {
     };
     QList<bool> shownAtLoop;
     std::unique_ptr<RunGuard> guard;
-    const int code = RunWindows([&] {
+    const int code = RunWindows(in.environment, [&] {
         guard = std::make_unique<RunGuard>();
         shownAtLoop = {frmWort->isVisible(), frmSet->isVisible(), frmShort->isVisible(),
                        frmInfo->isVisible(), frmSetShort->isVisible()};
@@ -752,7 +751,7 @@ void StartupTest::terminateEndsTheRunAtOnce() {
     };
     std::unique_ptr<RunGuard> guard;
     QSize size;
-    RunWindows([&] {
+    RunWindows(in.environment, [&] {
         guard = std::make_unique<RunGuard>();
         size = frmWort->size();
     });
@@ -778,7 +777,7 @@ void StartupTest::startupErrorStillShowsTheWindow() {
     bool shown = false;
     bool voice = true;
     std::unique_ptr<RunGuard> guard;
-    RunWindows([&] {
+    RunWindows(in.environment, [&] {
         guard = std::make_unique<RunGuard>();
         shown = frmWort->isVisible();
         voice = !frmWort->SpeechVoice.IsEmpty();
@@ -804,7 +803,8 @@ int main(int argc, char** argv) {
         qFatal("cannot write %s", qPrintable(screens));
     file.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens));
-    TApplication application(argc, argv);
+    tarvesk::testing::ScriptedDialogs escaped;
+    TApplication application(argc, argv, escaped);
     StartupTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/U_Main.h"
-#include "core/Application.h"
+#include "core/Folders.h"
 #include "speech/Speech.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestPaths.h"
@@ -51,17 +51,16 @@ inline void Type(QWindow* window, const QString& text) {
 class WindowFixture {
 public:
     WindowFixture() {
-        ResetBigSizeActiveForTesting();
-        SetExecutableDirForTesting(dir.path());
-        form = std::make_unique<TfrmWort>();
+        SetSettingsDir(dir.path());
+        form = std::make_unique<TfrmWort>(environment);
         frmWort = form.get();
         form->SpeechVoice.Assign(std::make_unique<RecordingEngine>(spoken));
-        form->Abfrage = TSQLAbfrage::CreateAccess(QString(), TestDataDir() + "dict.mdb");
+        form->Abfrage = TSQLAbfrage::CreateAccess(QString(), TestDataDir() + "dict.mdb", dialogs);
     }
     ~WindowFixture() {
         frmWort = nullptr;
         form.reset();
-        SetExecutableDirForTesting(QString());
+        SetSettingsDir(QString());
     }
     WindowFixture(const WindowFixture&) = delete;
     WindowFixture& operator=(const WindowFixture&) = delete;
@@ -84,6 +83,7 @@ public:
 
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
+    TEnvironment environment = dialogs.Environment(dir.path());
     std::vector<RecordingEngine::Request> spoken;
     std::unique_ptr<TfrmWort> form;
 };

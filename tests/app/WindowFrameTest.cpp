@@ -4,7 +4,8 @@
 #include "config/IniFile.h"
 #include "config/PasswordStore.h"
 #include "config/U_Set.h"
-#include "core/Application.h"
+#include "core/Folders.h"
+#include "gui/Application.h"
 #include "speech/Speech.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -36,7 +37,7 @@ class Folder {
 public:
     Folder() : previous_(QDir::currentPath()) {
         QDir::setCurrent(dir.path());
-        SetExecutableDirForTesting(dir.path());
+        SetSettingsDir(dir.path());
         QFile key(dir.filePath(QStringLiteral("cipher.key")));
         if (!key.open(QIODevice::WriteOnly) || key.write("Schluessel-fuer-Tests!") < 0)
             qFatal("cannot write cipher.key");
@@ -47,11 +48,9 @@ public:
         store.Close();
         Settings().WriteValue(QStringLiteral("Database"), QStringLiteral("Database"),
                               QStringLiteral("none"));
-        SetSpeechEngineFactoryForTesting([] { return std::make_unique<SilentVoice>(); });
     }
     ~Folder() {
-        SetSpeechEngineFactoryForTesting({});
-        SetExecutableDirForTesting(QString());
+        SetSettingsDir(QString());
         QDir::setCurrent(previous_);
     }
     Folder(const Folder&) = delete;
@@ -67,6 +66,8 @@ public:
 
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
+    TEnvironment environment =
+        dialogs.Environment(dir.path(), [] { return std::make_unique<SilentVoice>(); });
 
 private:
     QString previous_;
@@ -118,8 +119,7 @@ void WindowFrameTest::sizeIsOuterAndKeptRunAfterRun() {
         folder.Settings().WriteValue(QStringLiteral("General"), entry.section(u'=', 0, 0),
                                      entry.section(u'=', 1));
     for (int run = 1; run <= 3; ++run) {
-        ResetBigSizeActiveForTesting();
-        auto form = std::make_unique<TfrmWort>();
+        auto form = std::make_unique<TfrmWort>(folder.environment);
         frmWort = form.get();
         form->FormCreate();
         QVERIFY(Framed(*form));
@@ -141,8 +141,7 @@ void WindowFrameTest::sizeIsOuterAndKeptRunAfterRun() {
 
 void WindowFrameTest::layoutSwitchSetsOuterSizes() {
     Folder folder;
-    ResetBigSizeActiveForTesting();
-    TfrmWort form;
+    TfrmWort form(folder.environment);
     frmWort = &form;
     form.FormCreate();
     QVERIFY(Framed(form));
@@ -155,14 +154,13 @@ void WindowFrameTest::layoutSwitchSetsOuterSizes() {
 
 void WindowFrameTest::settingsWindowShowsAtTheLeftEdgeFirstTime() {
     Folder folder;
-    ResetBigSizeActiveForTesting();
     // The main window takes the left edge from top to bottom, where the window manager would
     // place no other window by itself.
-    TfrmWort main;
+    TfrmWort main(folder.environment);
     main.setGeometry(0, 0, 400, 980);
     QVERIFY(Framed(main));
-    TSpeechVoice voice;
-    TfrmSet settings(voice);
+    TSpeechVoice voice = folder.dialogs.Voice();
+    TfrmSet settings(folder.environment, voice);
     for (int showing = 0; showing < 2; ++showing) {
         QVERIFY(Framed(settings));
         QTRY_COMPARE(settings.frameGeometry().left(), 0);
@@ -194,7 +192,8 @@ int main(int argc, char** argv) {
     }
     int result = 0;
     {
-        TApplication app(argc, argv);
+        tarvesk::testing::ScriptedDialogs escaped;
+        TApplication app(argc, argv, escaped);
         RegisterTahoma();
         WindowFrameTest test;
         result = QTest::qExec(&test, argc, argv);

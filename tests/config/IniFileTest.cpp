@@ -1,7 +1,7 @@
 #include "config/IniFile.h"
 #include "ConfigTestSupport.h"
-#include "core/Application.h"
 #include "core/Errors.h"
+#include "core/Folders.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -317,10 +317,10 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsAnErrorNotItsDefaults) {
     EXPECT_EQ(TIniFile(dir_.filePath("none.ini")).ReadValue("General", "Width", "d"), "d");
 }
 
-TEST(SettingsFile, LivesInTheExecutablesFolder) {
-    SetExecutableDirForTesting("/opt/tarvesk");
+TEST(SettingsFile, LivesInTheSettingsFolder) {
+    SetSettingsDir("/opt/tarvesk");
     EXPECT_EQ(SettingsFileName(), "/opt/tarvesk/settings.ini");
-    SetExecutableDirForTesting({});
+    SetSettingsDir({});
 }
 
 } // namespace

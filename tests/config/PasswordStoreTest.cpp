@@ -1,8 +1,8 @@
 #include "config/PasswordStore.h"
 #include "ConfigTestSupport.h"
 #include "config/xtea.h"
-#include "core/Application.h"
 #include "core/Errors.h"
+#include "core/Folders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,10 +20,10 @@ const QByteArray kKey = "Q7#pL2!vR9@tX4$wZ6&yB1"; // 22 characters, as installat
 class PasswordStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetExecutableDirForTesting(dir_.path());
+        SetSettingsDir(dir_.path());
         PutFileBytes(dir_.filePath("cipher.key"), kKey + "\n");
     }
-    void TearDown() override { SetExecutableDirForTesting({}); }
+    void TearDown() override { SetSettingsDir({}); }
 
     QString Store() const { return dir_.filePath("intern.data"); }
 

@@ -3,8 +3,9 @@
 // run it under strace to cut the save short at each rename.
 //   config_save_in_folder FOLDER ACCESS-PASSWORD MYSQL-PASSWORD
 #include "config/U_Set.h"
-#include "core/Application.h"
+#include "core/Folders.h"
 #include "speech/Speech.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,12 +30,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    tarvesk::SetExecutableDirForTesting(folder);
+    tarvesk::SetSettingsDir(folder);
     QDir::setCurrent(folder);
-    tarvesk::TSpeechVoice voice;
+    tarvesk::testing::ScriptedDialogs dialogs;
+    const tarvesk::TEnvironment environment = dialogs.Environment(folder);
+    tarvesk::TSpeechVoice voice = dialogs.Voice();
     voice.Assign(std::make_unique<SilentEngine>());
     try {
-        tarvesk::TfrmSet form(voice);
+        tarvesk::TfrmSet form(environment, voice);
         form.FormShow();
         form.edtPWACCESS->setText(QString::fromLocal8Bit(argv[2]));
         form.edtPWSQL->setText(QString::fromLocal8Bit(argv[3]));

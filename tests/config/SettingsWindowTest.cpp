@@ -5,9 +5,10 @@
 #include "config/IniFile.h"
 #include "config/PasswordStore.h"
 #include "config/U_Set.h"
-#include "core/Application.h"
+#include "core/Folders.h"
 #include "core/SafeFile.h"
 #include "core/Win1252.h"
+#include "gui/Application.h"
 #include "help/U_Info.h"
 #include "help/U_Set_Shortcuts.h"
 #include "help/U_Shortcuts.h"
@@ -126,7 +127,7 @@ class Fixture {
 public:
     explicit Fixture(bool withVoice = true) {
         previousDir_ = QDir::currentPath();
-        SetExecutableDirForTesting(dir.path());
+        SetSettingsDir(dir.path());
         QDir::setCurrent(dir.path());
         PutFileBytes(Path("cipher.key"), "Xq7-pL2!vR9#kT4$wZ1%\n");
         if (withVoice)
@@ -135,7 +136,7 @@ public:
                          QStringLiteral("german"), QStringLiteral("English")};
         list = std::make_unique<TfrmSetShort>();
         frmSetShort = list.get();
-        form = std::make_unique<TfrmSet>(voice);
+        form = std::make_unique<TfrmSet>(environment, voice);
         frmSet = form.get();
     }
     ~Fixture() {
@@ -144,7 +145,7 @@ public:
         frmSetShort = nullptr;
         list.reset();
         QDir::setCurrent(previousDir_);
-        SetExecutableDirForTesting(QString());
+        SetSettingsDir(QString());
     }
     Fixture(const Fixture&) = delete;
     Fixture& operator=(const Fixture&) = delete;
@@ -165,8 +166,9 @@ public:
 
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
+    TEnvironment environment = dialogs.Environment(dir.path());
     EngineLog engine;
-    TSpeechVoice voice;
+    TSpeechVoice voice = dialogs.Voice();
     std::unique_ptr<TfrmSetShort> list;
     std::unique_ptr<TfrmSet> form;
 
@@ -834,7 +836,7 @@ void SettingsWindowTest::settingsFileNotWritable() {
     // Even root cannot make a folder below a regular file.
     PutFileBytes(fx.Path("plain"), "x");
     const QString folder = fx.Path("plain") + QStringLiteral("/sub");
-    SetExecutableDirForTesting(folder);
+    SetSettingsDir(folder);
     fx.Press(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(fx.dialogs.Errors(),
              QStringList{"In " + folder + "/settings.ini kann nicht geschrieben werden"});
@@ -1123,7 +1125,7 @@ void SettingsWindowTest::shortcutsAcrossWindows() {
         frmInfo = nullptr;
         frmWort = nullptr;
     });
-    TfrmWort main;
+    TfrmWort main(fx.environment);
     frmWort = &main;
     QSignalSpy settingsCommand(main.itmSet, &QAction::triggered);
     QVERIFY(ActivateAndWait(main));
@@ -1187,7 +1189,7 @@ void CollectUnnamed(QAccessibleInterface* iface, QStringList& unnamed) {
 
 void SettingsWindowTest::everyControlIsNamedApartFromItsValue() {
     Fixture fx;
-    TfrmWort main;
+    TfrmWort main(fx.environment);
     QVERIFY(ActivateAndWait(main));
     QVERIFY(fx.Show());
     // Every field holds a value, so that a name that is only the value shows.
@@ -1219,7 +1221,8 @@ void SettingsWindowTest::everyControlIsNamedApartFromItsValue() {
 }
 
 int main(int argc, char** argv) {
-    TApplication app(argc, argv);
+    tarvesk::testing::ScriptedDialogs escaped;
+    TApplication app(argc, argv, escaped);
     RegisterTahoma();
     SettingsWindowTest test;
     return QTest::qExec(&test, argc, argv);

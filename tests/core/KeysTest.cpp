@@ -1,8 +1,8 @@
 // The key preview and the error guard, on real widgets with real key events.
-#include "core/Keys.h"
-#include "core/Application.h"
-#include "core/Dialogs.h"
+#include "gui/Keys.h"
 #include "core/Errors.h"
+#include "gui/Application.h"
+#include "gui/Dialogs.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QLineEdit>
@@ -62,7 +62,8 @@ void KeysTest::previewSeesEachKeyOnceAndConsumesNone() {
     layout->addWidget(edit);
     std::vector<std::pair<int, TShiftState>> seen;
     QString textAtPreview;
-    new KeyPreview(form, [&](std::uint16_t key, TShiftState shift) {
+    ScriptedDialogs dialogs;
+    new KeyPreview(form, dialogs, [&](std::uint16_t key, TShiftState shift) {
         seen.emplace_back(key, shift);
         textAtPreview = edit->text();
     });
@@ -90,8 +91,9 @@ void KeysTest::claimedAltKeyBeatsMenuMnemonic() {
     auto* edit = new QLineEdit(&form);
     layout->addWidget(edit);
     int previewed = 0;
+    ScriptedDialogs dialogs;
     new KeyPreview(
-        form,
+        form, dialogs,
         [&](std::uint16_t key, TShiftState shift) {
             if (key == 'I' && shift == TShiftState(ShiftFlag::Alt))
                 ++previewed;
@@ -112,7 +114,8 @@ void KeysTest::altLettersNeverType() {
     auto* edit = new QLineEdit(&form);
     layout->addWidget(edit);
     QString previewed;
-    new KeyPreview(form, [&](std::uint16_t key, TShiftState) {
+    ScriptedDialogs dialogs;
+    new KeyPreview(form, dialogs, [&](std::uint16_t key, TShiftState) {
         if (key >= 'A' && key <= 'Z')
             previewed += QChar(key);
     });
@@ -131,13 +134,14 @@ void KeysTest::altLettersNeverType() {
 
 void KeysTest::guardReportsEscapedErrors() {
     ScriptedDialogs dialogs;
-    Guarded([] { throw EConvertError(QStringLiteral("kaputt")); });
-    Guarded([] {});
+    Guarded(dialogs, [] { throw EConvertError(QStringLiteral("kaputt")); });
+    Guarded(dialogs, [] {});
     QCOMPARE(dialogs.Errors(), QStringList{QStringLiteral("kaputt")});
 }
 
 int main(int argc, char** argv) {
-    TApplication app(argc, argv);
+    tarvesk::testing::ScriptedDialogs escaped;
+    TApplication app(argc, argv, escaped);
     KeysTest test;
     return QTest::qExec(&test, argc, argv);
 }

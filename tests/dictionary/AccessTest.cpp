@@ -17,6 +17,12 @@
 namespace tarvesk::testing {
 namespace {
 
+// For the tests that expect no prompt: a wrong password would stay an error.
+IPasswordPrompt& Unattended() {
+    static TUnattendedPasswordPrompt prompt;
+    return prompt;
+}
+
 QTemporaryDir& Scratch() {
     static QTemporaryDir dir;
     return dir;
@@ -37,7 +43,7 @@ BackendCase FileCase(const char* name, bool storedOrder) {
                 const QString file = std::string_view(name) == "sqlite"
                                          ? SqliteFile()
                                          : TestDataDir() + "dict." + name;
-                return TSQLAbfrage::CreateAccess("", file);
+                return TSQLAbfrage::CreateAccess("", file, Unattended());
             },
             storedOrder};
 }
@@ -51,7 +57,7 @@ TEST(CreateAccess, RejectsEveryOtherExtensionBeforeTouchingAFile) {
     ScriptedDialogs dialogs;
     for (const char* name : {"Dict.MDB", "dict.mdb.bak", "C:\\Daten.alt\\dict.mdb",
                              "/tmp/folder.v2/dict.mdb", "dict", "", "dict.sqlite3"}) {
-        const auto error = CaughtError([&] { TSQLAbfrage::CreateAccess("", name); });
+        const auto error = CaughtError([&] { TSQLAbfrage::CreateAccess("", name, dialogs); });
         EXPECT_EQ(error.ClassName(), "Exception") << name;
         EXPECT_EQ(error.Message(), "Unbekannter Databanktyp!") << name;
     }
@@ -100,13 +106,13 @@ TEST(CreateAccess, PasswordIsCheckedAndAWrongOneAskedForOnce) {
         dialogs.AnswerPasswords(c.answers);
         const int files = OpenFileCount();
         if (c.opens) {
-            auto abfrage = TSQLAbfrage::CreateAccess(c.stored, TestDataDir() + c.file);
+            auto abfrage = TSQLAbfrage::CreateAccess(c.stored, TestDataDir() + c.file, dialogs);
             TWordPairList list;
             abfrage->GetGerman("street", list, false);
             EXPECT_EQ(list, (TWordPairList{{"", QStringLiteral("Straße")}}));
         } else {
-            const auto error =
-                CaughtError([&] { TSQLAbfrage::CreateAccess(c.stored, TestDataDir() + c.file); });
+            const auto error = CaughtError(
+                [&] { TSQLAbfrage::CreateAccess(c.stored, TestDataDir() + c.file, dialogs); });
             EXPECT_EQ(error.ClassName(), "EOleException");
             EXPECT_EQ(error.Message(), QStringLiteral("Kein zulässiges Kennwort"));
         }
@@ -121,17 +127,18 @@ TEST(CreateAccess, ProviderFollowsTheExtensionNotTheContent) {
     const QString previous = QDir::currentPath();
     CopyTo(TestDataDir() + "dict.mdb", "mdb");
     ASSERT_TRUE(QDir::setCurrent(Scratch().path()));
-    auto bare = TSQLAbfrage::CreateAccess("", "mdb");
+    auto bare = TSQLAbfrage::CreateAccess("", "mdb", dialogs);
     QDir::setCurrent(previous);
     TIrrVerbList verbs;
     bare->GetIrrVerbs("giv", verbs, true);
     EXPECT_EQ(verbs, (TIrrVerbList{{"give", "", "", ""}}));
 
     // The ACE reader also reads Jet 4 files; the Jet reader does not know Access 2007 files.
-    auto ace = TSQLAbfrage::CreateAccess("", CopyTo(TestDataDir() + "dict.mdb", "jet4.accdb"));
+    auto ace =
+        TSQLAbfrage::CreateAccess("", CopyTo(TestDataDir() + "dict.mdb", "jet4.accdb"), dialogs);
     EXPECT_EQ(ace->DBType(), TDBType::dbAccess);
     const QString accdbAsMdb = CopyTo(TestDataDir() + "dict.accdb", "ace.mdb");
-    const auto error = CaughtError([&] { TSQLAbfrage::CreateAccess("", accdbAsMdb); });
+    const auto error = CaughtError([&] { TSQLAbfrage::CreateAccess("", accdbAsMdb, dialogs); });
     EXPECT_EQ(error.ClassName(), "EOleException");
     EXPECT_EQ(error.Message(),
               QStringLiteral("Nicht erkanntes Datenbankformat '%1'.").arg(accdbAsMdb));
@@ -193,14 +200,14 @@ TEST(CreateAccess, BadFilesFailClearlyAndLeaveNothingOpen) {
     for (const Case& c : cases) {
         const QString file = WriteFile(c.name, c.bytes);
         const int files = OpenFileCount();
-        const auto error = CaughtError([&] { TSQLAbfrage::CreateAccess("", file); });
+        const auto error = CaughtError([&] { TSQLAbfrage::CreateAccess("", file, dialogs); });
         EXPECT_EQ(error.ClassName(), "EOleException") << c.name;
         EXPECT_TRUE(error.Message().contains(c.message)) << error.Message().toStdString();
         EXPECT_EQ(OpenFileCount(), files) << c.name;
     }
 
-    const auto missing =
-        CaughtError([&] { TSQLAbfrage::CreateAccess("", Scratch().filePath("gone.mdb")); });
+    const auto missing = CaughtError(
+        [&] { TSQLAbfrage::CreateAccess("", Scratch().filePath("gone.mdb"), dialogs); });
     EXPECT_EQ(missing.ClassName(), "EOleException");
     EXPECT_TRUE(missing.Message().contains("nicht gefunden"));
     EXPECT_TRUE(dialogs.Events().empty()); // no password prompt for any of these
@@ -211,14 +218,14 @@ TEST(CreateAccess, FileCutAtAPageBoundaryFailsInsteadOfLosingRows) {
     const QByteArray mdb = ReadFile(TestDataDir() + "dict.mdb");
     for (int pages = 3; pages * 4096 < mdb.size(); ++pages) {
         const QString file = WriteFile("cut.mdb", mdb.left(pages * 4096));
-        const auto error = CaughtError([&] { TSQLAbfrage::CreateAccess("", file); });
+        const auto error = CaughtError([&] { TSQLAbfrage::CreateAccess("", file, Unattended()); });
         EXPECT_EQ(error.ClassName(), "EOleException") << pages;
     }
 }
 
 TEST(CreateAccess, SqliteFileIsAnAccessTypeDictionaryAndNeedsNoPassword) {
     ScriptedDialogs dialogs;
-    auto abfrage = TSQLAbfrage::CreateAccess("any stored password", SqliteFile());
+    auto abfrage = TSQLAbfrage::CreateAccess("any stored password", SqliteFile(), dialogs);
     EXPECT_EQ(abfrage->DBType(), TDBType::dbAccess);
     TWordPairList list;
     abfrage->GetGerman("apple", list, false);
@@ -232,7 +239,8 @@ TEST(CreateAccess, SqliteFileIsAnAccessTypeDictionaryAndNeedsNoPassword) {
 
 TEST(CreateAccess, SqliteFileThatIsMissingOrNoDatabaseFailsClearly) {
     const QString missing = Scratch().filePath("missing.sqlite");
-    const auto notThere = CaughtError([&] { TSQLAbfrage::CreateAccess("", missing); });
+    const auto notThere =
+        CaughtError([&] { TSQLAbfrage::CreateAccess("", missing, Unattended()); });
     EXPECT_EQ(notThere.ClassName(), "EOleException");
     EXPECT_TRUE(notThere.Message().contains("missing.sqlite")) << notThere.Message().toStdString();
     EXPECT_FALSE(QFile::exists(missing)); // read-only: nothing is created
@@ -242,14 +250,14 @@ TEST(CreateAccess, SqliteFileThatIsMissingOrNoDatabaseFailsClearly) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray("this is no database\n").repeated(300));
     file.close();
-    const auto noDatabase = CaughtError([&] { TSQLAbfrage::CreateAccess("", text); });
+    const auto noDatabase = CaughtError([&] { TSQLAbfrage::CreateAccess("", text, Unattended()); });
     EXPECT_EQ(noDatabase.ClassName(), "EOleException");
     EXPECT_TRUE(noDatabase.Message().contains("not a database"))
         << noDatabase.Message().toStdString();
 }
 
 TEST(CreateAccess, SetSQLTextDoesNotHinderTheNextQuery) {
-    auto abfrage = TSQLAbfrage::CreateAccess("", SqliteFile());
+    auto abfrage = TSQLAbfrage::CreateAccess("", SqliteFile(), Unattended());
     abfrage->SetSQLText("SELECT EN_LOOKUP FROM [nowhere] WHERE EN_LOOKUP LIKE :EN_LOOKUP ;");
     TWordPairList list{{"kept", ""}};
     abfrage->GetEnglish("Zeb", list, true);
@@ -342,7 +350,7 @@ TEST(CreateAccess, NullHeadwordIsFoundByNoLookup) {
     ASSERT_EQ(rc, SQLITE_OK);
     for (const QString& file : {NullHeadwordMdb(), sqlite}) {
         SCOPED_TRACE(file.toStdString());
-        ExpectNullHeadwordNeverMatches(*TSQLAbfrage::CreateAccess("", file));
+        ExpectNullHeadwordNeverMatches(*TSQLAbfrage::CreateAccess("", file, Unattended()));
     }
 }
 
@@ -386,7 +394,7 @@ QString LongTranslationMdb() {
 
 TEST(JetBackend, ValueTooLongToReadFailsOnlyTheQueriesThatReturnIt) {
     const QString file = LongTranslationMdb();
-    auto abfrage = TSQLAbfrage::CreateAccess("", file);
+    auto abfrage = TSQLAbfrage::CreateAccess("", file, Unattended());
     struct Case {
         const char* word;
         bool fails;

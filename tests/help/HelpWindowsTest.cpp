@@ -1,8 +1,9 @@
 // The shortcut lists and the info window, on the real windows.
-#include "core/Application.h"
+#include "gui/Application.h"
 #include "help/U_Info.h"
 #include "help/U_Set_Shortcuts.h"
 #include "help/U_Shortcuts.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
@@ -276,7 +277,8 @@ void HelpWindowsTest::accessibleNamesAndReadableText() {
 }
 
 int main(int argc, char** argv) {
-    TApplication app(argc, argv);
+    tarvesk::testing::ScriptedDialogs escaped;
+    TApplication app(argc, argv, escaped);
     HelpWindowsTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,5 +1,6 @@
 // The three lookups on the real main window, typed key by key, on the Access fixture and on a
 // SQLite copy of it; and the lookup error message on a dictionary that fails.
+#include "gui/Application.h"
 #include "tests/app/WindowDriver.h"
 #include "tools/DictionaryWriter.h"
 
@@ -182,7 +183,7 @@ QString LookupWindowTest::DictionaryFile(const QString& backend) const {
 }
 
 std::unique_ptr<TSQLAbfrage> LookupWindowTest::Open(const QString& backend) {
-    return TSQLAbfrage::CreateAccess(QString(), DictionaryFile(backend));
+    return TSQLAbfrage::CreateAccess(QString(), DictionaryFile(backend), fx_->dialogs);
 }
 
 // The window's dictionary becomes a SQLite copy that the statement then damages behind its back;
@@ -197,7 +198,7 @@ bool LookupWindowTest::BreakSqliteCopy(const char* sql) {
     QFile::remove(file);
     if (!QFile::copy(DictionaryFile(backend), file))
         qFatal("cannot copy the dictionary");
-    form_->Abfrage = TSQLAbfrage::CreateAccess(QString(), file);
+    form_->Abfrage = TSQLAbfrage::CreateAccess(QString(), file, fx_->dialogs);
     ExecSql(file, sql);
     return !QTest::currentTestFailed();
 }
@@ -626,7 +627,7 @@ void LookupWindowTest::memoShowsAFixedNumberOfEntries() {
     const QString file = data_.filePath(QStringLiteral("many.sqlite"));
     QFile::remove(file);
     import::WriteSqlite(rows, file);
-    form_->Abfrage = TSQLAbfrage::CreateAccess(QString(), file);
+    form_->Abfrage = TSQLAbfrage::CreateAccess(QString(), file, fx_->dialogs);
     form_->edtEng->setFocus();
     Type(fx_->Window(), QStringLiteral("z%"));
     QCOMPARE(form_->edtEng->text(), QStringLiteral("z%"));
@@ -693,7 +694,8 @@ void LookupWindowTest::noLookupForAReleaseWhosePressWentElsewhere() {
 }
 
 int main(int argc, char** argv) {
-    TApplication app(argc, argv);
+    tarvesk::testing::ScriptedDialogs escaped;
+    TApplication app(argc, argv, escaped);
     LookupWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -41,7 +41,7 @@ TEST_F(EspeakPlayback, WithoutAServiceThatSpeaksEspeakIsChosenAndQueuedTextsAreA
             dummyService.emplace(testing::SpeechService::Modules::DummyOnly);
         else
             noService.emplace();
-        TSpeechVoice voice;
+        TSpeechVoice voice = dialogs.Voice();
         CreateVoice(voice);
         ASSERT_NE(dynamic_cast<EspeakEngine*>(voice.Engine()), nullptr);
         SetRate(voice, 0);
@@ -64,7 +64,7 @@ TEST_F(EspeakPlayback, WithoutAServiceThatSpeaksEspeakIsChosenAndQueuedTextsAreA
 // shows which voice spoke each text.
 TEST_F(EspeakPlayback, AVoiceChosenWhileTheSinkIsStalledReturnsAtOnceAndSpeaksTheLaterTexts) {
     testing::NoSpeechService noService;
-    TSpeechVoice voice;
+    TSpeechVoice voice = dialogs.Voice();
     CreateVoice(voice);
     ASSERT_NE(dynamic_cast<EspeakEngine*>(voice.Engine()), nullptr);
     SetRate(voice, 0);

@@ -46,7 +46,7 @@ protected:
     QTemporaryDir dir;
     testing::ScopedEnv env;
     testing::ScriptedDialogs dialogs;
-    TSpeechVoice voice;
+    TSpeechVoice voice = dialogs.Voice();
     EspeakEngine* engine = nullptr;
 };
 

@@ -35,7 +35,7 @@ protected:
     static testing::NullSink* sink;
     static testing::SpeechService* service;
     testing::ScriptedDialogs dialogs;
-    TSpeechVoice voice;
+    TSpeechVoice voice = dialogs.Voice();
 };
 testing::NullSink* SpeechDispatcherPlayback::sink = nullptr;
 testing::SpeechService* SpeechDispatcherPlayback::service = nullptr;
@@ -109,7 +109,7 @@ TEST_F(SpeechDispatcherPlayback, TheVoiceListIsTheLibrarysListing) {
 // and keeps the rate set before.
 TEST_F(SpeechDispatcherPlayback, AfterTheServiceRestartsTheNextTextIsHeardAtTheSameRate) {
     testing::SpeechService own;
-    TSpeechVoice restarted;
+    TSpeechVoice restarted = dialogs.Voice();
     CreateVoice(restarted);
     // The slowest rate: twice as long as the service's own, should it be lost.
     SetRate(restarted, -10);
@@ -128,7 +128,7 @@ TEST_F(SpeechDispatcherPlayback, AfterTheServiceRestartsTheNextTextIsHeardAtTheS
 // dead socket): one attempt to connect again, then a beep or an error.
 TEST_F(SpeechDispatcherPlayback, ALostServiceGivesBeepsAndErrors) {
     testing::SpeechService own;
-    TSpeechVoice lost;
+    TSpeechVoice lost = dialogs.Voice();
     CreateVoice(lost);
     own.Stop();
     Speak(lost, kWords);

@@ -48,15 +48,11 @@ private:
 
 class SpeechRules : public ::testing::Test {
 protected:
-    SpeechRules() {
-        SetSpeechEngineFactoryForTesting([this] { return std::make_unique<RecordingEngine>(log); });
-        CreateVoice(voice);
-    }
-    ~SpeechRules() override { SetSpeechEngineFactoryForTesting({}); }
+    SpeechRules() { CreateVoice(voice); }
 
     ScriptedDialogs dialogs;
     Log log;
-    TSpeechVoice voice;
+    TSpeechVoice voice = dialogs.Voice([this] { return std::make_unique<RecordingEngine>(log); });
 };
 
 TEST_F(SpeechRules, EachTextIsItsOwnRequestInCallOrderAndUnchanged) {
@@ -70,14 +66,14 @@ TEST_F(SpeechRules, EachTextIsItsOwnRequestInCallOrderAndUnchanged) {
 TEST_F(SpeechRules, EmptyTextSendsNothingAndMakesNoSound) {
     Speak(voice, QString());
     Speak(voice, QStringLiteral(""));
-    TSpeechVoice none;
+    TSpeechVoice none = dialogs.Voice();
     Speak(none, QString());
     EXPECT_TRUE(log.requests.isEmpty());
     EXPECT_EQ(dialogs.Beeps(), 0);
 }
 
 TEST_F(SpeechRules, EveryFailedSpeakGivesOneBeepAndNeverReachesTheCaller) {
-    TSpeechVoice none;
+    TSpeechVoice none = dialogs.Voice();
     Speak(none, QStringLiteral("a"));
     Speak(none, QStringLiteral("b"));
     EXPECT_EQ(dialogs.Beeps(), 2);
@@ -94,7 +90,7 @@ TEST_F(SpeechRules, EveryFailedSpeakGivesOneBeepAndNeverReachesTheCaller) {
         QStringList VoiceDescriptions() override { return {}; }
         void SelectVoice(int) override {}
     };
-    TSpeechVoice odd;
+    TSpeechVoice odd = dialogs.Voice();
     odd.Assign(std::make_unique<Throwing>());
     Speak(odd, QStringLiteral("d"));
     EXPECT_EQ(dialogs.Beeps(), 4);
@@ -169,7 +165,7 @@ TEST_F(SpeechRules, EngineErrorsReachTheCallerWithTheEngineText) {
 }
 
 TEST_F(SpeechRules, WithoutVoiceObjectTheOtherOperationsRaise) {
-    TSpeechVoice none;
+    TSpeechVoice none = dialogs.Voice();
     EXPECT_THROW(SetRate(none, -5), ESpeechError);
     EXPECT_THROW(VoiceDescriptions(none), ESpeechError);
     EXPECT_THROW(SelectVoice(none, QStringLiteral("Anna")), ESpeechError);
@@ -181,9 +177,8 @@ TEST_F(SpeechRules, CreateVoiceFillsTheFieldWithTheEngineItMade) {
     Speak(voice, QStringLiteral("x"));
     EXPECT_EQ(log.requests, QStringList{"Speak:x"});
 
-    SetSpeechEngineFactoryForTesting(
+    TSpeechVoice failed = dialogs.Voice(
         []() -> std::unique_ptr<ISpeechEngine> { throw EOleSysError(QStringLiteral("kaputt")); });
-    TSpeechVoice failed;
     EXPECT_THROW(CreateVoice(failed), EOleSysError);
     EXPECT_TRUE(failed.IsEmpty());
 }
@@ -202,7 +197,7 @@ TEST(SpeechWithoutEngines, CreateVoiceRaisesWhyAndSpeakBeeps) {
     env.Set("ALSA_CONFIG_PATH", emptyConfig.fileName());
 
     ScriptedDialogs dialogs;
-    TSpeechVoice voice;
+    TSpeechVoice voice = dialogs.Voice();
     try {
         CreateVoice(voice);
         ADD_FAILURE() << "CreateVoice made an engine";

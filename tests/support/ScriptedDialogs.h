@@ -2,7 +2,8 @@
 // a script, so that tests never block on a modal box.
 #pragma once
 
-#include "core/Dialogs.h"
+#include "gui/Dialogs.h"
+#include "gui/Environment.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,8 +22,6 @@ struct DialogEvent {
 
 class ScriptedDialogs final : public IDialogs {
 public:
-    ScriptedDialogs() : scope_(*this) {}
-
     void ShowMessage(const QString& text) override;
     QString InputPassword(const QString& caption, const QString& prompt) override;
     void ReportError(const QString& text) override;
@@ -41,10 +40,19 @@ public:
     bool TerminateRequested() const;
     void Clear() { events_.clear(); }
 
+    // An environment in `folder` whose boxes are these; its voice makes the real engines unless
+    // `engines` says otherwise.
+    TEnvironment Environment(const QString& folder, SpeechEngineFactory engines = {}) {
+        return TEnvironment(folder, *this, std::move(engines));
+    }
+    // A voice field that beeps here.
+    TSpeechVoice Voice(SpeechEngineFactory engines = {}) {
+        return TSpeechVoice([this] { Beep(); }, std::move(engines));
+    }
+
 private:
     void Record(DialogEvent event);
 
-    DialogsScope scope_;
     std::vector<DialogEvent> events_;
     std::deque<QString> answers_;
 };

@@ -233,7 +233,9 @@ TEST(ReadDing, TheExtractAnswersTheWordsAsUsersTypeThem) {
     rows.enDe = std::move(ding.enDe);
     rows.deEn = std::move(ding.deEn);
     WriteSqlite(rows, dir.filePath("dict.sqlite"));
-    const auto abfrage = TSQLAbfrage::CreateAccess(QString(), dir.filePath("dict.sqlite"));
+    TUnattendedPasswordPrompt unattended;
+    const auto abfrage =
+        TSQLAbfrage::CreateAccess(QString(), dir.filePath("dict.sqlite"), unattended);
 
     const std::tuple<bool, const char*, QStringList> cases[] = {
         // Object words at the end, in the middle, and a reflexive verb.

@@ -92,7 +92,8 @@ TEST(SqliteWriter, TheDictionaryReaderFindsTheRows) {
     QTemporaryDir dir;
     const QString file = dir.filePath("dict.sqlite");
     WriteSqlite(SampleRows(), file);
-    const auto abfrage = TSQLAbfrage::CreateAccess(QString(), file);
+    TUnattendedPasswordPrompt unattended;
+    const auto abfrage = TSQLAbfrage::CreateAccess(QString(), file, unattended);
 
     TWordPairList words;
     abfrage->GetGerman(QStringLiteral("äR"), words, true);

@@ -2,7 +2,7 @@
 // zero byte and no longer than a record allows, and storing what was read gives it back.
 #include "FuzzCheck.h"
 #include "config/PasswordStore.h"
-#include "core/Application.h"
+#include "core/Folders.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     g_dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/tarvesk-fuzz-XXXXXX"));
     FUZZ_CHECK(g_dir->isValid());
-    tarvesk::SetExecutableDirForTesting(g_dir->path());
+    tarvesk::SetSettingsDir(g_dir->path());
     PutFile(g_dir->filePath(QStringLiteral("cipher.key")), "Q7#pL2!vR9@tX4$wZ6&yB1\n");
     std::atexit([] { g_dir.reset(); });
     return 0;

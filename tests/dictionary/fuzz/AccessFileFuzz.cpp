@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     testing::ScriptedDialogs dialogs; // a password prompt is cancelled
     try {
-        auto abfrage = TSQLAbfrage::CreateAccess("", file);
+        auto abfrage = TSQLAbfrage::CreateAccess("", file, dialogs);
         TWordPairList pairs;
         TIrrVerbList verbs;
         abfrage->GetEnglish("ho", pairs, true);

@@ -99,8 +99,9 @@ TShiftState ShiftStateOf(const QKeyEvent& event) {
     return ShiftStateOf(event.modifiers());
 }
 
-KeyPreview::KeyPreview(QWidget& form, Handler handler, Claim claims)
-    : QObject(&form), form_(&form), handler_(std::move(handler)), claims_(std::move(claims)) {
+KeyPreview::KeyPreview(QWidget& form, IDialogs& errors, Handler handler, Claim claims)
+    : QObject(&form), form_(&form), errors_(errors), handler_(std::move(handler)),
+      claims_(std::move(claims)) {
     qApp->installEventFilter(this);
 }
 
@@ -133,7 +134,7 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
             key->accept();
         return false;
     }
-    Guarded([&] { handler_(code, shift); });
+    Guarded(errors_, [&] { handler_(code, shift); });
     // A printable key with Alt and without Ctrl is a command, never typing, as on Windows: Alt+U
     // must not leave a "u" in the field it jumps from. Ctrl+Alt is AltGr, which types.
     const bool command = shift.testFlag(ShiftFlag::Alt) && !shift.testFlag(ShiftFlag::Ctrl);

@@ -1,6 +1,6 @@
 #include "Dialogs.h"
 
-#include "Errors.h"
+#include "core/Errors.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -12,29 +12,11 @@ namespace tarvesk {
 
 namespace {
 
-QtDialogs& QtInstance() {
-    static QtDialogs instance;
-    return instance;
-}
-
-IDialogs* g_current = nullptr;
-
 QString Title() {
     return QString::fromUtf16(kAppTitle);
 }
 
 } // namespace
-
-IDialogs& Dialogs() {
-    return g_current ? *g_current : QtInstance();
-}
-
-DialogsScope::DialogsScope(IDialogs& dialogs) : previous_(g_current) {
-    g_current = &dialogs;
-}
-DialogsScope::~DialogsScope() {
-    g_current = previous_;
-}
 
 void QtDialogs::ShowMessage(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, Title(), text, QMessageBox::Ok);
@@ -69,12 +51,12 @@ void QtDialogs::RequestTerminate() {
         QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-void ReportEscapedError(const Exception& error) {
-    Dialogs().ReportError(error.Message());
+void ReportEscapedError(IDialogs& dialogs, const Exception& error) {
+    dialogs.ReportError(error.Message());
 }
 
-void ReportEscapedError(const std::exception& error) {
-    Dialogs().ReportError(QString::fromUtf8(error.what()));
+void ReportEscapedError(IDialogs& dialogs, const std::exception& error) {
+    dialogs.ReportError(QString::fromUtf8(error.what()));
 }
 
 } // namespace tarvesk

@@ -13,6 +13,10 @@
 class QKeyEvent;
 
 namespace tarvesk {
+class IDialogs;
+}
+
+namespace tarvesk {
 
 namespace vk {
 inline constexpr int Back = 8;
@@ -56,7 +60,8 @@ public:
     using Handler = std::function<void(std::uint16_t key, TShiftState shift)>;
     using Claim = std::function<bool(std::uint16_t key, TShiftState shift)>;
 
-    KeyPreview(QWidget& form, Handler handler, Claim claims = {});
+    // An error that leaves the handler goes to `errors`' standard report.
+    KeyPreview(QWidget& form, IDialogs& errors, Handler handler, Claim claims = {});
     ~KeyPreview() override;
 
 protected:
@@ -66,6 +71,7 @@ private:
     bool InForm(QObject* watched) const;
 
     QPointer<QWidget> form_;
+    IDialogs& errors_;
     Handler handler_;
     Claim claims_;
 };

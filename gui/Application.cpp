@@ -1,26 +1,15 @@
 #include "Application.h"
 
 #include "Dialogs.h"
-#include "Errors.h"
+#include "core/Errors.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 
 namespace tarvesk {
 
-namespace {
-QString g_executableDir;
-QString g_settingsDir;
-
-QString WithSeparator(QString dir) {
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
-    return dir;
-}
-} // namespace
-
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+TApplication::TApplication(int& argc, char** argv, IDialogs& errors)
+    : QApplication(argc, argv), errors_(errors) {
     // Not the display name: Qt would append that to every window caption.
     setApplicationName(QString::fromUtf16(kAppTitle));
 }
@@ -29,28 +18,11 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const Exception& error) {
-        ReportEscapedError(error);
+        ReportEscapedError(errors_, error);
     } catch (const std::exception& error) {
-        ReportEscapedError(error);
+        ReportEscapedError(errors_, error);
     }
     return false;
-}
-
-QString ExecutableDir() {
-    return WithSeparator(g_executableDir.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                   : g_executableDir);
-}
-
-void SetExecutableDirForTesting(const QString& dir) {
-    g_executableDir = dir;
-}
-
-QString SettingsDir() {
-    return g_settingsDir.isEmpty() ? ExecutableDir() : WithSeparator(g_settingsDir);
-}
-
-void SetSettingsDir(const QString& dir) {
-    g_settingsDir = dir;
 }
 
 bool RegisterTahoma() {

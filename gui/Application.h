@@ -2,6 +2,8 @@
 // report and the application goes on.
 #pragma once
 
+#include "Dialogs.h"
+
 #include <QApplication>
 #include <QString>
 
@@ -10,19 +12,13 @@ namespace tarvesk {
 class TApplication final : public QApplication {
     Q_OBJECT
 public:
-    TApplication(int& argc, char** argv);
+    // Errors that escape a handler go to `errors`, which must outlive the object.
+    TApplication(int& argc, char** argv, IDialogs& errors);
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    IDialogs& errors_;
 };
-
-// The folder of the running executable, with its trailing separator. Tests point it at a
-// folder of their own.
-QString ExecutableDir();
-void SetExecutableDirForTesting(const QString& dir);
-
-// The folder of settings.ini and cipher.key, with its trailing separator: the executable's
-// folder unless the program chose the user's own folder at start.
-QString SettingsDir();
-void SetSettingsDir(const QString& dir);
 
 // Registers the Tahoma faces that Debian's fonts-wine ships outside fontconfig's folders; true
 // when Tahoma is available afterwards.
