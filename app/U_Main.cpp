@@ -26,6 +26,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 
@@ -35,24 +36,11 @@ TfrmWort* frmWort = nullptr;
 
 namespace {
 
-// The layout values the switch works from.
-constexpr int kEngTop = 8;
-constexpr int kDeuTop = 171;
-constexpr int kVerbTop = 337;
-constexpr int kEditLeft = 61;
-constexpr int kV1Left = 104;
-constexpr int kMemoLeft = 325;
-constexpr int kEqualsLeft = 295;
-constexpr int kV3Left = 543;
-constexpr int kVerbEqualsLeft = 759;
-constexpr int kV4Left = 792;
-constexpr int kBigEditFont = 18;
-constexpr int kBigLabelFont = 20;
-constexpr int kBigEqualsFont = 30;
-constexpr int kVerbWidth = 215;
-constexpr int kSmallEditFont = 10;
-constexpr int kSmallLabelFont = 10;
-constexpr int kSmallEqualsFont = 10;
+using layout::kBigEditFont;
+using layout::kBigEqualsFont;
+using layout::kBigLabelFont;
+using layout::TLayout;
+using layout::TMainControl;
 
 // The designed client area.
 constexpr int kClientWidth = 1006;
@@ -106,6 +94,55 @@ void SetLabelFont(QLabel& label, const QString& shown, int points) {
 
 void SetLabelFont(TCaptionLabel& label, int points) {
     SetLabelFont(label, label.ShownText(), points);
+}
+
+void SetControlFont(QWidget& control, int points) {
+    if (auto* caption = qobject_cast<TCaptionLabel*>(&control))
+        SetLabelFont(*caption, points);
+    else if (auto* label = qobject_cast<QLabel*>(&control))
+        SetLabelFont(*label, label->text(), points);
+    else if (auto* edit = qobject_cast<QLineEdit*>(&control))
+        SetEditFont(*edit, points);
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(&control))
+        SetMemoFont(*memo, points);
+    else
+        throw std::logic_error("a control of the main window without a font rule");
+}
+
+QWidget& Control(TfrmWort& form, TMainControl control) {
+    switch (control) {
+    case TMainControl::lblEng:
+        return *form.lblEng;
+    case TMainControl::edtEng:
+        return *form.edtEng;
+    case TMainControl::Label1:
+        return *form.Label1;
+    case TMainControl::mmoEng:
+        return *form.mmoEng;
+    case TMainControl::lblDeu:
+        return *form.lblDeu;
+    case TMainControl::edtDeu:
+        return *form.edtDeu;
+    case TMainControl::Label2:
+        return *form.Label2;
+    case TMainControl::mmoDeu:
+        return *form.mmoDeu;
+    case TMainControl::Label3:
+        return *form.Label3;
+    case TMainControl::Label4:
+        return *form.Label4;
+    case TMainControl::Edit1:
+        return *form.Edit1;
+    case TMainControl::edtV1:
+        return *form.edtV1;
+    case TMainControl::edtV2:
+        return *form.edtV2;
+    case TMainControl::edtV3:
+        return *form.edtV3;
+    case TMainControl::edtV4:
+        return *form.edtV4;
+    }
+    throw std::out_of_range("no such control of the main window");
 }
 
 void Wait100ms() {
@@ -452,101 +489,26 @@ void TfrmWort::mmoEngEnter(QObject* Sender) {
 }
 
 void TfrmWort::FormResize() {
-    const int W = OuterWidth();
-    const int H = OuterHeight();
-    for (QWidget* control : std::initializer_list<QWidget*>{mmoEng, mmoDeu, edtV4})
-        control->resize(W - control->x() - 5, control->height());
-
-    const bool big = BigSizeActive_;
-    const int verbRow = big ? -90 : -85;
-    const int verbEquals = big ? -96 : -81;
-    const int germanRow = big ? -250 : -200;
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{edtV1, edtV2, edtV3, edtV4, Edit1, Label3})
-        control->move(control->x(), H + verbRow);
-    Label4->move(Label4->x(), H + verbEquals);
-    for (QWidget* control : std::initializer_list<QWidget*>{lblDeu, Label2, edtDeu, mmoDeu})
-        control->move(control->x(), H + germanRow);
-    mmoEng->resize(mmoEng->width(), mmoDeu->y() - mmoEng->y() - 5);
+    const QSize window(OuterWidth(), OuterHeight());
+    const TLayout mode = BigSizeActive_ ? TLayout::Large : TLayout::Small;
+    for (const layout::TLayoutRow& row : layout::kLayoutTable) {
+        QWidget& control = Control(*this, row.control);
+        control.setGeometry(layout::Fitted(row.control, mode, control.geometry(), window));
+    }
 }
 
 void TfrmWort::ToggleBigSize() {
-    if (BigSizeActive_) {
-        Speak(SpeechVoice, QStringLiteral("Smaller Size set"));
-        SetLabelFont(*lblEng, kSmallLabelFont);
-        lblEng->move(8, kEngTop / 2);
-        SetEditFont(*edtEng, kSmallEditFont);
-        edtEng->setGeometry(kEditLeft / 2, kEngTop / 2, edtEng->width() / 2, edtEng->height());
-        SetLabelFont(*Label1, QStringLiteral("="), kSmallEqualsFont);
-        Label1->move(kEqualsLeft - 145, kEngTop);
-        SetMemoFont(*mmoEng, kSmallEditFont);
-        mmoEng->setGeometry(kMemoLeft - 150, kEngTop / 2, mmoEng->width() / 2,
-                            mmoEng->height() / 2 + 20);
-        SetLabelFont(*lblDeu, kSmallLabelFont);
-        lblDeu->move(8, kDeuTop / 2 + 55);
-        SetEditFont(*edtDeu, kSmallEditFont);
-        edtDeu->setGeometry(kEditLeft / 2, kDeuTop / 2 + 55, edtDeu->width() / 2, edtDeu->height());
-        SetLabelFont(*Label2, QStringLiteral("="), kSmallEqualsFont);
-        Label2->move(kEqualsLeft - 145, 143);
-        SetMemoFont(*mmoDeu, kSmallEditFont);
-        mmoDeu->setGeometry(kMemoLeft - 150, kDeuTop / 2 + 50, mmoDeu->width() / 2,
-                            mmoDeu->height() / 2 + 20);
-        SetLabelFont(*Label3, kSmallLabelFont);
-        Label3->move(8, kVerbTop - 57);
-        SetLabelFont(*Label4, QStringLiteral("="), kSmallEqualsFont);
-        Label4->move(kVerbEqualsLeft / 2 + 98, kVerbTop - 55);
-        SetEditFont(*Edit1, kSmallEditFont);
-        Edit1->move(32, kVerbTop - 60);
-        const int verbWidth = kVerbWidth / 2 + 20;
-        SetEditFont(*edtV1, kSmallEditFont);
-        edtV1->setGeometry(kV1Left / 2 + 30, kVerbTop - 60, verbWidth, edtV1->height());
-        SetEditFont(*edtV2, kSmallEditFont);
-        edtV2->setGeometry(kMemoLeft / 2 + 50, kVerbTop - 60, verbWidth, edtV2->height());
-        SetEditFont(*edtV3, kSmallEditFont);
-        edtV3->setGeometry(kV3Left / 2 + 70, kVerbTop - 60, verbWidth, edtV3->height());
-        SetEditFont(*edtV4, kSmallEditFont);
-        edtV4->setGeometry(kV4Left / 2 + 105, kVerbTop - 60, verbWidth, edtV4->height());
-        SetOuterWidth(650);
-        SetOuterHeight(350);
-    } else {
-        Speak(SpeechVoice, QStringLiteral("Bigger Size set"));
-        SetLabelFont(*lblEng, kBigLabelFont);
-        lblEng->move(8, kEngTop);
-        SetEditFont(*edtEng, kBigEditFont);
-        edtEng->setGeometry(kEditLeft, kEngTop, kVerbWidth + 20, edtEng->height());
-        SetLabelFont(*Label1, QStringLiteral("="), kBigEqualsFont);
-        Label1->move(kEqualsLeft, 0);
-        SetMemoFont(*mmoEng, kBigEditFont);
-        mmoEng->setGeometry(kMemoLeft, kEngTop, mmoEng->width() * 2, (mmoEng->height() - 20) * 2);
-        SetLabelFont(*lblDeu, kBigLabelFont);
-        lblDeu->move(8, kDeuTop);
-        SetEditFont(*edtDeu, kBigEditFont);
-        edtDeu->setGeometry(kEditLeft, kDeuTop, kVerbWidth + 20, edtDeu->height());
-        SetLabelFont(*Label2, QStringLiteral("="), kBigEqualsFont);
-        Label2->move(kEqualsLeft, 166);
-        SetMemoFont(*mmoDeu, kBigEditFont);
-        // Computed from the current height only once: every later switch back returns to the
-        // same height instead of losing a few pixels with each round trip.
-        if (mmoDeuLargeHeight_ == 0)
-            mmoDeuLargeHeight_ = (mmoDeu->height() - 20) * 2 - 5;
-        mmoDeu->setGeometry(kMemoLeft, kDeuTop, mmoDeu->width() * 2, mmoDeuLargeHeight_);
-        SetLabelFont(*Label3, kBigLabelFont);
-        Label3->move(8, kVerbTop);
-        SetLabelFont(*Label4, QStringLiteral("="), kBigEqualsFont);
-        Label4->move(kVerbEqualsLeft, kVerbTop - 8);
-        SetEditFont(*Edit1, kBigEditFont);
-        Edit1->setGeometry(62, kVerbTop, 36, Edit1->height());
-        SetEditFont(*edtV1, kBigEditFont);
-        edtV1->setGeometry(kV1Left, kVerbTop, kVerbWidth, edtV1->height());
-        SetEditFont(*edtV2, kBigEditFont);
-        edtV2->setGeometry(kMemoLeft, kVerbTop, kVerbWidth, edtV2->height());
-        SetEditFont(*edtV3, kBigEditFont);
-        edtV3->setGeometry(kV3Left, kVerbTop, kVerbWidth, edtV3->height());
-        SetEditFont(*edtV4, kBigEditFont);
-        edtV4->setGeometry(kV4Left, kVerbTop, kVerbWidth, edtV4->height());
-        SetOuterWidth(1015);
-        SetOuterHeight(420);
+    const TLayout to = BigSizeActive_ ? TLayout::Small : TLayout::Large;
+    Speak(SpeechVoice, to == TLayout::Small ? QStringLiteral("Smaller Size set")
+                                            : QStringLiteral("Bigger Size set"));
+    for (const layout::TLayoutRow& row : layout::kLayoutTable) {
+        QWidget& control = Control(*this, row.control);
+        SetControlFont(control, row.In(to).font);
+        control.setGeometry(layoutSwitch_.Place(row, to, control.geometry()));
     }
+    const QSize window = layout::WindowSize(to);
+    SetOuterWidth(window.width());
+    SetOuterHeight(window.height());
     BigSizeActive_ = !BigSizeActive_;
     TIniFile(SettingsFileName())
         .WriteFlag(QStringLiteral("General"), QStringLiteral("BigSize"), BigSizeActive_);

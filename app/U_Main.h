@@ -7,6 +7,7 @@
 // mapped (the offscreen platform reports 2 pixels a side once shown, also not counted).
 #pragma once
 
+#include "app/Layout.h"
 #include "dictionary/TSQLAbfragen.h"
 #include "gui/Environment.h"
 #include "gui/Keys.h"
@@ -140,8 +141,8 @@ private:
     const TEnvironment& env_;
     bool BigSizeActive_ = true;
 
-    // The height mmoDeu takes in the large layout, fixed by the first switch to it.
-    int mmoDeuLargeHeight_ = 0;
+    // Keeps mmoDeu's large-layout height as the first switch to that layout fixed it.
+    layout::TLayoutSwitch layoutSwitch_;
     std::optional<QSize> outerWithoutFrame_;
 };
 

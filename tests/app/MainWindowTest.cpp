@@ -73,6 +73,11 @@ private slots:
 
     void switchToSmallAndBack();
     void roundTripsKeepTheGermanMemoHeight();
+    void everyCellOfBothLayouts_data();
+    void everyCellOfBothLayouts();
+    void editFieldWidthsOverRoundTrips();
+    void handResizedWindow_data();
+    void handResizedWindow();
     void handResizedSmallWindow();
     void announcementAndStoredFlag();
     void announcementWithoutVoiceBeeps();
@@ -332,6 +337,131 @@ void MainWindowTest::roundTripsKeepTheGermanMemoHeight() {
     // The first switch as designed; from then on each round trip comes back to where it began.
     QCOMPARE(heights, (QList<int>{160, 100, 155, 97, 155, 97, 155}));
     QCOMPARE(englishWidths.mid(0, 3), (QList<int>{232, 116, 235}));
+}
+
+void MainWindowTest::everyCellOfBothLayouts_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("small");
+    QTest::addColumn<int>("smallPoints");
+    QTest::addColumn<QRect>("large");
+    QTest::addColumn<int>("largePoints");
+    QTest::addColumn<bool>("bold");
+    // A width or height of -1: sized by the font, with no figure to hold it to. The large
+    // column starts from the small one, so its memo sizes follow from the small memo sizes.
+    auto row = [](const char* name, QRect small, int smallPoints, QRect large, int largePoints,
+                  bool bold) {
+        QTest::newRow(name) << QString::fromLatin1(name) << small << smallPoints << large
+                            << largePoints << bold;
+    };
+    row("lblEng", {8, 4, -1, -1}, 10, {8, 8, -1, -1}, 20, true);
+    row("edtEng", {30, 4, 116, -1}, 10, {61, 8, 235, 37}, 18, false);
+    row("Label1", {150, 8, -1, -1}, 10, {295, 0, -1, -1}, 30, true);
+    row("mmoEng", {175, 4, 340, 98}, 10, {325, 8, 680, 156}, 18, false);
+    row("lblDeu", {8, 140, -1, -1}, 10, {8, 171, -1, -1}, 20, true);
+    row("edtDeu", {30, 140, 116, -1}, 10, {61, 171, 235, 37}, 18, false);
+    row("Label2", {150, 143, -1, -1}, 10, {295, 166, -1, -1}, 30, true);
+    row("mmoDeu", {175, 135, 340, 100}, 10, {325, 171, 680, 155}, 18, false);
+    row("Label3", {8, 280, -1, -1}, 10, {8, 337, -1, -1}, 20, true);
+    row("Label4", {477, 282, -1, -1}, 10, {759, 329, -1, -1}, 30, true);
+    row("Edit1", {32, 277, 36, -1}, 10, {62, 337, 36, 37}, 18, false);
+    row("edtV1", {82, 277, 127, -1}, 10, {104, 337, 215, 37}, 18, false);
+    row("edtV2", {212, 277, 127, -1}, 10, {325, 337, 215, 37}, 18, false);
+    row("edtV3", {341, 277, 127, -1}, 10, {543, 337, 215, 37}, 18, false);
+    row("edtV4", {501, 277, 127, -1}, 10, {792, 337, 215, 37}, 18, false);
+}
+
+// With the settings file unwritable each switch stops before the resize rule, and a hidden
+// window has no size change of its own to run it: what stays is what the switch assigned.
+void MainWindowTest::everyCellOfBothLayouts() {
+    QFETCH(QString, name);
+    QFETCH(QRect, small);
+    QFETCH(int, smallPoints);
+    QFETCH(QRect, large);
+    QFETCH(int, largePoints);
+    QFETCH(bool, bold);
+    WindowFixture fx;
+    QVERIFY(QDir(fx.dir.path()).mkdir(QStringLiteral("settings.ini")));
+    auto* control = fx.form->findChild<QWidget*>(name);
+    QVERIFY(control);
+    auto check = [&](const QRect& expected, int points) {
+        QCOMPARE(control->pos(), expected.topLeft());
+        if (expected.width() >= 0)
+            QCOMPARE(control->width(), expected.width());
+        if (expected.height() >= 0)
+            QCOMPARE(control->height(), expected.height());
+        QCOMPARE(control->font().pointSize(), points);
+        QCOMPARE(control->font().bold(), bold);
+        QCOMPARE(QFontInfo(control->font()).family(), QStringLiteral("Tahoma"));
+    };
+
+    QVERIFY_THROWS_EXCEPTION(EIniFileException, fx.form->ToggleBigSize());
+    QVERIFY(!fx.form->BigSizeActive());
+    QCOMPARE(fx.form->size(), QSize(650, 350));
+    check(small, smallPoints);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY_THROWS_EXCEPTION(EIniFileException, fx.form->ToggleBigSize());
+    QVERIFY(fx.form->BigSizeActive());
+    QCOMPARE(fx.form->size(), QSize(1015, 420));
+    check(large, largePoints);
+}
+
+// Half the current width on the way down, a fixed width on the way up.
+void MainWindowTest::editFieldWidthsOverRoundTrips() {
+    WindowFixture fx;
+    QVERIFY(fx.Show());
+    QList<int> english{fx.form->edtEng->width()};
+    QList<int> german{fx.form->edtDeu->width()};
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(fx.Window(), Qt::Key_G, Qt::AltModifier);
+        english << fx.form->edtEng->width();
+        german << fx.form->edtDeu->width();
+    }
+    QCOMPARE(english, (QList<int>{232, 116, 235, 117, 235, 117, 235}));
+    QCOMPARE(german, english);
+}
+
+void MainWindowTest::handResizedWindow_data() {
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("memoWidth");
+    QTest::addColumn<int>("v4Width");
+    QTest::addColumn<int>("verbTop");
+    QTest::addColumn<int>("label4Top");
+    QTest::addColumn<int>("germanTop");
+    QTest::addColumn<int>("mmoEngHeight");
+    // W - left - 5 for the memos (left 325 or 175) and edtV4 (792 or 501); the rows from H.
+    QTest::newRow("large 800x500")
+        << true << QSize(800, 500) << 470 << 3 << 410 << 404 << 250 << 237;
+    QTest::newRow("large 1200x600")
+        << true << QSize(1200, 600) << 870 << 403 << 510 << 504 << 350 << 337;
+    QTest::newRow("small 700x400")
+        << false << QSize(700, 400) << 520 << 194 << 315 << 319 << 200 << 191;
+}
+
+void MainWindowTest::handResizedWindow() {
+    QFETCH(bool, large);
+    QFETCH(QSize, size);
+    QFETCH(int, memoWidth);
+    QFETCH(int, v4Width);
+    QFETCH(int, verbTop);
+    QFETCH(int, label4Top);
+    QFETCH(int, germanTop);
+    QFETCH(int, mmoEngHeight);
+    WindowFixture fx;
+    QVERIFY(fx.Show());
+    TfrmWort& form = *fx.form;
+    if (!large)
+        form.ToggleBigSize();
+    form.resize(size);
+    QTRY_COMPARE(form.size(), size);
+    CheckFitted(form, {memoWidth, v4Width, verbTop, label4Top, germanTop, mmoEngHeight});
+    // The rule moves and widens; the lefts and the English row stay.
+    QCOMPARE(form.edtV4->x(), large ? 792 : 501);
+    QCOMPARE(form.lblDeu->x(), 8);
+    QCOMPARE(form.mmoEng->y(), large ? 8 : 4);
+    QCOMPARE(form.mmoDeu->height(), large ? 160 : 100);
+    QCOMPARE(form.edtEng->width(), large ? 232 : 116);
 }
 
 void MainWindowTest::handResizedSmallWindow() {
