@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "core/Folders.h"
+#include "core/SafeFile.h"
 #include "tools/Installation.h"
 
 #include <QDir>
@@ -9,7 +10,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+
 #include <sys/stat.h>
 
 namespace tarvesk {
@@ -27,7 +28,7 @@ void MakeFolder(const QString& folder) {
         throw EFCreateError(QStringLiteral("cannot create the folder %1").arg(parent));
     if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
         throw EFCreateError(QStringLiteral("cannot create the folder %1: %2")
-                                .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+                                .arg(folder, detail::SystemReason(errno)));
     }
 }
 

@@ -33,27 +33,10 @@ int ErrorOf(const std::system_error& error) {
     return error.code().value();
 }
 
-// The file layer's message: the file with its full path, what failed, and the system's reason.
-template <typename Error> Error FileError(const char* failed, const QString& fullPath, int error) {
-    return Error(QStringLiteral("Datei \"%1\" kann nicht %2 werden. %3")
-                     .arg(fullPath, QString::fromUtf8(failed), SystemReason(error)));
-}
-
-EFCreateError CreateError(const QString& fullPath, int error) {
-    return FileError<EFCreateError>("erstellt", fullPath, error);
-}
-
-EFOpenError OpenError(const QString& fullPath, int error) {
-    return FileError<EFOpenError>("geöffnet", fullPath, error);
-}
-
-EInOutError WriteError(const QString& fullPath, int error) {
-    return FileError<EInOutError>("geschrieben", fullPath, error);
-}
-
-EInOutError ReadError(const QString& fullPath, int error) {
-    return FileError<EInOutError>("gelesen", fullPath, error);
-}
+using detail::CreateError;
+using detail::OpenError;
+using detail::ReadError;
+using detail::WriteError;
 
 // What a save found at the name of its new content.
 struct StaleNewFile {

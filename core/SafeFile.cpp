@@ -90,6 +90,29 @@ QString SystemReason(int error) {
     return QString::fromStdString(std::system_category().message(error));
 }
 
+namespace {
+template <typename Error> Error FileError(const char* failed, const QString& fullPath, int error) {
+    return Error(QStringLiteral("Datei \"%1\" kann nicht %2 werden. %3")
+                     .arg(fullPath, QString::fromUtf8(failed), SystemReason(error)));
+}
+} // namespace
+
+EFCreateError CreateError(const QString& fullPath, int error) {
+    return FileError<EFCreateError>("erstellt", fullPath, error);
+}
+
+EFOpenError OpenError(const QString& fullPath, int error) {
+    return FileError<EFOpenError>("geöffnet", fullPath, error);
+}
+
+EInOutError WriteError(const QString& fullPath, int error) {
+    return FileError<EInOutError>("geschrieben", fullPath, error);
+}
+
+EInOutError ReadError(const QString& fullPath, int error) {
+    return FileError<EInOutError>("gelesen", fullPath, error);
+}
+
 UniqueFd OpenLocked(const QByteArray& path, int flags, mode_t mode) {
     // A writer renames its new file over the name while we wait between open and flock; a few
     // rounds always settle, since each round needs another complete save to lose.

@@ -3,6 +3,8 @@
 // leaves a torn file behind.
 #pragma once
 
+#include "core/Errors.h"
+
 #include <QByteArray>
 #include <QString>
 #include <sys/types.h>
@@ -32,6 +34,13 @@ private:
 
 // The system's text for an error number.
 QString SystemReason(int error);
+
+// The file layer's messages: the file with its full path, what failed, and the system's reason,
+// as "Datei "%s" kann nicht erstellt werden. %s".
+EFCreateError CreateError(const QString& fullPath, int error);
+EFOpenError OpenError(const QString& fullPath, int error);
+EInOutError WriteError(const QString& fullPath, int error);
+EInOutError ReadError(const QString& fullPath, int error);
 
 // Opens the file and takes flock(LOCK_EX | LOCK_NB) on the new descriptor; EWOULDBLOCK when
 // another opening holds it. When the name was replaced between opening and locking, the file

@@ -173,8 +173,8 @@ QByteArray ReadLine(int fd) {
             continue;
         }
         if (n < 0) {
-            throw EInOutError(QStringLiteral("reading the password: %1")
-                                  .arg(QString::fromLocal8Bit(std::strerror(errno))));
+            throw EInOutError(
+                QStringLiteral("reading the password: %1").arg(detail::SystemReason(errno)));
         }
         if (n == 0 || c == '\n') {
             return line;

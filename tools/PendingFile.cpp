@@ -1,13 +1,13 @@
 #include "tools/PendingFile.h"
 
 #include "core/Errors.h"
+#include "core/SafeFile.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -17,27 +17,15 @@ namespace tarvesk::import {
 
 namespace {
 
-QString SystemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// The text of the file layer's create error.
-EFCreateError CreateError(const QString& name, int error) {
-    return EFCreateError(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2")
-                             .arg(name, SystemReason(error)));
-}
+using detail::CreateError;
+using detail::SystemReason;
 
 // Flushes a file, or a folder and the names in it, to the disk.
 void Sync(const QString& name, int flags) {
-    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC | flags);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        const int error = errno;
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        throw EInOutError(QStringLiteral("%1: %2").arg(name, SystemReason(error)));
-    }
-    ::close(fd);
+    const detail::UniqueFd fd(
+        ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC | flags));
+    if (!fd || ::fsync(fd.Get()) != 0)
+        throw EInOutError(QStringLiteral("%1: %2").arg(name, SystemReason(errno)));
 }
 
 } // namespace
