@@ -146,6 +146,8 @@ void LookupStepTest::lookup_data() {
     QTest::newRow("en: a key that changes nothing looks up again")
         << Eng << QStringLiteral("hous") << vk::Right
         << Memo(house, Completed(QStringLiteral("house"), 4, 1));
+    QTest::newRow("en: an empty field still lists its translations")
+        << Eng << QString() << vk::Back << Memo({QStringLiteral("leer")});
     QTest::newRow("en: one letter in place of a word clears the memo")
         << Eng << QStringLiteral("z") << KeyOf('Z') << Memo({});
     QTest::newRow("en: the stored letter case")
