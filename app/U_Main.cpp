@@ -463,20 +463,57 @@ void TfrmWort::ApplyOuterSizeWithFrame() {
     SetOuterHeight(outer.height());
 }
 
-TLookupFields TfrmWort::Fields() {
-    return {*edtEng, *mmoEng, *edtDeu, *mmoDeu, *edtV1, *edtV2, *edtV3, *edtV4, env_.Dialogs()};
+QLineEdit* TfrmWort::LookupEdit(TLookupField Field) const {
+    switch (Field) {
+    case TLookupField::edtEng:
+        return edtEng;
+    case TLookupField::edtDeu:
+        return edtDeu;
+    case TLookupField::edtV1:
+        return edtV1;
+    }
+    return nullptr;
 }
 
-void TfrmWort::edtEngKeyUp(std::uint16_t Key, TShiftState Shift) {
-    tarvesk::edtEngKeyUp(Fields(), Abfrage.get(), Key, Shift);
+void TfrmWort::LookUp(TLookupField Field, std::uint16_t Key) {
+    if (const auto target = FocusMove(Field, Key)) {
+        LookupEdit(*target)->setFocus();
+        return;
+    }
+    QLineEdit& edit = *LookupEdit(Field);
+    const TLookupResult result = LookupKeyUp(Field, edit.text(), Key, Abfrage.get());
+    const auto* shown = std::get_if<TLookupShown>(&result);
+    if (!shown)
+        return;
+    if (const auto& completion = shown->Completion) {
+        edit.setText(completion->Text);
+        if (completion->SelLength > 0)
+            edit.setSelection(completion->SelStart, completion->SelLength);
+        else
+            edit.setCursorPosition(completion->SelStart);
+    }
+    if (const auto* entries = std::get_if<QStringList>(&shown->Results)) {
+        (Field == TLookupField::edtEng ? mmoEng : mmoDeu)->SetEntries(*entries);
+    } else if (const auto* forms = std::get_if<TVerbForms>(&shown->Results)) {
+        edtV2->setText(forms->SimplePast);
+        edtV3->setText(forms->PastParticiple);
+        edtV4->setText(forms->German);
+    }
+    if (shown->Error)
+        env_.Dialogs().ShowMessage(LookupErrorText(*shown->Error));
 }
 
-void TfrmWort::edtDeuKeyUp(std::uint16_t Key, TShiftState Shift) {
-    tarvesk::edtDeuKeyUp(Fields(), Abfrage.get(), Key, Shift);
+void TfrmWort::edtEngKeyUp(std::uint16_t Key, TShiftState) {
+    LookUp(TLookupField::edtEng, Key);
 }
 
-void TfrmWort::edtV1KeyUp(std::uint16_t Key, TShiftState Shift) {
-    tarvesk::edtV1KeyUp(Fields(), Abfrage.get(), Key, Shift);
+// Wired to edtDeu, Edit1, edtV2, edtV3 and edtV4 alike.
+void TfrmWort::edtDeuKeyUp(std::uint16_t Key, TShiftState) {
+    LookUp(TLookupField::edtDeu, Key);
+}
+
+void TfrmWort::edtV1KeyUp(std::uint16_t Key, TShiftState) {
+    LookUp(TLookupField::edtV1, Key);
 }
 
 void TfrmWort::mmoEngEnter(QObject* Sender) {

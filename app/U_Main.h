@@ -8,12 +8,12 @@
 #pragma once
 
 #include "app/Layout.h"
+#include "app/Memo.h"
 #include "dictionary/TSQLAbfragen.h"
 #include "gui/Environment.h"
 #include "gui/Keys.h"
 #include "lookup/FieldKeys.h"
 #include "lookup/Lookup.h"
-#include "lookup/Memo.h"
 #include "speech/Speech.h"
 
 #include <QAction>
@@ -126,7 +126,11 @@ private:
     void DescribeForAssistiveTechnology();
     void WireEvents();
     void ReadVerbAloud();
-    TLookupFields Fields();
+    // The control a lookup completes.
+    QLineEdit* LookupEdit(TLookupField Field) const;
+    // A key released in a lookup field: the focus moves on, or the lookup runs and what it
+    // found goes on screen, a failure last, in a box.
+    void LookUp(TLookupField Field, std::uint16_t Key);
     // The key-up handler of a lookup field, as wired.
     void FieldKeyUp(QObject* field, std::uint16_t Key, TShiftState Shift);
 

@@ -1,5 +1,7 @@
-// Key codes as the Windows virtual-key codes that the handlers compare, and the shift state.
+// The shift state and the key codes of key events, in the Windows terms the handlers compare.
 #pragma once
+
+#include "core/KeyCodes.h"
 
 #include <QAction>
 #include <QFlags>
@@ -17,22 +19,6 @@ class IDialogs;
 }
 
 namespace tarvesk {
-
-namespace vk {
-inline constexpr int Back = 8;
-inline constexpr int Tab = 9;
-inline constexpr int Return = 13;
-inline constexpr int Shift = 16;
-inline constexpr int Control = 17;
-inline constexpr int Menu = 18; // Alt
-inline constexpr int Escape = 27;
-inline constexpr int Space = 32;
-inline constexpr int Left = 37;
-inline constexpr int Up = 38;
-inline constexpr int Right = 39;
-inline constexpr int Down = 40;
-inline constexpr int F1 = 112;
-} // namespace vk
 
 enum class ShiftFlag { Shift = 1, Alt = 2, Ctrl = 4 };
 Q_DECLARE_FLAGS(TShiftState, ShiftFlag)

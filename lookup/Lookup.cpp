@@ -1,6 +1,7 @@
 #include "Lookup.h"
 
-#include <QStringList>
+#include "core/KeyCodes.h"
+
 #include <algorithm>
 
 namespace tarvesk {
@@ -13,19 +14,17 @@ TSQLAbfrage& Dictionary(TSQLAbfrage* Abfrage) {
     return *Abfrage;
 }
 
-// Puts the first completion into the field, with the completed tail selected behind what was
-// typed.
+// The first completion, with the completed tail selected behind what was typed.
 template <typename Record>
-void TakeCompletion(QLineEdit& field, int typedLength, const std::vector<Record>& list,
-                    QString Record::*column) {
+std::optional<TCompletion> TakeCompletion(int typedLength, const std::vector<Record>& list,
+                                          QString Record::*column) {
     if (list.empty())
-        return;
+        return std::nullopt;
     const QString completed = list.front().*column;
-    field.setText(completed);
     if (completed.size() > typedLength)
-        field.setSelection(typedLength, completed.size() - typedLength);
-    else
-        field.setCursorPosition(completed.size());
+        return TCompletion{completed, typedLength,
+                           static_cast<int>(completed.size()) - typedLength};
+    return TCompletion{completed, static_cast<int>(completed.size()), 0};
 }
 
 // One memo entry: each ";" starts a new line, and nothing at or below a blank ends it.
@@ -43,7 +42,7 @@ QString MemoEntry(QString text) {
 // these rows.
 constexpr std::size_t kMemoEntries = 200;
 
-void ListEntries(TMemo& memo, const TWordPairList& list, QString TWordPair::*column) {
+QStringList MemoEntries(const TWordPairList& list, QString TWordPair::*column) {
     QStringList entries;
     const std::size_t shown = std::min(list.size(), kMemoEntries);
     entries.reserve(static_cast<qsizetype>(shown) + 1);
@@ -51,7 +50,7 @@ void ListEntries(TMemo& memo, const TWordPairList& list, QString TWordPair::*col
         entries << MemoEntry(list[i].*column);
     if (list.size() > kMemoEntries)
         entries << QStringLiteral("… und weitere Einträge");
-    memo.SetEntries(entries);
+    return entries;
 }
 
 template <typename Record>
@@ -64,89 +63,106 @@ constexpr std::size_t kMemoRows = kMemoEntries + 1;
 // The verb row shows the first record only.
 constexpr std::size_t kVerbRows = 1;
 
+// One lookup's two queries and the column its completion comes from.
+template <typename Record> struct TQueries {
+    Query<Record> completion;
+    QString Record::*completed;
+    Query<Record> lookup;
+    std::size_t lookupRows;
+};
+
 // The two queries of one key release: the completion of the field's word, when asked for, and
-// then the lookup of the word the field holds. False after a failure, which the user has seen;
-// the handler then ends.
+// then the lookup of the word the field then holds. A failure ends them: it goes into `shown`,
+// with the completion taken before it, and the records are not to be used.
 template <typename Record>
-bool CompleteAndLookUp(IDialogs& dialogs, QLineEdit& field, TSQLAbfrage* Abfrage, int Len,
-                       bool complete, Query<Record> completion, QString Record::*completedColumn,
-                       Query<Record> lookup, std::size_t lookupRows, std::vector<Record>& List) {
+std::vector<Record> CompleteAndLookUp(TLookupShown& shown, const QString& Text,
+                                      TSQLAbfrage* Abfrage, bool complete,
+                                      const TQueries<Record>& queries) {
+    std::vector<Record> List;
     try {
+        QString word = Text;
         if (complete) {
-            (Dictionary(Abfrage).*completion)(field.text(), List, true, kCompletionRows);
-            TakeCompletion(field, Len, List, completedColumn);
+            (Dictionary(Abfrage).*queries.completion)(word, List, true, kCompletionRows);
+            shown.Completion =
+                TakeCompletion(static_cast<int>(Text.size()), List, queries.completed);
+            if (shown.Completion)
+                word = shown.Completion->Text;
             List.clear();
         }
-        (Dictionary(Abfrage).*lookup)(field.text(), List, false, lookupRows);
+        (Dictionary(Abfrage).*queries.lookup)(word, List, false, queries.lookupRows);
     } catch (const Exception& error) {
-        ShowLookupError(dialogs, error);
-        return false;
+        shown.Error = TLookupError{error.Message(), error.ClassName()};
+        List.clear();
     }
-    return true;
+    return List;
 }
 
 } // namespace
 
-void ShowLookupError(IDialogs& Dialogs, const Exception& Error) {
-    Dialogs.ShowMessage(QStringLiteral("Fehler bei Datenbankzugriff!\n") + Error.Message() + u'\n' +
-                        Error.ClassName());
+std::optional<TLookupField> FocusMove(TLookupField Field, std::uint16_t Key) {
+    switch (Field) {
+    case TLookupField::edtEng:
+        // Up means nothing here: an ordinary key.
+        if (Key == vk::Down)
+            return TLookupField::edtDeu;
+        break;
+    case TLookupField::edtDeu:
+        if (Key == vk::Up)
+            return TLookupField::edtEng;
+        if (Key == vk::Down)
+            return TLookupField::edtV1;
+        break;
+    case TLookupField::edtV1:
+        // Down means nothing here: an ordinary key.
+        if (Key == vk::Up)
+            return TLookupField::edtDeu;
+        break;
+    }
+    return std::nullopt;
 }
 
-void edtEngKeyUp(const TLookupFields& Fields, TSQLAbfrage* Abfrage, std::uint16_t Key,
-                 TShiftState) {
-    if (Key == vk::Down) {
-        Fields.edtDeu.setFocus();
-        return;
+TLookupResult LookupKeyUp(TLookupField Field, const QString& Text, std::uint16_t Key,
+                          TSQLAbfrage* Abfrage) {
+    if (FocusMove(Field, Key))
+        return TLeaveAsIs{};
+    const int Len = static_cast<int>(Text.size());
+    TLookupShown shown;
+    switch (Field) {
+    case TLookupField::edtEng: {
+        const TWordPairList List = CompleteAndLookUp<TWordPair>(
+            shown, Text, Abfrage, Len > MinLength && Key != vk::Back,
+            {&TSQLAbfrage::GetEnglish, &TWordPair::English, &TSQLAbfrage::GetGerman, kMemoRows});
+        shown.Results = MemoEntries(List, &TWordPair::German);
+        break;
     }
-    const int Len = Fields.edtEng.text().size();
-    Fields.mmoEng.Clear();
-    TWordPairList List;
-    if (CompleteAndLookUp(Fields.Dialogs, Fields.edtEng, Abfrage, Len,
-                          Len > MinLength && Key != vk::Back, &TSQLAbfrage::GetEnglish,
-                          &TWordPair::English, &TSQLAbfrage::GetGerman, kMemoRows, List))
-        ListEntries(Fields.mmoEng, List, &TWordPair::German);
+    case TLookupField::edtDeu: {
+        // Too short to look up: the memo keeps what it showed.
+        if (Len < MinLength)
+            return TLeaveAsIs{};
+        const TWordPairList List = CompleteAndLookUp<TWordPair>(
+            shown, Text, Abfrage, Key != vk::Back,
+            {&TSQLAbfrage::GetGerman, &TWordPair::German, &TSQLAbfrage::GetEnglish, kMemoRows});
+        shown.Results = MemoEntries(List, &TWordPair::English);
+        break;
+    }
+    case TLookupField::edtV1: {
+        const TIrrVerbList List =
+            CompleteAndLookUp<TIrrVerb>(shown, Text, Abfrage, Len > MinLength && Key != vk::Back,
+                                        {&TSQLAbfrage::GetIrrVerbs, &TIrrVerb::Infinitive,
+                                         &TSQLAbfrage::GetIrrVerbs, kVerbRows});
+        // As stored: the verb fields show ";" and trailing blanks unchanged.
+        shown.Results = List.empty() ? TVerbForms{}
+                                     : TVerbForms{List.front().SimplePast,
+                                                  List.front().PastParticiple, List.front().German};
+        break;
+    }
+    }
+    return shown;
 }
 
-void edtDeuKeyUp(const TLookupFields& Fields, TSQLAbfrage* Abfrage, std::uint16_t Key,
-                 TShiftState) {
-    if (Key == vk::Up) {
-        Fields.edtEng.setFocus();
-        return;
-    }
-    if (Key == vk::Down) {
-        Fields.edtV1.setFocus();
-        return;
-    }
-    const int Len = Fields.edtDeu.text().size();
-    if (Len < MinLength)
-        return;
-    Fields.mmoDeu.Clear();
-    TWordPairList List;
-    if (CompleteAndLookUp(Fields.Dialogs, Fields.edtDeu, Abfrage, Len, Key != vk::Back,
-                          &TSQLAbfrage::GetGerman, &TWordPair::German, &TSQLAbfrage::GetEnglish,
-                          kMemoRows, List))
-        ListEntries(Fields.mmoDeu, List, &TWordPair::English);
-}
-
-void edtV1KeyUp(const TLookupFields& Fields, TSQLAbfrage* Abfrage, std::uint16_t Key, TShiftState) {
-    if (Key == vk::Up) {
-        Fields.edtDeu.setFocus();
-        return;
-    }
-    const int Len = Fields.edtV1.text().size();
-    Fields.edtV2.clear();
-    Fields.edtV3.clear();
-    Fields.edtV4.clear();
-    TIrrVerbList List;
-    if (!CompleteAndLookUp(Fields.Dialogs, Fields.edtV1, Abfrage, Len,
-                           Len > MinLength && Key != vk::Back, &TSQLAbfrage::GetIrrVerbs,
-                           &TIrrVerb::Infinitive, &TSQLAbfrage::GetIrrVerbs, kVerbRows, List) ||
-        List.empty())
-        return;
-    // As stored: the verb fields show ";" and trailing blanks unchanged.
-    Fields.edtV2.setText(List.front().SimplePast);
-    Fields.edtV3.setText(List.front().PastParticiple);
-    Fields.edtV4.setText(List.front().German);
+QString LookupErrorText(const TLookupError& Error) {
+    return QStringLiteral("Fehler bei Datenbankzugriff!\n") + Error.Message + u'\n' +
+           Error.ClassName;
 }
 
 } // namespace tarvesk

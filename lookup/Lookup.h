@@ -1,15 +1,16 @@
 // The incremental lookups behind the three input fields of the main window: each key released
-// in a field completes its word from the dictionary and shows what belongs to it.
+// in a field completes its word from the dictionary and finds what belongs to it. The lookup
+// only says what the window is to show; the window owns the controls, the focus and the boxes.
 #pragma once
 
-#include "Memo.h"
 #include "core/Errors.h"
 #include "dictionary/TSQLAbfragen.h"
-#include "gui/Dialogs.h"
-#include "gui/Keys.h"
 
-#include <QLineEdit>
+#include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <optional>
+#include <variant>
 
 namespace tarvesk {
 
@@ -19,31 +20,66 @@ inline constexpr int MinLength = 2;
 // Every query fails with this when there is no dictionary object.
 TARVESK_DECLARE_ERROR(ENoDictionary, Exception);
 
-// The main window's controls that the lookups read and fill.
-struct TLookupFields {
-    QLineEdit& edtEng;
-    TMemo& mmoEng;
-    QLineEdit& edtDeu;
-    TMemo& mmoDeu;
-    QLineEdit& edtV1;
-    QLineEdit& edtV2;
-    QLineEdit& edtV3;
-    QLineEdit& edtV4;
-    // Where a failed query is told.
-    IDialogs& Dialogs;
+// The three lookups, by the field whose text they complete. Keys released in edtV2, edtV3 and
+// edtV4 run the German lookup: it works on edtDeu whatever the key was released in.
+enum class TLookupField { edtEng, edtDeu, edtV1 };
+
+// The field a key moves the focus to from this lookup's field, if it is such a key; the lookup
+// then does nothing else.
+std::optional<TLookupField> FocusMove(TLookupField Field, std::uint16_t Key);
+
+// A key release that changes nothing on screen.
+struct TLeaveAsIs {
+    bool operator==(const TLeaveAsIs&) const = default;
 };
 
-// Key-up handlers; Key is the Windows virtual-key code of the released key. Abfrage may be null.
-void edtEngKeyUp(const TLookupFields& Fields, TSQLAbfrage* Abfrage, std::uint16_t Key,
-                 TShiftState Shift);
-// Shared by edtDeu, Edit1, edtV2, edtV3 and edtV4; works on edtDeu and mmoDeu whatever the key
-// was released in.
-void edtDeuKeyUp(const TLookupFields& Fields, TSQLAbfrage* Abfrage, std::uint16_t Key,
-                 TShiftState Shift);
-void edtV1KeyUp(const TLookupFields& Fields, TSQLAbfrage* Abfrage, std::uint16_t Key,
-                TShiftState Shift);
+// The field's whole new text after a completion, with the completed tail selected behind what
+// was typed; a completion no longer than the typed text selects nothing and leaves the caret at
+// its end.
+struct TCompletion {
+    QString Text;
+    int SelStart = 0;
+    // 0: nothing selected, the caret at SelStart.
+    int SelLength = 0;
+    bool operator==(const TCompletion&) const = default;
+};
 
-// "Fehler bei Datenbankzugriff!", the message and the class name, on three lines.
-void ShowLookupError(IDialogs& Dialogs, const Exception& Error);
+// The verb row's three result fields, as stored.
+struct TVerbForms {
+    QString SimplePast;
+    QString PastParticiple;
+    QString German;
+    bool operator==(const TVerbForms&) const = default;
+};
+
+// A failed query, as the user is told of it.
+struct TLookupError {
+    QString Message;
+    QString ClassName;
+    bool operator==(const TLookupError&) const = default;
+};
+
+// What a key release shows: the completion, if one was taken (else the field keeps its text);
+// the memo's entries (edtEng, edtDeu) or the verb forms (edtV1) in place of what they showed,
+// empty without a match or after a failure; and the failure, if a query failed, to be reported
+// once the rest is shown. A failed translation after a completion keeps the completion.
+struct TLookupShown {
+    std::optional<TCompletion> Completion;
+    std::variant<QStringList, TVerbForms> Results;
+    std::optional<TLookupError> Error;
+    bool operator==(const TLookupShown&) const = default;
+};
+
+using TLookupResult = std::variant<TLeaveAsIs, TLookupShown>;
+
+// One key release in a lookup field. Text is the field's text as it is now (edtDeu's for the
+// German lookup); Key is the Windows virtual-key code of the released key. Abfrage may be null:
+// every query then fails with ENoDictionary. Errors other than the dictionary's are not caught.
+TLookupResult LookupKeyUp(TLookupField Field, const QString& Text, std::uint16_t Key,
+                          TSQLAbfrage* Abfrage);
+
+// The lookup error message: "Fehler bei Datenbankzugriff!", the message and the class name, on
+// three lines.
+QString LookupErrorText(const TLookupError& Error);
 
 } // namespace tarvesk

@@ -1,0 +1,404 @@
+// The lookup step of the three input fields without a window, case by case: on the Access
+// fixture and on a SQLite copy of it, on copies damaged behind the dictionary's back, without
+// a dictionary, and on a dictionary with more matches than the memo shows.
+#include "core/KeyCodes.h"
+#include "lookup/Lookup.h"
+#include "tests/lookup/FixtureDictionary.h"
+
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace tarvesk;
+using namespace tarvesk::testing;
+
+Q_DECLARE_METATYPE(tarvesk::TLookupField)
+Q_DECLARE_METATYPE(tarvesk::TLookupResult)
+
+namespace tarvesk {
+
+// For the failure report of QCOMPARE.
+char* toString(const TLookupResult& result) {
+    const auto* shown = std::get_if<TLookupShown>(&result);
+    if (!shown)
+        return qstrdup("leave as is");
+    QStringList parts;
+    if (shown->Completion) {
+        parts << QStringLiteral("completion %1 [%2,%3]")
+                     .arg(shown->Completion->Text)
+                     .arg(shown->Completion->SelStart)
+                     .arg(shown->Completion->SelLength);
+    }
+    if (const auto* entries = std::get_if<QStringList>(&shown->Results)) {
+        parts << QStringLiteral("memo {%1}").arg(entries->join(QStringLiteral(" | ")));
+    } else {
+        const auto& forms = std::get<TVerbForms>(shown->Results);
+        parts << QStringLiteral("verbs {%1 | %2 | %3}")
+                     .arg(forms.SimplePast, forms.PastParticiple, forms.German);
+    }
+    if (shown->Error)
+        parts << QStringLiteral("error %1: %2").arg(shown->Error->ClassName, shown->Error->Message);
+    return qstrdup(parts.join(QStringLiteral("; ")).toUtf8().constData());
+}
+
+} // namespace tarvesk
+
+namespace {
+
+constexpr auto Eng = TLookupField::edtEng;
+constexpr auto Deu = TLookupField::edtDeu;
+constexpr auto V1 = TLookupField::edtV1;
+
+const TLookupResult kLeaveAsIs = TLeaveAsIs{};
+
+// What a word field shows: its memo's entries, after the completion if there is one.
+TLookupResult Memo(QStringList entries, std::optional<TCompletion> completion = std::nullopt) {
+    return TLookupShown{std::move(completion), std::move(entries), std::nullopt};
+}
+
+TLookupResult Verbs(TVerbForms forms, std::optional<TCompletion> completion = std::nullopt) {
+    return TLookupShown{std::move(completion), std::move(forms), std::nullopt};
+}
+
+// The field's text after the completion, and what of it is selected.
+TCompletion Completed(const QString& text, int selStart, int selLength) {
+    return TCompletion{text, selStart, selLength};
+}
+
+int KeyOf(char c) {
+    return static_cast<unsigned char>(c);
+}
+
+} // namespace
+
+class LookupStepTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase_data();
+    void initTestCase();
+    void init();
+
+    void lookup_data();
+    void lookup();
+    void failures_data();
+    void failures();
+    void memoShowsAFixedNumberOfEntries_data();
+    void memoShowsAFixedNumberOfEntries();
+
+private:
+    QString SqliteCopy() const { return data_.filePath(QStringLiteral("dict.sqlite")); }
+
+    QTemporaryDir data_;
+    // None of these files has a password.
+    TUnattendedPasswordPrompt unattended_;
+    std::unique_ptr<TSQLAbfrage> dictionary_;
+};
+
+void LookupStepTest::initTestCase_data() {
+    QTest::addColumn<QString>("backend");
+    QTest::newRow("access") << QStringLiteral("access");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+}
+
+void LookupStepTest::initTestCase() {
+    QVERIFY(data_.isValid());
+    WriteSqliteCopy(SqliteCopy());
+}
+
+void LookupStepTest::init() {
+    QFETCH_GLOBAL(QString, backend);
+    dictionary_ = TSQLAbfrage::CreateAccess(
+        QString(), backend == u"access" ? TestDataDir() + "dict.mdb" : SqliteCopy(), unattended_);
+}
+
+void LookupStepTest::lookup_data() {
+    QTest::addColumn<TLookupField>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<TLookupResult>("expected");
+
+    const QStringList house{QStringLiteral("Haus"), QStringLiteral("Gebäude\nBau"),
+                            QStringLiteral("Hausen")};
+    QString longEntry = QStringLiteral("lang");
+    for (int i = 1; i < 50; ++i)
+        longEntry += QStringLiteral("\n lang");
+    const TVerbForms arise{QStringLiteral("arose"), QStringLiteral("arisen"),
+                           QStringLiteral("entstehen")};
+
+    // The English field: translations at every length, the completion from the third letter.
+    QTest::newRow("en: two letters list their translations, complete nothing")
+        << Eng << QStringLiteral("st") << KeyOf('T') << Memo({});
+    QTest::newRow("en: two letters that are a headword")
+        << Eng << QStringLiteral("go") << KeyOf('O') << Memo({QStringLiteral("gehen")});
+    QTest::newRow("en: the third letter completes, the tail selected")
+        << Eng << QStringLiteral("str") << KeyOf('R')
+        << Memo({QStringLiteral("Straße")}, Completed(QStringLiteral("street"), 3, 3));
+    QTest::newRow("en: a completion no longer than the text selects nothing")
+        << Eng << QStringLiteral("house") << KeyOf('E')
+        << Memo(house, Completed(QStringLiteral("house"), 5, 0));
+    QTest::newRow("en: typed on past a whole word")
+        << Eng << QStringLiteral("househ") << KeyOf('H')
+        << Memo({QStringLiteral("Haushalt")}, Completed(QStringLiteral("household"), 6, 3));
+    QTest::newRow("en: nothing begins with it")
+        << Eng << QStringLiteral("househx") << KeyOf('X') << Memo({});
+    QTest::newRow("en: Backspace completes nothing")
+        << Eng << QStringLiteral("hous") << vk::Back << Memo({});
+    QTest::newRow("en: a key that changes nothing looks up again")
+        << Eng << QStringLiteral("hous") << vk::Right
+        << Memo(house, Completed(QStringLiteral("house"), 4, 1));
+    QTest::newRow("en: an empty field still lists its translations")
+        << Eng << QString() << vk::Back << Memo({QStringLiteral("leer")});
+    QTest::newRow("en: one letter in place of a word clears the memo")
+        << Eng << QStringLiteral("z") << KeyOf('Z') << Memo({});
+    QTest::newRow("en: the stored letter case")
+        << Eng << QStringLiteral("ZEB") << KeyOf('B')
+        << Memo({QStringLiteral("Zebra")}, Completed(QStringLiteral("Zebra"), 3, 2));
+    QTest::newRow("en: Up is an ordinary key")
+        << Eng << QStringLiteral("Zebra") << vk::Up
+        << Memo({QStringLiteral("Zebra")}, Completed(QStringLiteral("Zebra"), 5, 0));
+    QTest::newRow("en: Down leaves field and memo")
+        << Eng << QStringLiteral("Zebra") << vk::Down << kLeaveAsIs;
+    // Each ";" a new line; trailing blanks and a trailing ";" leave no empty line.
+    QTest::newRow("en: two parts")
+        << Eng << QStringLiteral("apple") << KeyOf('E')
+        << Memo({QStringLiteral("Apfel\n Äpfel")}, Completed(QStringLiteral("apple"), 5, 0));
+    QTest::newRow("en: two parts with a blank")
+        << Eng << QStringLiteral("housing") << KeyOf('G')
+        << Memo({QStringLiteral("Wohnung\n Gehäuse")}, Completed(QStringLiteral("housing"), 7, 0));
+    QTest::newRow("en: fifty parts and a trailing \"; \"")
+        << Eng << QStringLiteral("long") << KeyOf('G')
+        << Memo({longEntry}, Completed(QStringLiteral("long"), 4, 0));
+
+    // The German field: nothing below two letters, the completion from the second.
+    QTest::newRow("de: one letter leaves the memo as it was")
+        << Deu << QStringLiteral("H") << KeyOf('H') << kLeaveAsIs;
+    QTest::newRow("de: an empty field leaves the memo as it was")
+        << Deu << QString() << vk::Back << kLeaveAsIs;
+    QTest::newRow("de: the second letter completes")
+        << Deu << QStringLiteral("Ha") << KeyOf('A')
+        << Memo({QStringLiteral("house"), QStringLiteral("home\n building")},
+                Completed(QStringLiteral("Haus"), 2, 2));
+    QTest::newRow("de: another word")
+        << Deu << QStringLiteral("Ze") << KeyOf('E')
+        << Memo({QStringLiteral("zebra")}, Completed(QStringLiteral("Zebra"), 2, 3));
+    QTest::newRow("de: Up leaves field and memo")
+        << Deu << QStringLiteral("Str") << vk::Up << kLeaveAsIs;
+    QTest::newRow("de: Down leaves field and memo")
+        << Deu << QStringLiteral("Str") << vk::Down << kLeaveAsIs;
+    QTest::newRow("de: a key released in the verb results looks up edtDeu's text")
+        << Deu << QStringLiteral("Hausb") << vk::Right
+        << Memo({QStringLiteral("houseboat")}, Completed(QStringLiteral("Hausboot"), 5, 3));
+    QTest::newRow("de: umlauts and the stored case")
+        << Deu << QStringLiteral("är") << KeyOf('R')
+        << Memo({QStringLiteral("trouble\n anger")}, Completed(QStringLiteral("Ärger"), 2, 3));
+    QTest::newRow("de: Backspace completes nothing")
+        << Deu << QStringLiteral("Är") << vk::Back << Memo({});
+    QTest::newRow("de: a trailing \";\" leaves no empty line")
+        << Deu << QStringLiteral("Üb") << KeyOf('B')
+        << Memo({QStringLiteral("exercise\n practice")}, Completed(QStringLiteral("Übung"), 2, 3));
+
+    // The verb field: the forms at every length, the completion from the third letter.
+    QTest::newRow("verb: one letter, no infinitive")
+        << V1 << QStringLiteral("b") << KeyOf('B') << Verbs({});
+    QTest::newRow("verb: an empty field") << V1 << QString() << vk::Back << Verbs({});
+    QTest::newRow("verb: a two-letter infinitive shows its forms, \";\" as stored")
+        << V1 << QStringLiteral("be") << KeyOf('E')
+        << Verbs({QStringLiteral("was; were"), QStringLiteral("been"), QStringLiteral("sein")});
+    QTest::newRow("verb: the third letter completes")
+        << V1 << QStringLiteral("beg") << KeyOf('G')
+        << Verbs({QStringLiteral("began"), QStringLiteral("begun"),
+                  QStringLiteral("beginnen; anfangen")},
+                 Completed(QStringLiteral("begin"), 3, 2));
+    QTest::newRow("verb: stored twice, the first row")
+        << V1 << QStringLiteral("lie") << KeyOf('E')
+        << Verbs({QStringLiteral("lay"), QStringLiteral("lain"), QStringLiteral("liegen")},
+                 Completed(QStringLiteral("lie"), 3, 0));
+    QTest::newRow("verb: NULL columns show empty")
+        << V1 << QStringLiteral("nul") << KeyOf('L')
+        << Verbs({QStringLiteral("x"), QString(), QString()},
+                 Completed(QStringLiteral("nulverb"), 3, 4));
+    QTest::newRow("verb: completed") << V1 << QStringLiteral("ari") << KeyOf('I')
+                                     << Verbs(arise, Completed(QStringLiteral("arise"), 3, 2));
+    QTest::newRow("verb: Backspace completes nothing")
+        << V1 << QStringLiteral("ari") << vk::Back << Verbs({});
+    QTest::newRow("verb: Down is an ordinary key")
+        << V1 << QStringLiteral("ari") << vk::Down
+        << Verbs(arise, Completed(QStringLiteral("arise"), 3, 2));
+    QTest::newRow("verb: Up leaves the verb row")
+        << V1 << QStringLiteral("arise") << vk::Up << kLeaveAsIs;
+}
+
+void LookupStepTest::lookup() {
+    QFETCH(TLookupField, field);
+    QFETCH(QString, text);
+    QFETCH(int, key);
+    QFETCH(TLookupResult, expected);
+    QCOMPARE(LookupKeyUp(field, text, static_cast<std::uint16_t>(key), dictionary_.get()),
+             expected);
+}
+
+void LookupStepTest::failures_data() {
+    QTest::addColumn<TLookupField>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("key");
+    // Run on a SQLite copy just opened; none: no dictionary at all.
+    QTest::addColumn<QByteArray>("damage");
+    // What is shown beside the error.
+    QTest::addColumn<TLookupResult>("expected");
+    // The query whose failure is reported, and its word; none: no query is made.
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("word");
+
+    const QByteArray none;
+    QTest::newRow("no dictionary: en, one letter")
+        << Eng << QStringLiteral("h") << KeyOf('H') << none << Memo({}) << QStringLiteral("lookup")
+        << QStringLiteral("h");
+    QTest::newRow("no dictionary: de, one letter asks nothing")
+        << Deu << QStringLiteral("H") << KeyOf('H') << none << kLeaveAsIs << QString() << QString();
+    QTest::newRow("no dictionary: de, two letters")
+        << Deu << QStringLiteral("Ha") << KeyOf('A') << none << Memo({})
+        << QStringLiteral("completion") << QStringLiteral("Ha");
+    QTest::newRow("no dictionary: verb, one letter")
+        << V1 << QStringLiteral("b") << KeyOf('B') << none << Verbs({}) << QStringLiteral("lookup")
+        << QStringLiteral("b");
+    QTest::newRow("no dictionary: verb, three letters")
+        << V1 << QStringLiteral("beg") << KeyOf('G') << none << Verbs({})
+        << QStringLiteral("completion") << QStringLiteral("beg");
+
+    const QByteArray noEnDe("DROP TABLE \"en-de\"");
+    QTest::newRow("en-de gone: short texts fail in the translations")
+        << Eng << QStringLiteral("ho") << KeyOf('O') << noEnDe << Memo({})
+        << QStringLiteral("lookup") << QStringLiteral("ho");
+    QTest::newRow("en-de gone: a failed completion ends the lookup")
+        << Eng << QStringLiteral("hou") << KeyOf('U') << noEnDe << Memo({})
+        << QStringLiteral("completion") << QStringLiteral("hou");
+    QTest::newRow("en-de gone: Backspace goes to the translations")
+        << Eng << QStringLiteral("hou") << vk::Back << noEnDe << Memo({})
+        << QStringLiteral("lookup") << QStringLiteral("hou");
+    QTest::newRow("translations gone: the completed word stays")
+        << Eng << QStringLiteral("hous") << KeyOf('S')
+        << QByteArray("ALTER TABLE \"en-de\" DROP COLUMN DE_TRANS")
+        << Memo({}, Completed(QStringLiteral("house"), 4, 1)) << QStringLiteral("lookup")
+        << QStringLiteral("house");
+    QTest::newRow("de-en gone: a failed completion ends the lookup")
+        << Deu << QStringLiteral("Ha") << KeyOf('A') << QByteArray("DROP TABLE \"de-en\"")
+        << Memo({}) << QStringLiteral("completion") << QStringLiteral("Ha");
+    QTest::newRow("English translations gone: the completed word stays")
+        << Deu << QStringLiteral("Ha") << KeyOf('A')
+        << QByteArray("ALTER TABLE \"de-en\" DROP COLUMN EN_TRANS")
+        << Memo({}, Completed(QStringLiteral("Haus"), 2, 2)) << QStringLiteral("lookup")
+        << QStringLiteral("Haus");
+    QTest::newRow("verb details gone: the fields stay empty, the completion stays")
+        << V1 << QStringLiteral("beg") << KeyOf('G')
+        << QByteArray("ALTER TABLE irr_verbs DROP COLUMN SP")
+        << Verbs({}, Completed(QStringLiteral("begin"), 3, 2)) << QStringLiteral("lookup")
+        << QStringLiteral("begin");
+}
+
+// The error shown is the one the failing query raises, as it raises it; the rest is what was
+// shown before the failure, with the memo or the verb fields cleared.
+void LookupStepTest::failures() {
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(TLookupField, field);
+    QFETCH(QString, text);
+    QFETCH(int, key);
+    QFETCH(QByteArray, damage);
+    QFETCH(TLookupResult, expected);
+    QFETCH(QString, failing);
+    QFETCH(QString, word);
+    if (damage.isEmpty()) {
+        dictionary_.reset();
+    } else {
+        if (backend != u"sqlite")
+            QSKIP("a SQLite copy is damaged");
+        const QString file = data_.filePath(QStringLiteral("broken.sqlite"));
+        QFile::remove(file);
+        QVERIFY(QFile::copy(SqliteCopy(), file));
+        dictionary_ = TSQLAbfrage::CreateAccess(QString(), file, unattended_);
+        ExecSql(file, damage.constData());
+        if (QTest::currentTestFailed())
+            return;
+    }
+
+    const TLookupResult result =
+        LookupKeyUp(field, text, static_cast<std::uint16_t>(key), dictionary_.get());
+
+    if (!failing.isEmpty()) {
+        std::optional<TLookupError> error;
+        if (!dictionary_) {
+            error = TLookupError{QStringLiteral("Es ist keine Datenbank geöffnet."),
+                                 QStringLiteral("ENoDictionary")};
+        } else {
+            const bool completion = failing == u"completion";
+            TWordPairList pairs;
+            TIrrVerbList verbs;
+            try {
+                if (field == V1)
+                    dictionary_->GetIrrVerbs(word, verbs, completion);
+                else if ((field == Eng) == completion)
+                    dictionary_->GetEnglish(word, pairs, completion);
+                else
+                    dictionary_->GetGerman(word, pairs, completion);
+            } catch (const Exception& raised) {
+                error = TLookupError{raised.Message(), raised.ClassName()};
+            }
+        }
+        QVERIFY2(error, "the failing query succeeds on its own");
+        QVERIFY(!error->Message.isEmpty());
+        QVERIFY(error->ClassName.startsWith(u'E'));
+        std::get<TLookupShown>(expected).Error = error;
+    }
+    QCOMPARE(result, expected);
+}
+
+void LookupStepTest::memoShowsAFixedNumberOfEntries_data() {
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<bool>("more");
+    // "z%" finds "Zebra" and the added rows.
+    QTest::newRow("just the memo's entries") << 199 << 200 << false;
+    QTest::newRow("one more") << 200 << 200 << true;
+    QTest::newRow("thousands more") << 5000 << 200 << true;
+}
+
+// Whole entries only, each of them a match, none twice; then a line that says there are more.
+void LookupStepTest::memoShowsAFixedNumberOfEntries() {
+    QFETCH_GLOBAL(QString, backend);
+    if (backend != u"sqlite")
+        QSKIP("the dictionary is written for the case");
+    QFETCH(int, added);
+    QFETCH(int, shown);
+    QFETCH(bool, more);
+    import::DictionaryRows rows = FixtureRows();
+    QSet<QString> translations{QStringLiteral("Zebra")};
+    for (int i = 0; i < added; ++i) {
+        rows.enDe.emplace_back(QStringLiteral("z%1").arg(i, 4, 10, QChar(u'0')),
+                               QStringLiteral("Zahl;%1").arg(i));
+        translations << QStringLiteral("Zahl\n%1").arg(i);
+    }
+    const QString file = data_.filePath(QStringLiteral("many.sqlite"));
+    QFile::remove(file);
+    import::WriteSqlite(rows, file);
+    dictionary_ = TSQLAbfrage::CreateAccess(QString(), file, unattended_);
+
+    const TLookupResult result =
+        LookupKeyUp(Eng, QStringLiteral("z%"), KeyOf('5'), dictionary_.get());
+    const auto* memo = std::get_if<TLookupShown>(&result);
+    QVERIFY(memo);
+    QVERIFY(!memo->Completion);
+    QVERIFY(!memo->Error);
+    QStringList entries = std::get<QStringList>(memo->Results);
+    QCOMPARE(entries.last() == QStringLiteral("… und weitere Einträge"), more);
+    if (more)
+        entries.removeLast();
+    QCOMPARE(entries.size(), shown);
+    QCOMPARE(QSet<QString>(entries.begin(), entries.end()).size(), shown);
+    for (const QString& entry : entries)
+        QVERIFY2(translations.contains(entry), qPrintable(entry));
+}
+
+QTEST_GUILESS_MAIN(LookupStepTest)
+
+#include "LookupStepTest.moc"
