@@ -1,5 +1,5 @@
 // The settings window on the real window: real settings.ini, intern.data and cipher.key in a
-// folder of the test's own, boxes answered through the dialog seam, a recording voice, and keys
+// folder of the test's own, boxes answered through scripted dialogs, a recording voice, and keys
 // pressed at the window as a user's keys arrive.
 #include "app/U_Main.h"
 #include "config/IniFile.h"

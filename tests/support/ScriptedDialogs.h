@@ -1,4 +1,4 @@
-// A dialog seam that records what the user would have seen and answers password prompts from
+// Boxes that record what the user would have seen and answer password prompts from
 // a script, so that tests never block on a modal box.
 #pragma once
 
