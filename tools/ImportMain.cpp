@@ -6,6 +6,7 @@
 #include "tools/DingReader.h"
 #include "tools/Installation.h"
 #include "tools/IrrVerbs.h"
+#include "tools/WordListCheck.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -265,6 +266,7 @@ int Install(const QString& folder, const QString& dingFile, const QString& verbs
     const QString dictionary = dir.filePath(dictionaryName);
     if (!QFileInfo::exists(dictionary)) {
         const Source source = ReadSource(dingFile, verbsFile, progress, quiet);
+        CheckWordList(dingFile, source.rows, dictionary, std::nullopt, false);
         QElapsedTimer timer;
         timer.start();
         WriteNewSqlite(source.rows, dictionary, WriteProgress(progress, dictionary));
@@ -325,6 +327,8 @@ Targets (exactly one):
                      stored passwords unreadable.
   --new-key          With --install: start over with a new cipher.key and an intern.data
                      with two empty passwords, replacing both files.
+  --allow-shrink     With --sqlite: replace the dictionary even when the new one has less
+                     than half its headwords (otherwise refused as a list cut short).
 
 Input:
   DING-FILE is Ding's German-English word list (Debian package trans-de-en): lines
@@ -333,7 +337,10 @@ Input:
     a line without " :: ", a line whose German and English sub-entries do not pair up,
     a headword longer than %2 characters.
   Stops the import:
-    a missing or unreadable file, an invalid UTF-8 byte, a bad line in the verb list.
+    a missing or unreadable file, an invalid UTF-8 byte, a bad line in the verb list,
+    a list without entries (empty, or comments only), and, without --allow-shrink, a
+    list that would leave an existing SQLite dictionary with less than half its
+    headwords.
   The verb list is checked against Ding: a German meaning that is no translation of the
   verb in Ding is reported, and imported all the same.
 
@@ -372,6 +379,8 @@ int Run(const QStringList& arguments) {
          QStringLiteral("FILE")},
         {QStringLiteral("new-key"),
          QStringLiteral("With --install: a new cipher.key and empty stored passwords.")},
+        {QStringLiteral("allow-shrink"),
+         QStringLiteral("Replace a dictionary even with one of less than half its headwords.")},
         {{QStringLiteral("q"), QStringLiteral("quiet")}, QStringLiteral("No summary.")},
     });
     options.addPositionalArgument(
@@ -438,6 +447,15 @@ int Run(const QStringList& arguments) {
         connection = ConnectMySql(target);
     }
     const Source source = ReadSource(dingFile, verbsFile, progress, quiet);
+    const bool allowShrink = options.isSet(QStringLiteral("allow-shrink"));
+    if (sqlite) {
+        const QString file = options.value(QStringLiteral("sqlite"));
+        CheckWordList(dingFile, source.rows, file, SqliteHeadwordCount(file), allowShrink);
+    } else {
+        CheckWordList(dingFile, source.rows,
+                      QStringLiteral("the MySQL database %1").arg(target.database), std::nullopt,
+                      allowShrink);
+    }
     QElapsedTimer timer;
     timer.start();
     QString written;
