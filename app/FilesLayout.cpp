@@ -1,6 +1,8 @@
 #include "FilesLayout.h"
 
 #include "core/Errors.h"
+#include "core/FolderCheck.h"
+#include "core/FolderLock.h"
 #include "core/Folders.h"
 #include "core/SafeFile.h"
 #include "tools/Installation.h"
@@ -47,6 +49,9 @@ QString UserFolder() {
 
 bool PrepareUserFolder(const QString& folder, const QString& dictionary) {
     MakeFolder(folder);
+    SecureUserFolder(folder);
+    // Two first starts at once: the second waits and then finds the files made.
+    const TFolderLock lock(folder);
     const QDir dir(folder);
     if (QFileInfo::exists(dir.filePath(kSettings)))
         return false;
@@ -64,6 +69,9 @@ bool PrepareUserFolder(const QString& folder, const QString& dictionary) {
 
 void ChooseFilesLayout(const QString& programFolder, const QString& dictionary) {
     if (QFileInfo::exists(WithSeparator(programFolder) + kSettings)) {
+        const QDir program(programFolder);
+        CheckOwnFiles({program.filePath(kSettings), program.filePath(QStringLiteral("cipher.key")),
+                       QDir::current().filePath(QStringLiteral("intern.data"))});
         SetSettingsDir(programFolder);
         return;
     }

@@ -1,8 +1,12 @@
 #include "U_Main.h"
 
+#include "app/FilesLayout.h"
+#include "app/WindowPlacement.h"
 #include "config/IniFile.h"
+#include "config/NumberSetting.h"
 #include "config/PasswordStore.h"
 #include "config/U_Set.h"
+#include "core/FolderLock.h"
 #include "core/Folders.h"
 #include "core/IntConv.h"
 #include "core/SafeFile.h"
@@ -547,8 +551,11 @@ void TfrmWort::ToggleBigSize() {
     SetOuterWidth(window.width());
     SetOuterHeight(window.height());
     BigSizeActive_ = !BigSizeActive_;
-    TIniFile(SettingsFileName())
-        .WriteFlag(QStringLiteral("General"), QStringLiteral("BigSize"), BigSizeActive_);
+    {
+        const TFolderLock lock(SettingsDir());
+        TIniFile(SettingsFileName())
+            .WriteFlag(QStringLiteral("General"), QStringLiteral("BigSize"), BigSizeActive_);
+    }
     FormResize();
 }
 
@@ -629,6 +636,14 @@ bool FileExists(const QString& name) {
     return QFileInfo(name).isFile();
 }
 
+// The outer rectangle moved wholly onto one of the screens' usable areas.
+QRect PlacedOnScreens(const QRect& window) {
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    return PlaceOnScreens(window, screens);
+}
+
 QSize ScreenSize() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
@@ -662,6 +677,16 @@ private:
 void StopStartup(IDialogs& dialogs, const QString& message) {
     dialogs.ShowMessage(message);
     dialogs.RequestTerminate();
+}
+
+// The system dictionary is built from a package's word list; when that was missing or refused
+// at installation, the user is told which package to install.
+QString MissingSystemDictionaryHint(const QString& fileName) {
+    if (QFileInfo(fileName).absoluteFilePath() != SystemDictionary())
+        return {};
+    return QStringLiteral(". Das Wörterbuch des Systems wird aus der Wortliste des Pakets "
+                          "trans-de-en gebaut; installieren Sie es (apt-get install --reinstall "
+                          "trans-de-en)");
 }
 
 QString ConnectionError(const QString& what, const Exception& error) {
@@ -717,17 +742,25 @@ void TfrmWort::FormCreate() {
     if (!settings.ReadFlag(kGeneral, QStringLiteral("BigSize"), true))
         ToggleBigSize();
 
-    // Held with no sharing until start-up ends, on every path.
+    // Held with no sharing, and the folder locked against a save meanwhile, until the password
+    // is read.
+    std::optional<TFolderLock> lock(std::in_place, SettingsDir());
     TPasswordStore store = TPasswordStore::OpenRead(PasswordStoreFileName());
+    const auto doneWithStore = [&] {
+        store.Close();
+        lock.reset();
+    };
     if (backend == u"ACCESS") {
         const QString fileName = settings.ReadValue(
             QStringLiteral("Access"), QStringLiteral("Database"), QStringLiteral("dict.mdb"));
         if (!FileExists(fileName)) {
-            StopStartup(env_.Dialogs(),
-                        QStringLiteral("Datenbank nicht gefunden: ") + fileName + kClosing);
+            StopStartup(env_.Dialogs(), QStringLiteral("Datenbank nicht gefunden: ") + fileName +
+                                            MissingSystemDictionaryHint(fileName) + kClosing);
             return;
         }
         const QString password = DecodeWin1252(ReadStoredPassword(store, TBackend::Access));
+        // Not held through the password prompt, so that another start can ask for this window.
+        doneWithStore();
         TerminateWatch watch(env_.Dialogs());
         try {
             Abfrage = TSQLAbfrage::CreateAccess(password, fileName, watch);
@@ -748,6 +781,7 @@ void TfrmWort::FormCreate() {
         const QString host =
             settings.ReadValue(mysql, QStringLiteral("Host"), QStringLiteral("dict.mdb"));
         const QString password = DecodeWin1252(ReadStoredPassword(store, TBackend::MySQL));
+        doneWithStore();
         try {
             Abfrage = TSQLAbfrage::CreateMySQL(user, password, database, host);
         } catch (const Exception& error) {
@@ -757,25 +791,32 @@ void TfrmWort::FormCreate() {
         }
     }
 
+    // The store is done with: a voice that is slow to come must not keep it from a save.
+    doneWithStore();
+
+    // A value that is no number is reported below, and its default serves for this run.
+    QStringList problems;
     const QString speech = QStringLiteral("Text-To-Speech");
-    std::int32_t rate =
-        StrToInt(settings.ReadValue(speech, QStringLiteral("Rate"), QStringLiteral("-5")));
+    std::int32_t rate = ReadNumberSetting(settings, speech, QStringLiteral("Rate"), -5, problems);
     if (rate > 10 || rate < -10)
         rate = -5;
     const QString voice = settings.ReadValue(speech, QStringLiteral("Voice"), QString());
 
     std::int32_t width =
-        StrToInt(settings.ReadValue(kGeneral, QStringLiteral("Width"), IntToStr(screen.width())));
+        ReadNumberSetting(settings, kGeneral, QStringLiteral("Width"), screen.width(), problems);
     if (width > screen.width() || width < 200)
         width = screen.width();
     SetOuterWidth(width);
     std::int32_t height =
-        StrToInt(settings.ReadValue(kGeneral, QStringLiteral("Height"), QStringLiteral("420")));
+        ReadNumberSetting(settings, kGeneral, QStringLiteral("Height"), 420, problems);
     if (height > screen.height() || height < 200)
         height = screen.height();
     SetOuterHeight(height);
-    move(x(), StrToInt(settings.ReadValue(kGeneral, QStringLiteral("Top"), QStringLiteral("0"))));
-    move(StrToInt(settings.ReadValue(kGeneral, QStringLiteral("Left"), QStringLiteral("0"))), y());
+    const int top = ReadNumberSetting(settings, kGeneral, QStringLiteral("Top"), 0, problems);
+    const int left = ReadNumberSetting(settings, kGeneral, QStringLiteral("Left"), 0, problems);
+    move(PlacedOnScreens(QRect(left, top, OuterWidth(), OuterHeight())).topLeft());
+    if (!problems.isEmpty())
+        env_.Dialogs().ReportError(problems.join(u'\n'));
 
     CreateVoice(SpeechVoice);
     SetRate(SpeechVoice, rate);
@@ -783,17 +824,19 @@ void TfrmWort::FormCreate() {
     // list the voices of its modules, and nothing here would use the list.
     if (!voice.isEmpty())
         SelectVoice(SpeechVoice, voice);
-
-    store.Close();
 }
 
 void TfrmWort::FormDestroy() {
     Abfrage.reset();
+    const TFolderLock lock(SettingsDir());
     TIniFile settings(SettingsFileName());
     settings.WriteNumber(kGeneral, QStringLiteral("Width"), std::max(OuterWidth(), 200));
     settings.WriteNumber(kGeneral, QStringLiteral("Height"), std::max(OuterHeight(), 350));
-    settings.WriteNumber(kGeneral, QStringLiteral("Top"), y());
-    settings.WriteNumber(kGeneral, QStringLiteral("Left"), x());
+    // A window left off the screen is stored where the next start can be found.
+    const QPoint placed =
+        PlacedOnScreens(QRect(pos(), QSize(OuterWidth(), OuterHeight()))).topLeft();
+    settings.WriteNumber(kGeneral, QStringLiteral("Top"), placed.y());
+    settings.WriteNumber(kGeneral, QStringLiteral("Left"), placed.x());
 }
 
 } // namespace tarvesk

@@ -3,6 +3,8 @@
 #include "IniFile.h"
 #include "IniText.h"
 #include "PasswordStore.h"
+#include "core/FolderLock.h"
+#include "core/Folders.h"
 #include "core/IntConv.h"
 #include "core/Win1252.h"
 #include "gui/Accessibility.h"
@@ -443,6 +445,9 @@ void TfrmSet::Button1Click() {
                      {u"Host", edtHost->text()},
                      {u"Stimme", voice}});
 
+    // The whole save at once: a save of another Tarvesk never interleaves with this one, so the
+    // store and its copies always agree.
+    const TFolderLock lock(SettingsDir());
     TIniFile ini(SettingsFileName());
     ini.WriteValue(kDatabase, kDatabase, SelectedEntryText(*cmbTyp));
     // The store first, whole, and only then the copies: a save cut short in between leaves the
