@@ -742,14 +742,18 @@ void TfrmWort::FormCreate() {
     if (!settings.ReadFlag(kGeneral, QStringLiteral("BigSize"), true))
         ToggleBigSize();
 
-    // Held with no sharing, and the folder locked against a save meanwhile, until the password
-    // is read.
-    std::optional<TFolderLock> lock(std::in_place, SettingsDir());
-    TPasswordStore store = TPasswordStore::OpenRead(PasswordStoreFileName());
-    const auto doneWithStore = [&] {
+    // Read at once, the store held with no sharing and the folder locked against a save
+    // meanwhile, and both released before anything waits: a box, a password prompt, a database
+    // server or the voice. Another start waits for that lock before it asks for this window.
+    QByteArray accessStored;
+    QByteArray mysqlStored;
+    {
+        const TFolderLock lock(SettingsDir());
+        TPasswordStore store = TPasswordStore::OpenRead(PasswordStoreFileName());
+        accessStored = ReadStoredPassword(store, TBackend::Access);
+        mysqlStored = ReadStoredPassword(store, TBackend::MySQL);
         store.Close();
-        lock.reset();
-    };
+    }
     if (backend == u"ACCESS") {
         const QString fileName = settings.ReadValue(
             QStringLiteral("Access"), QStringLiteral("Database"), QStringLiteral("dict.mdb"));
@@ -758,9 +762,7 @@ void TfrmWort::FormCreate() {
                                             MissingSystemDictionaryHint(fileName) + kClosing);
             return;
         }
-        const QString password = DecodeWin1252(ReadStoredPassword(store, TBackend::Access));
-        // Not held through the password prompt, so that another start can ask for this window.
-        doneWithStore();
+        const QString password = DecodeWin1252(accessStored);
         TerminateWatch watch(env_.Dialogs());
         try {
             Abfrage = TSQLAbfrage::CreateAccess(password, fileName, watch);
@@ -780,8 +782,7 @@ void TfrmWort::FormCreate() {
             settings.ReadValue(mysql, QStringLiteral("User"), QStringLiteral("root"));
         const QString host =
             settings.ReadValue(mysql, QStringLiteral("Host"), QStringLiteral("dict.mdb"));
-        const QString password = DecodeWin1252(ReadStoredPassword(store, TBackend::MySQL));
-        doneWithStore();
+        const QString password = DecodeWin1252(mysqlStored);
         try {
             Abfrage = TSQLAbfrage::CreateMySQL(user, password, database, host);
         } catch (const Exception& error) {
@@ -790,9 +791,6 @@ void TfrmWort::FormCreate() {
             return;
         }
     }
-
-    // The store is done with: a voice that is slow to come must not keep it from a save.
-    doneWithStore();
 
     // A value that is no number is reported below, and its default serves for this run.
     QStringList problems;

@@ -327,8 +327,8 @@ Targets (exactly one):
                      stored passwords unreadable.
   --new-key          With --install: start over with a new cipher.key and an intern.data
                      with two empty passwords, replacing both files.
-  --allow-shrink     With --sqlite: replace the dictionary even when the new one has less
-                     than half its headwords (otherwise refused as a list cut short).
+  --allow-shrink     With --sqlite: replace the dictionary even when the new one has fewer
+                     than 80 % of its headwords (otherwise refused as a list cut short).
 
 Input:
   DING-FILE is Ding's German-English word list (Debian package trans-de-en): lines
@@ -339,7 +339,7 @@ Input:
   Stops the import:
     a missing or unreadable file, an invalid UTF-8 byte, a bad line in the verb list,
     a list without entries (empty, or comments only), and, without --allow-shrink, a
-    list that would leave an existing SQLite dictionary with less than half its
+    list that would leave an existing SQLite dictionary with fewer than 80 % of its
     headwords.
   The verb list is checked against Ding: a German meaning that is no translation of the
   verb in Ding is reported, and imported all the same.
@@ -380,7 +380,7 @@ int Run(const QStringList& arguments) {
         {QStringLiteral("new-key"),
          QStringLiteral("With --install: a new cipher.key and empty stored passwords.")},
         {QStringLiteral("allow-shrink"),
-         QStringLiteral("Replace a dictionary even with one of less than half its headwords.")},
+         QStringLiteral("Replace a dictionary even with one of fewer than 80 % of its headwords.")},
         {{QStringLiteral("q"), QStringLiteral("quiet")}, QStringLiteral("No summary.")},
     });
     options.addPositionalArgument(

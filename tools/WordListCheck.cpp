@@ -58,12 +58,13 @@ void CheckWordList(const QString& wordList, const DictionaryRows& rows, const QS
                                               "only); %2 stays as it was")
                                    .arg(wordList, target));
     const qint64 headwords = HeadwordCount(rows);
-    if (!allowShrink && existing && headwords * 2 < *existing)
+    if (!allowShrink && existing && headwords * 100 < *existing * kKeptPercent)
         throw EWordListRefused(
-            QStringLiteral("%1 gives %2 headwords, less than half of the %3 in %4: the list "
-                           "looks cut short, and %4 stays as it was. --allow-shrink replaces "
+            QStringLiteral("%1 gives %2 headwords, fewer than %3 % of the %4 in %5: the list "
+                           "looks cut short, and %5 stays as it was. --allow-shrink replaces "
                            "it all the same")
-                .arg(wordList, Number(headwords), Number(*existing), target));
+                .arg(wordList, Number(headwords), QString::number(kKeptPercent), Number(*existing),
+                     target));
 }
 
 } // namespace tarvesk::import

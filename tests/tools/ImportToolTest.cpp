@@ -142,7 +142,7 @@ TEST(ImportTool, FailuresExitWithOneAndLeaveTheOldDictionary) {
 }
 
 // A word list that cannot be right never replaces the dictionary: one without entries, or one
-// that would leave less than half its headwords; the old file stays, byte for byte.
+// that would cost it a fifth of its headwords; the old file stays, byte for byte.
 TEST(ImportTool, ListsThatCannotBeRightAreRefused) {
     QTemporaryDir dir;
     QByteArray full;
@@ -153,13 +153,13 @@ TEST(ImportTool, ListsThatCannotBeRightAreRefused) {
     const QByteArray old = ReadFile(target);
     const QString empty = WriteFile(dir, "empty", "");
     const QString comments = WriteFile(dir, "comments", "# Version :: test\n# nothing else\n");
-    // Cut short: 19 of 40 entries, fewer than half the headwords.
-    const QString cut = WriteFile(dir, "cut", full.first(full.indexOf("Wort19 ")));
+    // Cut short: 31 of 40 entries, 62 of 80 headwords.
+    const QString cut = WriteFile(dir, "cut", full.first(full.indexOf("Wort31 ")));
     const std::pair<QString, QString> cases[] = {
         {empty, empty + " holds no entries (it is empty, or comments only); " + target +
                     " stays as it was"},
         {comments, comments + " holds no entries"},
-        {cut, cut + " gives 38 headwords, less than half of the 80 in " + target},
+        {cut, cut + " gives 62 headwords, fewer than 80 % of the 80 in " + target},
     };
     for (const auto& [list, message] : cases) {
         const Result result = RunTool({"--sqlite", target, list});
@@ -168,12 +168,15 @@ TEST(ImportTool, ListsThatCannotBeRightAreRefused) {
             << result.err.toStdString();
         EXPECT_EQ(ReadFile(target), old);
     }
-    // Half is still accepted; --allow-shrink takes a smaller one on purpose.
-    const QString half = WriteFile(dir, "half", full.first(full.indexOf("Wort20 ")));
-    EXPECT_EQ(RunTool({"--quiet", "--sqlite", target, half}).exitCode, 0);
-    EXPECT_EQ(Count(target, "en-de"), "20");
+    // --allow-shrink takes a smaller list on purpose, never an empty one.
+    EXPECT_EQ(RunTool({"--quiet", "--allow-shrink", "--sqlite", target, empty}).exitCode, 1);
     EXPECT_EQ(RunTool({"--quiet", "--allow-shrink", "--sqlite", target, cut}).exitCode, 0);
-    EXPECT_EQ(Count(target, "en-de"), "19");
+    EXPECT_EQ(Count(target, "en-de"), "31");
+    // 80 % of the headwords is still accepted.
+    ASSERT_EQ(RunTool({"--quiet", "--sqlite", target, dir.filePath("full")}).exitCode, 0);
+    const QString most = WriteFile(dir, "most", full.first(full.indexOf("Wort32 ")));
+    EXPECT_EQ(RunTool({"--quiet", "--sqlite", target, most}).exitCode, 0);
+    EXPECT_EQ(Count(target, "en-de"), "32");
     // A new file has nothing to keep, but an empty list is refused there too.
     EXPECT_EQ(RunTool({"--sqlite", dir.filePath("new.sqlite"), empty}).exitCode, 1);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("new.sqlite")));
