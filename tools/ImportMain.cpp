@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <csignal>
 #include <cstdio>
@@ -445,6 +446,12 @@ int Run(const QStringList& arguments) {
         // once and the user can walk away afterwards.
         target.password = MySqlPassword(options, target);
         connection = ConnectMySql(target);
+    }
+    if (sqlite) {
+        // What imports that were killed left beside the file, up to a whole dictionary each;
+        // also when this one goes no further.
+        detail::RemoveLeftovers(
+            QFile::encodeName(QFileInfo(options.value(QStringLiteral("sqlite"))).absolutePath()));
     }
     const Source source = ReadSource(dingFile, verbsFile, progress, quiet);
     const bool allowShrink = options.isSet(QStringLiteral("allow-shrink"));

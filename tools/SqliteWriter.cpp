@@ -1,12 +1,10 @@
 #include "tools/DictionaryWriter.h"
 
 #include "core/Errors.h"
-#include "core/SafeFile.h"
 #include "dictionary/Schema.h"
 #include "tools/PendingFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringEncoder>
 #include <memory>
 #include <sqlite3.h>
@@ -107,8 +105,6 @@ void InsertPairs(sqlite3* db, const char* sql, const std::vector<std::pair<QStri
 
 void Write(const DictionaryRows& rows, const QString& fileName, const Progress& progress,
            PendingFile::Existing existing) {
-    // What earlier imports that were killed left beside the file, up to a whole dictionary each.
-    detail::RemoveLeftovers(QFile::encodeName(QFileInfo(fileName).absolutePath()));
     PendingFile file(fileName, 0644);
     {
         sqlite3* raw = nullptr;
