@@ -1,4 +1,4 @@
-#include "tools/PendingFile.h"
+#include "core/PendingFile.h"
 
 #include "core/Errors.h"
 #include "core/SafeFile.h"
@@ -13,7 +13,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace tarvesk::import {
+namespace tarvesk {
 
 namespace {
 
@@ -91,4 +91,4 @@ void PendingFile::Commit(Existing existing) {
     Sync(QFileInfo(finalName_).absolutePath(), O_DIRECTORY);
 }
 
-} // namespace tarvesk::import
+} // namespace tarvesk
