@@ -20,12 +20,8 @@ namespace {
 using detail::CreateError;
 using detail::SystemReason;
 
-// Flushes a file, or a folder and the names in it, to the disk.
-void Sync(const QString& name, int flags) {
-    const detail::UniqueFd fd(
-        ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC | flags));
-    if (!fd || ::fsync(fd.Get()) != 0)
-        throw EInOutError(QStringLiteral("%1: %2").arg(name, SystemReason(errno)));
+int ErrorOf(const std::system_error& error) {
+    return error.code().value();
 }
 
 } // namespace
@@ -55,16 +51,10 @@ PendingFile::~PendingFile() {
 }
 
 void PendingFile::Write(const char* bytes, qsizetype size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd_.Get(), bytes, static_cast<size_t>(size));
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw EInOutError(QStringLiteral("%1: %2").arg(tempName_, SystemReason(errno)));
-        }
-        bytes += written;
-        size -= written;
+    try {
+        detail::WriteAll(fd_.Get(), bytes, size);
+    } catch (const std::system_error& error) {
+        throw EInOutError(QStringLiteral("%1: %2").arg(tempName_, SystemReason(ErrorOf(error))));
     }
 }
 
@@ -72,23 +62,30 @@ void PendingFile::Commit(Existing existing) {
     fd_.Reset();
     const QByteArray from = QFile::encodeName(tempName_);
     const QByteArray to = QFile::encodeName(finalName_);
-    // By name, since a writer may have replaced the file under the temporary name.
-    Sync(tempName_, 0);
-    if (existing == Existing::Replace) {
-        if (::rename(from.constData(), to.constData()) != 0) {
-            throw CreateError(finalName_, errno);
+    try {
+        // By name, since a writer may have replaced the file under the temporary name.
+        detail::SyncFile(from);
+    } catch (const std::system_error& error) {
+        throw EInOutError(QStringLiteral("%1: %2").arg(tempName_, SystemReason(ErrorOf(error))));
+    }
+    try {
+        if (existing == Existing::Replace) {
+            if (::rename(from.constData(), to.constData()) != 0)
+                throw std::system_error(errno, std::system_category());
+        } else {
+            detail::RenameNoReplace(from, to);
         }
-    } else if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(),
-                           RENAME_NOREPLACE) != 0) {
-        // A file system without RENAME_NOREPLACE still has link(), which never replaces either.
-        if (errno != EINVAL || ::link(from.constData(), to.constData()) != 0) {
-            throw CreateError(finalName_, errno);
-        }
-        ::unlink(from.constData());
+    } catch (const std::system_error& error) {
+        throw CreateError(finalName_, ErrorOf(error));
     }
     committed_ = true;
     // A rename is only durable once the folder that holds the name is on disk as well.
-    Sync(QFileInfo(finalName_).absolutePath(), O_DIRECTORY);
+    try {
+        detail::SyncFolderOf(to);
+    } catch (const std::system_error& error) {
+        throw EInOutError(QStringLiteral("%1: %2").arg(QFileInfo(finalName_).absolutePath(),
+                                                       SystemReason(ErrorOf(error))));
+    }
 }
 
 } // namespace tarvesk
