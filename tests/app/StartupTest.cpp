@@ -15,6 +15,7 @@
 #include "settings/IniFile.h"
 #include "settings/PasswordStore.h"
 #include "speech/Speech.h"
+#include "tests/support/MariaDb.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SilentListener.h"
 #include "tests/support/TestPaths.h"
@@ -395,14 +396,16 @@ void StartupTest::mysqlConnection_data() {
 void StartupTest::mysqlConnection() {
     QFETCH(QString, backend);
     QFETCH(bool, rightPassword);
-    const QString host = qEnvironmentVariable("TARVESK_TEST_MYSQL_HOST");
-    const QString port = qEnvironmentVariable("TARVESK_TEST_MYSQL_PORT");
-    const QString user = qEnvironmentVariable("TARVESK_TEST_MYSQL_USER");
-    const QString password = qEnvironmentVariable("TARVESK_TEST_MYSQL_PASSWORD");
-    if (host.isEmpty() || port.isEmpty() || user.isEmpty())
-        QFAIL("No MySQL test server: TARVESK_TEST_MYSQL_HOST, _PORT, _USER and _PASSWORD are not "
-              "set. Run the tests through scripts/test.sh, or start a server with "
-              "'eval \"$(bash scripts/mariadb-test.sh start DIR)\"' first.");
+    const QString entry = qEnvironmentVariable("TARVESK_TEST_MYSQL_ENTRY");
+    if (!entry.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("runs in the test entry ") + entry));
+    const std::optional<MySqlServer> server = ServerFromEnvironment();
+    if (!server)
+        QSKIP(qPrintable(NoServerMessage()));
+    const QString& host = server->host;
+    const QString& port = server->port;
+    const QString& user = server->user;
+    const QString& password = server->password;
     Installation in;
     // The other back end's record holds the other password.
     const QString wrong = QStringLiteral("falsch");
