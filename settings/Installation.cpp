@@ -2,6 +2,7 @@
 
 #include "core/PendingFile.h"
 #include "settings/IniFile.h"
+#include "settings/Settings.h"
 
 #include "core/SafeFile.h"
 
@@ -50,10 +51,11 @@ void MakeFolder(const QString& folder) {
 
 void CreateSettings(const QString& fileName, const QString& dictionary) {
     PendingFile file(fileName, kSecret);
-    TIniFile settings(file.TempName());
-    settings.WriteValue(QStringLiteral("Database"), QStringLiteral("Database"),
-                        QStringLiteral("ACCESS"));
-    settings.WriteValue(QStringLiteral("Access"), QStringLiteral("Database"), dictionary);
+    TIniFile ini(file.TempName());
+    // The Access back end opens SQLite files too; spelt as start-up reads them.
+    using settings::TKey;
+    settings::Write(ini, TKey::DatabaseType, settings::TReader::Startup, QStringLiteral("ACCESS"));
+    settings::Write(ini, TKey::AccessDatabase, settings::TReader::Startup, dictionary);
     file.Commit(PendingFile::Existing::Keep);
 }
 
