@@ -4,7 +4,6 @@
 #include "SingleInstance.h"
 #include "U_Main.h"
 #include "config/U_Set.h"
-#include "core/Folders.h"
 #include "gui/Application.h"
 #include "gui/Dialogs.h"
 #include "gui/Windows.h"
@@ -88,11 +87,12 @@ int RunWindows(const TEnvironment& environment, const LoopStarting& loopStarting
 int RunApplication(int& argc, char** argv, const LoopStarting& loopStarting) {
     QtDialogs dialogs;
     TApplication application(argc, argv, dialogs);
-    const TEnvironment environment(QCoreApplication::applicationDirPath(), dialogs);
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    QString settingsFolder;
     std::unique_ptr<TSingleInstance> instance;
     try {
-        ChooseFilesLayout(environment.ProgramFolder());
-        instance = std::make_unique<TSingleInstance>(SettingsDir(), RaiseMainWindow);
+        settingsFolder = ChooseFilesLayout(programFolder);
+        instance = std::make_unique<TSingleInstance>(settingsFolder, RaiseMainWindow);
     } catch (const Exception& error) {
         // Before any window: said where a terminal sees it, and in a box for a start from a menu.
         std::fprintf(stderr, "tarvesk: %s\n", qPrintable(error.Message()));
@@ -104,17 +104,18 @@ int RunApplication(int& argc, char** argv, const LoopStarting& loopStarting) {
         break;
     case TSingleInstance::Outcome::Raised:
         std::fprintf(stderr, "tarvesk: Tarvesk läuft schon mit %s; sein Fenster ist jetzt vorn\n",
-                     qPrintable(SettingsDir()));
+                     qPrintable(settingsFolder));
         return 0;
     case TSingleInstance::Outcome::NoAnswer: {
         const QString text = QStringLiteral("Tarvesk läuft schon mit %1, antwortet aber nicht. "
                                             "Beenden Sie es, bevor Sie es neu starten.")
-                                 .arg(SettingsDir());
+                                 .arg(settingsFolder);
         std::fprintf(stderr, "tarvesk: %s\n", qPrintable(text));
         dialogs.ReportError(text);
         return 1;
     }
     }
+    const TEnvironment environment(programFolder, dialogs, {}, settingsFolder);
     return RunWindows(environment, loopStarting);
 }
 

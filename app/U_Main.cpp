@@ -2,9 +2,6 @@
 
 #include "app/FilesLayout.h"
 #include "app/WindowPlacement.h"
-#include "config/IniFile.h"
-#include "config/NumberSetting.h"
-#include "config/PasswordStore.h"
 #include "config/U_Set.h"
 #include "core/FolderLock.h"
 #include "core/Folders.h"
@@ -17,6 +14,10 @@
 #include "gui/Windows.h"
 #include "help/U_Info.h"
 #include "help/U_Shortcuts.h"
+#include "settings/IniFile.h"
+#include "settings/NumberSetting.h"
+#include "settings/PasswordStore.h"
+#include "settings/Settings.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -552,9 +553,9 @@ void TfrmWort::ToggleBigSize() {
     SetOuterHeight(window.height());
     BigSizeActive_ = !BigSizeActive_;
     {
-        const TFolderLock lock(SettingsDir());
-        TIniFile(SettingsFileName())
-            .WriteFlag(QStringLiteral("General"), QStringLiteral("BigSize"), BigSizeActive_);
+        const TFolderLock lock(env_.Files().Folder());
+        TIniFile file(env_.Files().SettingsFile());
+        settings::SaveBigSize(file, BigSizeActive_);
     }
     FormResize();
 }
@@ -628,7 +629,6 @@ void TfrmWort::itmblind2Click() {
 
 namespace {
 
-const QString kGeneral = QStringLiteral("General");
 const QString kClosing = QStringLiteral(". Anwendung wird geschloßen");
 
 // A directory of that name is no file.
@@ -699,9 +699,9 @@ void TfrmWort::FormCreate() {
     // The two data files by their bare names, where the user started the program; the key that
     // deciphers the passwords beside settings.ini, where it is read.
     const std::pair<QString, QString> required[] = {
-        {PasswordStoreFileName(), QStringLiteral("intern.data")},
+        {env_.Files().PasswordStoreFile(), QStringLiteral("intern.data")},
         {QStringLiteral("settings.ini"), QStringLiteral("settings.ini")},
-        {CipherKeyFileName(), QStringLiteral("cipher.key")},
+        {env_.Files().CipherKeyFile(), QStringLiteral("cipher.key")},
     };
     for (const auto& [path, shown] : required) {
         if (!FileExists(path)) {
@@ -724,45 +724,42 @@ void TfrmWort::FormCreate() {
     SetOuterWidth(screen.width());
 
     // What saves and installations cut short left beside settings.ini and the store.
-    detail::RemoveLeftovers(QFile::encodeName(SettingsDir()));
+    detail::RemoveLeftovers(QFile::encodeName(env_.Files().Folder()));
     detail::RemoveLeftovers(QByteArrayLiteral("."));
 
-    const TIniFile settings(SettingsFileName());
-    QString backend;
+    settings::TStartupSettings stored;
     try {
-        backend = settings
-                      .ReadValue(QStringLiteral("Database"), QStringLiteral("Database"),
-                                 QStringLiteral("ACCESS"))
-                      .toUpper();
+        stored = settings::LoadStartup(TIniFile(env_.Files().SettingsFile()));
     } catch (const EIniFileException& error) {
         // Running on defaults would let the next write store them over the user's settings.
         StopStartup(env_.Dialogs(), error.Message() + kClosing);
         return;
     }
-    if (!settings.ReadFlag(kGeneral, QStringLiteral("BigSize"), true))
+    const QString backend = stored.Backend();
+    if (!stored.bigSize)
         ToggleBigSize();
 
     // Read at once, the store held with no sharing and the folder locked against a save
     // meanwhile, and both released before anything waits: a box, a password prompt, a database
     // server or the voice. Another start waits for that lock before it asks for this window.
-    QByteArray accessStored;
-    QByteArray mysqlStored;
+    QByteArray accessPassword;
+    QByteArray mysqlPassword;
     {
-        const TFolderLock lock(SettingsDir());
-        TPasswordStore store = TPasswordStore::OpenRead(PasswordStoreFileName());
-        accessStored = ReadStoredPassword(store, TBackend::Access);
-        mysqlStored = ReadStoredPassword(store, TBackend::MySQL);
+        const TFolderLock lock(env_.Files().Folder());
+        TPasswordStore store = TPasswordStore::OpenRead(env_.Files().PasswordStoreFile());
+        const QString key = env_.Files().CipherKeyFile();
+        accessPassword = ReadStoredPassword(store, TBackend::Access, key);
+        mysqlPassword = ReadStoredPassword(store, TBackend::MySQL, key);
         store.Close();
     }
     if (backend == u"ACCESS") {
-        const QString fileName = settings.ReadValue(
-            QStringLiteral("Access"), QStringLiteral("Database"), QStringLiteral("dict.mdb"));
+        const QString& fileName = stored.accessDatabase;
         if (!FileExists(fileName)) {
             StopStartup(env_.Dialogs(), QStringLiteral("Datenbank nicht gefunden: ") + fileName +
                                             MissingSystemDictionaryHint(fileName) + kClosing);
             return;
         }
-        const QString password = DecodeWin1252(accessStored);
+        const QString password = DecodeWin1252(accessPassword);
         TerminateWatch watch(env_.Dialogs());
         try {
             Abfrage = TSQLAbfrage::CreateAccess(password, fileName, watch);
@@ -775,16 +772,10 @@ void TfrmWort::FormCreate() {
             return;
         }
     } else if (backend == u"MYSQL") {
-        const QString mysql = QStringLiteral("MySQL");
-        const QString database =
-            settings.ReadValue(mysql, QStringLiteral("Database"), QStringLiteral("WordPair"));
-        const QString user =
-            settings.ReadValue(mysql, QStringLiteral("User"), QStringLiteral("root"));
-        const QString host =
-            settings.ReadValue(mysql, QStringLiteral("Host"), QStringLiteral("dict.mdb"));
-        const QString password = DecodeWin1252(mysqlStored);
+        const QString password = DecodeWin1252(mysqlPassword);
         try {
-            Abfrage = TSQLAbfrage::CreateMySQL(user, password, database, host);
+            Abfrage = TSQLAbfrage::CreateMySQL(stored.mysqlUser, password, stored.mysqlDatabase,
+                                               stored.mysqlHost);
         } catch (const Exception& error) {
             env_.Dialogs().ShowMessage(ConnectionError(
                 QStringLiteral("Fehler beim Herstellen einer Verbindung zum Server: "), error));
@@ -792,26 +783,19 @@ void TfrmWort::FormCreate() {
         }
     }
 
-    // A value that is no number is reported below, and its default serves for this run.
+    // A value that is no number is reported below, and what a missing key gives serves for this
+    // run.
     QStringList problems;
-    const QString speech = QStringLiteral("Text-To-Speech");
-    std::int32_t rate = ReadNumberSetting(settings, speech, QStringLiteral("Rate"), -5, problems);
-    if (rate > 10 || rate < -10)
-        rate = -5;
-    const QString voice = settings.ReadValue(speech, QStringLiteral("Voice"), QString());
+    const auto number = [&](settings::TKey key, std::int32_t side) {
+        return settings::StartupNumber(stored, key, side, env_.Files().SettingsFile(), problems);
+    };
+    const std::int32_t rate = number(settings::TKey::SpeechRate, 0);
+    const QString& voice = stored.voice;
 
-    std::int32_t width =
-        ReadNumberSetting(settings, kGeneral, QStringLiteral("Width"), screen.width(), problems);
-    if (width > screen.width() || width < 200)
-        width = screen.width();
-    SetOuterWidth(width);
-    std::int32_t height =
-        ReadNumberSetting(settings, kGeneral, QStringLiteral("Height"), 420, problems);
-    if (height > screen.height() || height < 200)
-        height = screen.height();
-    SetOuterHeight(height);
-    const int top = ReadNumberSetting(settings, kGeneral, QStringLiteral("Top"), 0, problems);
-    const int left = ReadNumberSetting(settings, kGeneral, QStringLiteral("Left"), 0, problems);
+    SetOuterWidth(number(settings::TKey::Width, screen.width()));
+    SetOuterHeight(number(settings::TKey::Height, screen.height()));
+    const std::int32_t top = number(settings::TKey::Top, 0);
+    const std::int32_t left = number(settings::TKey::Left, 0);
     move(PlacedOnScreens(QRect(left, top, OuterWidth(), OuterHeight())).topLeft());
     if (!problems.isEmpty())
         env_.Dialogs().ReportError(problems.join(u'\n'));
@@ -826,15 +810,12 @@ void TfrmWort::FormCreate() {
 
 void TfrmWort::FormDestroy() {
     Abfrage.reset();
-    const TFolderLock lock(SettingsDir());
-    TIniFile settings(SettingsFileName());
-    settings.WriteNumber(kGeneral, QStringLiteral("Width"), std::max(OuterWidth(), 200));
-    settings.WriteNumber(kGeneral, QStringLiteral("Height"), std::max(OuterHeight(), 350));
+    const TFolderLock lock(env_.Files().Folder());
+    TIniFile file(env_.Files().SettingsFile());
     // A window left off the screen is stored where the next start can be found.
     const QPoint placed =
         PlacedOnScreens(QRect(pos(), QSize(OuterWidth(), OuterHeight()))).topLeft();
-    settings.WriteNumber(kGeneral, QStringLiteral("Top"), placed.y());
-    settings.WriteNumber(kGeneral, QStringLiteral("Left"), placed.x());
+    settings::SaveGeometry(file, OuterWidth(), OuterHeight(), placed.y(), placed.x());
 }
 
 } // namespace tarvesk
