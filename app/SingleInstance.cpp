@@ -78,7 +78,7 @@ TSingleInstance::~TSingleInstance() = default;
 void TSingleInstance::Answer() {
     while (QLocalSocket* start = server_->nextPendingConnection()) {
         QObject::connect(start, &QLocalSocket::disconnected, start, &QObject::deleteLater);
-        QObject::connect(start, &QLocalSocket::readyRead, start, [this, start] {
+        const auto request = [this, start] {
             if (!start->canReadLine())
                 return;
             if (start->readLine() == kRaise) {
@@ -88,7 +88,10 @@ void TSingleInstance::Answer() {
                 start->flush();
             }
             start->disconnectFromServer();
-        });
+        };
+        QObject::connect(start, &QLocalSocket::readyRead, start, request);
+        // The request may have come with the connection, before readyRead was connected.
+        request();
     }
 }
 
