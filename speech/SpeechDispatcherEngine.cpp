@@ -5,6 +5,7 @@
 #include <libspeechd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -58,9 +59,14 @@ const QString kServiceName = QStringLiteral("Speech Dispatcher");
 // for a text to be read out far less, since the user waits for it.
 constexpr std::chrono::milliseconds kConnectLimit{2000};
 constexpr std::chrono::milliseconds kCommandLimit{3000};
-// espeak-ng lists thousands of voices.
-constexpr std::chrono::milliseconds kListLimit{5000};
+// The first listing starts the service's output modules, and espeak-ng lists thousands of
+// voices: seconds on a desktop, many more on a busy machine.
+constexpr std::chrono::milliseconds kListLimit{20000};
 constexpr std::chrono::milliseconds kSpeakLimit{500};
+
+QString NoAnswer(std::chrono::milliseconds limit) {
+    return kServiceName + QStringLiteral(": keine Antwort innerhalb von %1 ms.").arg(limit.count());
+}
 
 QString ConnectionLost() {
     return kServiceName + QStringLiteral(": keine Verbindung zum Sprachdienst.");
@@ -114,9 +120,7 @@ public:
             return std::make_unique<Connection>(connection);
         });
         if (!opened)
-            throw ESpeechError(
-                kServiceName +
-                QStringLiteral(": keine Antwort innerhalb von %1 ms.").arg(limit.count()));
+            throw ESpeechError(NoAnswer(limit));
         return std::move(*opened);
     }
 
@@ -196,8 +200,14 @@ void SpeechDispatcherEngine::Exchange(const std::function<bool(Connection&)>& ex
                                       std::chrono::milliseconds limit) {
     if (connection_) {
         connection_->Limit(limit);
+        errno = 0;
         if (exchange(*connection_))
             return;
+        // A service that did not answer in time hangs: asking it again would only wait again.
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            connection_.reset();
+            throw ESpeechError(NoAnswer(limit));
+        }
     }
     // A screen reader's service is restarted often: one new connection before giving up.
     connection_.reset();

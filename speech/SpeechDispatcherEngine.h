@@ -48,10 +48,11 @@ private:
     // Owns the library's connection, whose type cannot be declared here.
     class Connection;
     explicit SpeechDispatcherEngine(std::unique_ptr<Connection> connection);
-    // Runs one exchange with the service, waiting at most `limit` for each answer. When the
-    // connection turns out lost (the exchange returns false, also when the service did not
-    // answer in time, or there is no connection), it is opened again once, the rate and voice
-    // set so far are restored, and the exchange runs again; only then is it a failure.
+    // Runs one exchange with the service, waiting at most `limit` for each answer; a service
+    // that does not answer in time is a failure at once. When the connection turns out lost
+    // (the exchange returns false, or there is no connection), it is opened again once, the
+    // rate and voice set so far are restored, and the exchange runs again; only then is it a
+    // failure.
     void Exchange(const std::function<bool(Connection&)>& exchange,
                   std::chrono::milliseconds limit);
     // Sends one protocol command; raises the service's reply when it is not a success.

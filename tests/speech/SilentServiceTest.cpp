@@ -7,7 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <arpa/inet.h>
+#include <atomic>
 #include <cstdlib>
+#include <netinet/in.h>
+#include <stdexcept>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace tarvesk {
 namespace {
@@ -55,6 +63,81 @@ TEST_F(SilentService, TheVoiceComesWithoutIt) {
         EXPECT_TRUE(error.Message().contains(QStringLiteral("keine Antwort"))) << error.what();
     }
     ExpectNoHang();
+}
+
+// A service that takes the connection, answers the greeting and the module list, and then goes
+// silent, as one whose output module hangs does.
+class SilentAfterGreeting {
+public:
+    SilentAfterGreeting() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(fd_, 4) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("cannot listen");
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~SilentAfterGreeting() {
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        thread_.join();
+        if (client_ >= 0)
+            ::close(client_);
+    }
+    unsigned Port() const { return port_; }
+
+private:
+    void Serve() {
+        client_ = ::accept(fd_, nullptr, nullptr);
+        if (client_ < 0)
+            return;
+        std::string line;
+        for (int answered = 0; answered < 2;) {
+            char c = 0;
+            if (::read(client_, &c, 1) != 1)
+                return;
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            const std::string reply = line.rfind("SET SELF CLIENT_NAME", 0) == 0
+                                          ? "208 OK CLIENT NAME SET\r\n"
+                                          : "250-espeak-ng\r\n250 OK MODULE LIST SENT\r\n";
+            if (::write(client_, reply.data(), reply.size()) < 0)
+                return;
+            line.clear();
+            ++answered;
+        }
+    }
+
+    int fd_;
+    int client_ = -1;
+    unsigned port_ = 0;
+    std::thread thread_;
+};
+
+// Connected, it goes silent: a text to read out waits half a second, then gives up without
+// asking again, and the caller beeps.
+TEST(ServiceSilentAfterGreeting, ATextToReadOutGivesUpInHalfASecond) {
+    SilentAfterGreeting service;
+    ::setenv("SPEECHD_ADDRESS", ("inet_socket:127.0.0.1:" + std::to_string(service.Port())).c_str(),
+             1);
+    auto engine = SpeechDispatcherEngine::Connect();
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        engine->Speak(QStringLiteral("house"));
+        ADD_FAILURE() << "a silent service took the text";
+    } catch (const ESpeechError& error) {
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("Speech Dispatcher: keine Antwort innerhalb von 500 ms."));
+    }
+    EXPECT_LT(timer.elapsed(), 5000);
+    ::unsetenv("SPEECHD_ADDRESS");
 }
 
 } // namespace
