@@ -69,30 +69,18 @@ TEST_F(SilentService, TheVoiceComesWithoutIt) {
 // silent, as one whose output module hangs does.
 class SilentAfterGreeting {
 public:
-    SilentAfterGreeting() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(fd_, 4) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("cannot listen");
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { Serve(); });
-    }
+    SilentAfterGreeting() : thread_([this] { Serve(); }) {}
     ~SilentAfterGreeting() {
-        ::shutdown(fd_, SHUT_RDWR);
-        ::close(fd_);
+        ::shutdown(listener_.Fd(), SHUT_RDWR);
         thread_.join();
         if (client_ >= 0)
             ::close(client_);
     }
-    unsigned Port() const { return port_; }
+    QString HostAndPort() const { return listener_.HostAndPort(); }
 
 private:
     void Serve() {
-        client_ = ::accept(fd_, nullptr, nullptr);
+        client_ = ::accept(listener_.Fd(), nullptr, nullptr);
         if (client_ < 0)
             return;
         std::string line;
@@ -114,9 +102,8 @@ private:
         }
     }
 
-    int fd_;
+    testing::SilentListener listener_;
     int client_ = -1;
-    unsigned port_ = 0;
     std::thread thread_;
 };
 
@@ -124,8 +111,8 @@ private:
 // asking again, and the caller beeps.
 TEST(ServiceSilentAfterGreeting, ATextToReadOutGivesUpInHalfASecond) {
     SilentAfterGreeting service;
-    ::setenv("SPEECHD_ADDRESS", ("inet_socket:127.0.0.1:" + std::to_string(service.Port())).c_str(),
-             1);
+    const QByteArray address = "inet_socket:" + service.HostAndPort().toLatin1();
+    ::setenv("SPEECHD_ADDRESS", address.constData(), 1);
     auto engine = SpeechDispatcherEngine::Connect();
     QElapsedTimer timer;
     timer.start();
