@@ -1,5 +1,7 @@
 #include "tools/DingReader.h"
 
+#include "dictionary/Schema.h"
+
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -279,6 +281,57 @@ private:
     std::unordered_map<quint64, qint64> counts_;
 };
 
+// How common the words of one side are across every sub-entry of the file, forms and examples
+// included: a word that users meet first ("house", "their", "schon", "Zeitung") stands in many
+// compounds, phrases and example sentences, a rare one ("theileriasis") in its own line only.
+// A headword of one word counts as often as it occurs as a word anywhere; a phrase ("ice
+// cream") as often as it occurs as a whole synonym. Letter case counts, so that the noun
+// "Leben" and the verb "leben" each have their own.
+class Commonness {
+public:
+    Commonness() {
+        tokens_.reserve(1 << 20);
+        phrases_.reserve(1 << 20);
+    }
+
+    void Add(QStringView word) {
+        ++phrases_[TextHash(word)];
+        for (const QStringView token :
+             QStringTokenizer(word, QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (const QStringView bare = Bare(token); !bare.isEmpty()) {
+                ++tokens_[TextHash(bare)];
+            }
+        }
+    }
+
+    qint64 Of(QStringView headword) const {
+        if (!headword.contains(QLatin1Char(' '))) {
+            const auto found = tokens_.find(TextHash(Bare(headword)));
+            if (found != tokens_.end()) {
+                return found->second;
+            }
+        }
+        const auto found = phrases_.find(TextHash(headword));
+        return found == phrases_.end() ? 0 : found->second;
+    }
+
+private:
+    // Without the punctuation of a sentence around it: "Hause." is "Hause", "„schon" "schon".
+    static QStringView Bare(QStringView token) {
+        static constexpr QStringView kMarks = u".,;:!?\"'„“”‚‘’«»()…";
+        while (!token.isEmpty() && kMarks.contains(token.front())) {
+            token = token.sliced(1);
+        }
+        while (!token.isEmpty() && kMarks.contains(token.back())) {
+            token.chop(1);
+        }
+        return token;
+    }
+
+    std::unordered_map<quint64, qint64> tokens_;
+    std::unordered_map<quint64, qint64> phrases_;
+};
+
 // What a row's rank needs besides its translation.
 struct RowHints {
     int labels = 0;
@@ -385,6 +438,42 @@ void Order(Table& table, const WordCounts& translationCounts) {
     }
 }
 
+// The headwords of a table with their commonness plus the number of their rows (a word with
+// many senses is common too), most common first, at most schema::kWordRankLimit; on equal
+// score in the order of the headwords, so that every run gives the same list.
+std::vector<WordScore> RankHeadwords(const Table& table, const Commonness& commonness) {
+    const auto view = [](const QString& text) {
+        return std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                   static_cast<std::size_t>(text.size()));
+    };
+    std::unordered_map<std::u16string_view, qint64> rowsOf;
+    rowsOf.reserve(table.rows->size());
+    for (const auto& row : *table.rows) {
+        ++rowsOf[view(row.first)];
+    }
+    std::vector<std::pair<qint64, std::u16string_view>> scored;
+    scored.reserve(rowsOf.size());
+    for (const auto& [word, rows] : rowsOf) {
+        const QStringView headword(word.data(), static_cast<qsizetype>(word.size()));
+        scored.emplace_back(commonness.Of(headword) + rows, word);
+    }
+    const auto more = [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    };
+    const std::size_t kept = std::min<std::size_t>(scored.size(), schema::kWordRankLimit);
+    std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(kept),
+                      scored.end(), more);
+    std::vector<WordScore> ranks;
+    ranks.reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i) {
+        const auto& [score, word] = scored[i];
+        ranks.push_back({QString(reinterpret_cast<const QChar*>(word.data()),
+                                 static_cast<qsizetype>(word.size())),
+                         score});
+    }
+    return ranks;
+}
+
 class Collector {
 public:
     Collector(DingRows& rows, const QString& fileName, qsizetype bytes)
@@ -437,8 +526,12 @@ public:
     // Puts the basic sense first; the counts are complete only once every line is read.
     // The two tables are independent, so they are sorted side by side.
     void Finish() {
-        auto german = std::async(std::launch::async, [this] { Order(deEn_, englishCounts_); });
+        auto german = std::async(std::launch::async, [this] {
+            Order(deEn_, englishCounts_);
+            rows_.deRank = RankHeadwords(deEn_, germanCommonness_);
+        });
         Order(enDe_, germanCounts_);
+        rows_.enRank = RankHeadwords(enDe_, englishCommonness_);
         german.get();
     }
 
@@ -458,12 +551,14 @@ private:
             if (index == 0) {
                 germanCounts_.Add(word.word);
             }
+            germanCommonness_.Add(word.word);
             german << word.word;
         }
         for (const LabelledWord& word : englishWords) {
             if (index == 0) {
                 englishCounts_.Add(word.word);
             }
+            englishCommonness_.Add(word.word);
             english << word.word;
         }
         const QString germanTranslation = german.join(QStringLiteral("; "));
@@ -568,6 +663,8 @@ private:
     Table enDe_;
     WordCounts germanCounts_;
     WordCounts englishCounts_;
+    Commonness germanCommonness_;
+    Commonness englishCommonness_;
     QSet<QString> lineGerman_;
     QSet<QString> lineEnglish_;
 };

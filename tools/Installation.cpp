@@ -1,6 +1,8 @@
 #include "tools/Installation.h"
 
 #include "config/IniFile.h"
+#include "dictionary/Schema.h"
+#include "tools/DictionaryWriter.h"
 #include "tools/PendingFile.h"
 
 #include <QFileInfo>
@@ -71,6 +73,25 @@ void ReplaceKeyAndStore(const QString& cipherKey, const QString& store) {
     // read as empty.
     CreateWith(store, EmptyPasswordStore(), PendingFile::Existing::Replace);
     CreateWith(cipherKey, NewCipherKey(), PendingFile::Existing::Replace);
+}
+
+DictionaryCheck CheckDictionary(const QString& fileName) {
+    using State = DictionaryCheck::State;
+    if (!QFileInfo::exists(fileName)) {
+        return {};
+    }
+    try {
+        const std::optional<int> version = SqliteFormatVersion(fileName);
+        if (!version) {
+            return {State::Foreign, 0, QStringLiteral("it holds no dictionary tables")};
+        }
+        const State state = *version < schema::kFormatVersion    ? State::Older
+                            : *version == schema::kFormatVersion ? State::Current
+                                                                 : State::Newer;
+        return {state, *version, {}};
+    } catch (const EDatabaseError& error) {
+        return {State::Foreign, 0, error.Message()};
+    }
 }
 
 } // namespace tarvesk::import

@@ -169,6 +169,8 @@ int Main(int argc, char** argv) {
         import::DictionaryRows rows;
         rows.enDe = std::move(ding_rows.enDe);
         rows.deEn = std::move(ding_rows.deEn);
+        rows.enRank = std::move(ding_rows.enRank);
+        rows.deRank = std::move(ding_rows.deRank);
         dictionary = scratch.filePath("dict.sqlite");
         import::WriteSqlite(rows, dictionary);
         std::printf("Dictionary built from %s: en-de %zu rows, de-en %zu rows\n", qPrintable(ding),

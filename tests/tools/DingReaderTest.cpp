@@ -1,9 +1,11 @@
 #include "tools/DingReader.h"
 
+#include "dictionary/Schema.h"
 #include "dictionary/TSQLAbfragen.h"
 #include "tools/DictionaryWriter.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -172,6 +174,70 @@ TEST(ParseDing, EnglishVerbsLoseTheirToButPhrasesUnderAdverbsKeepIt) {
                                {"to", "nach; zu"}}));
     // The translations keep the "to" that marks a verb.
     EXPECT_EQ(rows.deEn[0], (std::pair<QString, QString>{"gehen", "to go"}));
+}
+
+// The commonness behind the completion: a word met in many entries, phrases and examples before
+// one met once, each letter case on its own.
+TEST(ParseDing, RanksTheHeadwordsByHowOftenTheirSideUsesThem) {
+    const DingRows rows =
+        Parse("Haus {n} | Häuser {pl} :: house | houses\n"
+              "Kragentrappe {f} [ornith.] :: houbara bustard\n"
+              "im Haus; zu Hause :: in the house; at home\n"
+              "Das Haus ist alt. | Ist das Haus alt? :: The house is old. | Is the house old?\n"
+              "Hausboot {n} :: houseboat\n"
+              "schon {adv} :: already\n"
+              "Ich bin schon da. | Ist es schon spät? :: I am already here. | Is it late already?\n"
+              "Schoapapagei {m} [ornith.] :: kea\n"
+              "leben {vi} | lebend :: to live | living\n"
+              "Leben {n} | Das Leben ist kurz. | Mein Leben :: life | Life is short. | my life\n");
+    const auto score = [](const std::vector<WordScore>& ranks, const char* word) -> qint64 {
+        const auto found = std::find_if(ranks.begin(), ranks.end(), [&](const WordScore& rank) {
+            return rank.word == QString::fromUtf8(word);
+        });
+        return found == ranks.end() ? -1 : found->score;
+    };
+    const struct {
+        bool english;
+        const char* common;
+        const char* rare;
+    } cases[] = {
+        {true, "house", "houbara bustard"}, {true, "house", "houses"}, {true, "house", "houseboat"},
+        {true, "already", "at home"},       {true, "life", "live"},    {false, "Haus", "Hausboot"},
+        {false, "schon", "Schoapapagei"},   {false, "Leben", "leben"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<WordScore>& ranks = c.english ? rows.enRank : rows.deRank;
+        EXPECT_GT(score(ranks, c.common), score(ranks, c.rare)) << c.common << " / " << c.rare;
+        EXPECT_GT(score(ranks, c.rare), 0) << c.rare;
+    }
+    // Every headword is there once, the most common first.
+    for (const auto& [ranks, table] :
+         {std::pair{&rows.enRank, &rows.enDe}, {&rows.deRank, &rows.deEn}}) {
+        QSet<QString> headwords;
+        for (const auto& row : *table) {
+            headwords.insert(row.first);
+        }
+        EXPECT_EQ(ranks->size(), static_cast<std::size_t>(headwords.size()));
+        EXPECT_TRUE(std::is_sorted(
+            ranks->begin(), ranks->end(),
+            [](const WordScore& a, const WordScore& b) { return a.score > b.score; }));
+    }
+    // The same input gives the same list.
+    EXPECT_EQ(Parse("b :: b\na :: a\nc :: c\n").enRank,
+              (std::vector<WordScore>{{"a", 2}, {"b", 2}, {"c", 2}}));
+}
+
+TEST(ParseDing, KeepsTheRanksOfTheMostCommonHeadwordsOnly) {
+    QByteArray text;
+    for (int i = 0; i < schema::kWordRankLimit + 10; ++i) {
+        text += "w" + QByteArray::number(i) + " :: w" + QByteArray::number(i) + "\n";
+    }
+    // Used in an example, so more common than the rest.
+    text += "w7 w7 :: w7 w7\n";
+    const DingRows rows = Parse(text);
+    ASSERT_EQ(rows.enRank.size(), static_cast<std::size_t>(schema::kWordRankLimit));
+    ASSERT_EQ(rows.deRank.size(), static_cast<std::size_t>(schema::kWordRankLimit));
+    EXPECT_EQ(rows.enRank.front().word, "w7");
 }
 
 TEST(ParseDing, DropsExactDuplicatesAndCountsThem) {
