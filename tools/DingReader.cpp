@@ -228,7 +228,8 @@ struct RowHash {
         return hash(view(row.first)) * 31 + hash(view(row.second));
     }
 };
-using RowSet = std::unordered_set<std::pair<QString, QString>, RowHash>;
+// Each row with its place in the table.
+using RowSet = std::unordered_map<std::pair<QString, QString>, std::size_t, RowHash>;
 
 // FNV-1a over the UTF-16 units.
 quint64 TextHash(QStringView text) {
@@ -281,6 +282,19 @@ private:
     std::unordered_map<quint64, qint64> counts_;
 };
 
+// A word without the punctuation of a sentence around it: "Hause." is "Hause", "„schon"
+// "schon".
+QStringView WithoutMarks(QStringView token) {
+    static constexpr QStringView kMarks = u".,;:!?\"'„“”‚‘’«»()…";
+    while (!token.isEmpty() && kMarks.contains(token.front())) {
+        token = token.sliced(1);
+    }
+    while (!token.isEmpty() && kMarks.contains(token.back())) {
+        token.chop(1);
+    }
+    return token;
+}
+
 // How common the words of one side are across every sub-entry of the file, forms and examples
 // included: a word that users meet first ("house", "their", "schon", "Zeitung") stands in many
 // compounds, phrases and example sentences, a rare one ("theileriasis") in its own line only.
@@ -298,7 +312,7 @@ public:
         ++phrases_[TextHash(word)];
         for (const QStringView token :
              QStringTokenizer(word, QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (const QStringView bare = Bare(token); !bare.isEmpty()) {
+            if (const QStringView bare = WithoutMarks(token); !bare.isEmpty()) {
                 ++tokens_[TextHash(bare)];
             }
         }
@@ -306,7 +320,7 @@ public:
 
     qint64 Of(QStringView headword) const {
         if (!headword.contains(QLatin1Char(' '))) {
-            const auto found = tokens_.find(TextHash(Bare(headword)));
+            const auto found = tokens_.find(TextHash(WithoutMarks(headword)));
             if (found != tokens_.end()) {
                 return found->second;
             }
@@ -316,20 +330,71 @@ public:
     }
 
 private:
-    // Without the punctuation of a sentence around it: "Hause." is "Hause", "„schon" "schon".
-    static QStringView Bare(QStringView token) {
-        static constexpr QStringView kMarks = u".,;:!?\"'„“”‚‘’«»()…";
-        while (!token.isEmpty() && kMarks.contains(token.front())) {
-            token = token.sliced(1);
-        }
-        while (!token.isEmpty() && kMarks.contains(token.back())) {
-            token.chop(1);
-        }
-        return token;
-    }
-
     std::unordered_map<quint64, qint64> tokens_;
     std::unordered_map<quint64, qint64> phrases_;
+};
+
+// Whether Ding's English example sentences use a word as a verb ("I can't sleep", "to close
+// the door") or as a noun ("a good sleep", "the close of the day"): the word before it tells.
+// Ding writes every verb entry with "to" and no noun entry with an article, so only sentences
+// count, not the entries themselves.
+class EnglishUsage {
+public:
+    enum class Class { Unknown, Verb, Noun };
+
+    void AddSentence(QStringView sentence) {
+        QStringView previous;
+        for (const QStringView raw :
+             QStringTokenizer(sentence, QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QStringView token = WithoutMarks(raw);
+            if (!previous.isEmpty() && !token.isEmpty()) {
+                if (IsOneOf(previous, kVerbMarks)) {
+                    ++counts_[TextHash(token)].first;
+                } else if (IsOneOf(previous, kNounMarks)) {
+                    ++counts_[TextHash(token)].second;
+                }
+            }
+            // Only a word right before another counts; punctuation ends the pair.
+            previous = raw.size() == token.size() ? token : QStringView();
+        }
+    }
+
+    // One use must outnumber the other twice over to tell.
+    Class Of(QStringView word) const {
+        const auto found = counts_.find(TextHash(word));
+        if (found == counts_.end()) {
+            return Class::Unknown;
+        }
+        const auto [verb, noun] = found->second;
+        return verb > 2 * noun ? Class::Verb : noun > 2 * verb ? Class::Noun : Class::Unknown;
+    }
+
+    // A sentence of an example, not an entry: it ends as sentences do.
+    static bool IsSentence(QStringView text) {
+        return text.endsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char('!')) ||
+               text.endsWith(QLatin1Char('?'));
+    }
+
+private:
+    // Subjects, modals, negations and "to" come before a verb; articles and possessives
+    // before a noun. Any letter case, either apostrophe.
+    static constexpr QStringView kVerbMarks[] = {
+        u"to",    u"i",      u"you",     u"we",     u"they",  u"will",   u"would",
+        u"can",   u"could",  u"must",    u"should", u"shall", u"may",    u"might",
+        u"don't", u"didn't", u"doesn't", u"won't",  u"can't", u"please", u"let's",
+    };
+    static constexpr QStringView kNounMarks[] = {
+        u"a",     u"an",   u"the",   u"my",    u"your",  u"his",  u"our",
+        u"their", u"this", u"these", u"those", u"every", u"each",
+    };
+
+    template <std::size_t N> static bool IsOneOf(QStringView word, const QStringView (&words)[N]) {
+        QString key = word.toString().toLower();
+        key.replace(QChar(0x2019), QLatin1Char('\''));
+        return std::find(std::begin(words), std::end(words), key) != std::end(words);
+    }
+
+    std::unordered_map<quint64, std::pair<qint64, qint64>> counts_;
 };
 
 // What a row's rank needs besides its translation.
@@ -339,7 +404,19 @@ struct RowHints {
     int position = 0; // of the headword among the words of its sub-entry
     bool fromSubEntry = false;
     bool germanVerb = false;
+    bool englishVerb = false; // an English headword made of "to …"
     bool operator==(const RowHints&) const = default;
+
+    // A row that Ding gives twice ("schwach :: weak" in a line of its own and among
+    // synonyms) ranks as its best line tells.
+    void Merge(const RowHints& other) {
+        labels = std::min(labels, other.labels);
+        lineSize = std::max(lineSize, other.lineSize);
+        position = std::min(position, other.position);
+        fromSubEntry = fromSubEntry && other.fromSubEntry;
+        germanVerb = germanVerb || other.germanVerb;
+        englishVerb = englishVerb || other.englishVerb;
+    }
 };
 
 struct Table {
@@ -359,12 +436,16 @@ constexpr int kPositionWeight = 8;
 constexpr int kSubEntryWeight = 4;
 constexpr int kLengthWeight = 4;
 constexpr int kVerbWeight = 16;
+// An English word that Ding's examples use as a verb shows its verb rows first ("sleep":
+// schlafen, not Schlaf), one used as a noun its noun rows ("police": Polizei).
+constexpr int kUsageWeight = 16;
 
 int Log2(qint64 count) {
     return static_cast<int>(std::bit_width(static_cast<quint64>(std::max<qint64>(count, 0))));
 }
 
-int Rank(const QString& translation, Side side, const WordCounts& counts, const RowHints& hints) {
+int Rank(const QString& translation, Side side, const WordCounts& counts, const RowHints& hints,
+         EnglishUsage::Class usage) {
     // The first translation word is the one Ding puts forward; the others are synonyms.
     QStringView first = QStringView(translation);
     if (const qsizetype end = first.indexOf(u"; "); end >= 0) {
@@ -381,7 +462,9 @@ int Rank(const QString& translation, Side side, const WordCounts& counts, const 
     return kLineSizeWeight * Log2(hints.lineSize) + kFrequencyWeight * Log2(counts.Of(core)) -
            kLabelWeight * hints.labels - kPositionWeight * hints.position -
            kSubEntryWeight * int(hints.fromSubEntry) - kLengthWeight * (words - 1) +
-           kVerbWeight * int(hints.germanVerb);
+           kVerbWeight * int(hints.germanVerb) +
+           kUsageWeight * int((usage == EnglishUsage::Class::Verb && hints.englishVerb) ||
+                              (usage == EnglishUsage::Class::Noun && !hints.englishVerb));
 }
 
 // A hash of schema::FoldKey(word) that needs no copy of the word (FNV-1a over the folded code
@@ -402,7 +485,7 @@ quint64 FoldHash(QStringView word) {
 
 // Puts the rows of each folded headword in the order of their rank, on the places those rows
 // held; on equal rank, and between headwords, the file's order stays.
-void Order(Table& table, const WordCounts& translationCounts) {
+void Order(Table& table, const WordCounts& translationCounts, const EnglishUsage* usage) {
     auto& rows = *table.rows;
     const Side translationSide = table.side == Side::German ? Side::English : Side::German;
     std::vector<std::pair<quint64, std::size_t>> keys; // hash, place
@@ -421,7 +504,9 @@ void Order(Table& table, const WordCounts& translationCounts) {
             ranked.clear();
             for (auto key = from; key != to; ++key) {
                 ranked.emplace_back(-Rank(rows[key->second].second, translationSide,
-                                          translationCounts, table.hints[key->second]),
+                                          translationCounts, table.hints[key->second],
+                                          usage ? usage->Of(rows[key->second].first)
+                                                : EnglishUsage::Class::Unknown),
                                     key->second);
             }
             std::sort(ranked.begin(), ranked.end());
@@ -472,6 +557,15 @@ std::vector<WordScore> RankHeadwords(const Table& table, const Commonness& commo
                          score});
     }
     return ranks;
+}
+
+// A German verb phrase ends in its infinitive, written in lower case and ending in "n"
+// ("Abendbrot essen", "sich erinnern").
+bool LooksLikeGermanVerb(const QStringList& words) {
+    return std::any_of(words.begin(), words.end(), [](const QString& word) {
+        const QStringView last = QStringView(word).sliced(word.lastIndexOf(QLatin1Char(' ')) + 1);
+        return !last.isEmpty() && last.front().isLower() && last.endsWith(QLatin1Char('n'));
+    });
 }
 
 class Collector {
@@ -527,10 +621,10 @@ public:
     // The two tables are independent, so they are sorted side by side.
     void Finish() {
         auto german = std::async(std::launch::async, [this] {
-            Order(deEn_, englishCounts_);
+            Order(deEn_, englishCounts_, nullptr);
             rows_.deRank = RankHeadwords(deEn_, germanCommonness_);
         });
-        Order(enDe_, germanCounts_);
+        Order(enDe_, germanCounts_, &englishUsage_);
         rows_.enRank = RankHeadwords(enDe_, englishCommonness_);
         german.get();
     }
@@ -559,6 +653,9 @@ private:
                 englishCounts_.Add(word.word);
             }
             englishCommonness_.Add(word.word);
+            if (index > 0 && EnglishUsage::IsSentence(word.word)) {
+                englishUsage_.AddSentence(word.word);
+            }
             english << word.word;
         }
         const QString germanTranslation = german.join(QStringLiteral("; "));
@@ -577,8 +674,10 @@ private:
         const bool forms = verbLine && index > 0;
         int position = 0;
         for (const LabelledWord& word : germanWords) {
-            // A German verb is written in lower case, the noun made of it ("Kaufen") not.
-            const bool verb = germanVerb && !word.word.isEmpty() && word.word.front().isLower();
+            // A German verb is written in lower case, the noun made of it ("Kaufen") not, and
+            // ends in "n" ("langsam" on a verb's line stands for a verb it qualifies).
+            const bool verb = germanVerb && !word.word.isEmpty() && word.word.front().isLower() &&
+                              word.word.endsWith(QLatin1Char('n'));
             const RowHints hints{word.labels + englishWords.front().labels, lineSize, position++,
                                  index > 0, verb};
             Headwords(lineNumber, deEn_, verbLine ? &lineGerman_ : nullptr, word.word, germanVerb,
@@ -587,13 +686,20 @@ private:
         position = 0;
         for (const LabelledWord& word : englishWords) {
             QString headword = word.word;
-            const bool verb = wordClass != WordClass::NonVerb &&
+            // An untagged "to …" is a verb only beside what looks like a German verb: "zum ::
+            // to the" is none.
+            const bool verb = (wordClass == WordClass::Verb ||
+                               (wordClass == WordClass::Untagged && LooksLikeGermanVerb(german))) &&
                               headword.startsWith(QLatin1String("to ")) && headword.size() > 3;
             if (verb) {
                 headword.remove(0, 3);
             }
-            const RowHints hints{word.labels + germanWords.front().labels, lineSize, position++,
-                                 index > 0, false};
+            const RowHints hints{word.labels + germanWords.front().labels,
+                                 lineSize,
+                                 position++,
+                                 index > 0,
+                                 false,
+                                 verb};
             Headwords(lineNumber, enDe_, verbLine ? &lineEnglish_ : nullptr, headword, verb, forms,
                       germanTranslation, hints);
         }
@@ -649,8 +755,10 @@ private:
             return;
         }
         std::pair<QString, QString> row(headword, translation);
-        if (!table.seen.insert(row).second) {
+        const auto [found, added] = table.seen.try_emplace(row, table.rows->size());
+        if (!added) {
             ++*table.duplicates;
+            table.hints[found->second].Merge(hints);
             return;
         }
         table.rows->push_back(std::move(row));
@@ -665,6 +773,7 @@ private:
     WordCounts englishCounts_;
     Commonness germanCommonness_;
     Commonness englishCommonness_;
+    EnglishUsage englishUsage_;
     QSet<QString> lineGerman_;
     QSet<QString> lineEnglish_;
 };

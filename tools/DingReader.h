@@ -56,8 +56,12 @@ using ReadProgress = std::function<void(qint64 done, qint64 total)>;
 //   - the nearer its headword stands to the front of its sub-entry;
 //   - when it comes from the first sub-entry of its line, not from a form or an example;
 //   - the fewer words the first word of its translation has;
-//   - when it is a German verb ("kaufen") rather than the noun made of it ("Kaufen");
-// counts weigh by their powers of two. On equal rank the rows keep the file's order, so that
+//   - when it is a German verb ("kaufen") rather than the noun made of it ("Kaufen") or a word
+//     that only stands on a verb's line ("langsam" in "langsam etw. tun");
+//   - when Ding's English example sentences use its English headword as the row has it: as a
+//     verb ("I can't sleep": schlafen before Schlaf) or as a noun ("The police came.");
+// counts weigh by their powers of two. A row that Ding gives more than once ranks as its best
+// line tells. On equal rank the rows keep the file's order, so that
 // the order is the same on every run.
 //
 // Besides the rows, the most common headwords of each table (at most schema::kWordRankLimit),

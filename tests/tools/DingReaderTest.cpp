@@ -240,6 +240,52 @@ TEST(ParseDing, KeepsTheRanksOfTheMostCommonHeadwordsOnly) {
     EXPECT_EQ(rows.enRank.front().word, "w7");
 }
 
+// The rules that put the basic sense first, each on the lines that show its fault.
+TEST(ParseDing, TheBasicSenseComesFirst) {
+    const struct {
+        const char* rule;
+        QByteArray ding;
+        bool english; // the table of the English headwords
+        const char* headword;
+        const char* first;
+    } cases[] = {
+        {"a row Ding gives twice ranks by its best line",
+         "energielos; schwach {adj} :: weak\n"
+         "schwach; dünn {adj} | ein schwaches Argument :: flimsy | a flimsy argument\n"
+         "schwach; flau {adj} | schwächer | am schwächsten :: weak | weaker | weakest\n",
+         false, "schwach", "weak"},
+        {"an untagged \"to …\" beside no German verb is no verb",
+         "zum | zum Haus :: to the | to the house\n"
+         "der {art} :: the\n",
+         true, "the", "der"},
+        {"a word on a verb's line that is no infinitive gets no verb's weight",
+         "langsam; so langsam etw. tun {v} | Es wird langsam Zeit. :: to begin to do sth. | "
+         "It's getting time.\n"
+         "langsam {adj} | langsamer :: slow | slower\n",
+         false, "langsam", "slow"},
+        {"a word the examples use as a verb shows the verb",
+         "Schlaf {m} | Schlafe {pl} | guter Schlaf :: sleep | sleeps | good sleep\n"
+         "schlafen {vi} | schlafend :: to sleep | sleeping\n"
+         "Ich kann nicht schlafen. | Du musst schlafen. :: I can't sleep. | You must sleep.\n",
+         true, "sleep", "schlafen"},
+        {"a word the examples use as a noun shows the noun",
+         "Polizei {f} | die Polizei rufen | Die Polizei kam. :: police | to call the police | "
+         "The police came.\n"
+         "überwachen {vt} | überwachend | überwacht | überwacht | überwachte :: to police | "
+         "policing | policed | polices | policed\n",
+         true, "police", "Polizei"},
+    };
+    for (const auto& c : cases) {
+        const DingRows rows = Parse(c.ding);
+        const Rows& table = c.english ? rows.enDe : rows.deEn;
+        const auto first = std::find_if(table.begin(), table.end(), [&](const auto& row) {
+            return row.first == QString::fromUtf8(c.headword);
+        });
+        ASSERT_NE(first, table.end()) << c.rule;
+        EXPECT_EQ(first->second, QString::fromUtf8(c.first)) << c.rule;
+    }
+}
+
 TEST(ParseDing, DropsExactDuplicatesAndCountsThem) {
     const DingRows rows = Parse("Bank {f} :: bank\n"
                                 "Bank {f} (Geldinstitut) :: bank\n"
