@@ -256,8 +256,7 @@ public:
     qint64 Of(QStringView phrase) const {
         qint64 rarest = -1;
         for (const QStringView token : Tokens(phrase)) {
-            const auto found = counts_.find(TextHash(token));
-            const qint64 count = found == counts_.end() ? 0 : found->second;
+            const qint64 count = counts_.value(TextHash(token));
             rarest = rarest < 0 ? count : std::min(rarest, count);
         }
         return std::max<qint64>(rarest, 0);
@@ -279,7 +278,7 @@ private:
         return tokens;
     }
 
-    std::unordered_map<quint64, qint64> counts_;
+    QHash<quint64, qint64> counts_;
 };
 
 // A word without the punctuation of a sentence around it: "Hause." is "Hause", "„schon"
@@ -305,11 +304,14 @@ class Commonness {
 public:
     Commonness() {
         tokens_.reserve(1 << 20);
-        phrases_.reserve(1 << 20);
+        phrases_.reserve(1 << 18);
     }
 
     void Add(QStringView word) {
-        ++phrases_[TextHash(word)];
+        // A word of its own is counted as a token below.
+        if (word.contains(QLatin1Char(' '))) {
+            ++phrases_[TextHash(word)];
+        }
         for (const QStringView token :
              QStringTokenizer(word, QLatin1Char(' '), Qt::SkipEmptyParts)) {
             if (const QStringView bare = WithoutMarks(token); !bare.isEmpty()) {
@@ -320,18 +322,18 @@ public:
 
     qint64 Of(QStringView headword) const {
         if (!headword.contains(QLatin1Char(' '))) {
-            const auto found = tokens_.find(TextHash(WithoutMarks(headword)));
-            if (found != tokens_.end()) {
-                return found->second;
+            const auto found = tokens_.constFind(TextHash(WithoutMarks(headword)));
+            if (found != tokens_.cend()) {
+                return *found;
             }
         }
-        const auto found = phrases_.find(TextHash(headword));
-        return found == phrases_.end() ? 0 : found->second;
+        return phrases_.value(TextHash(headword));
     }
 
 private:
-    std::unordered_map<quint64, qint64> tokens_;
-    std::unordered_map<quint64, qint64> phrases_;
+    // Qt's hash tables keep their entries in place, several times faster here than nodes.
+    QHash<quint64, qint64> tokens_;
+    QHash<quint64, qint64> phrases_;
 };
 
 // Whether Ding's English example sentences use a word as a verb ("I can't sleep", "to close
@@ -361,11 +363,11 @@ public:
 
     // One use must outnumber the other twice over to tell.
     Class Of(QStringView word) const {
-        const auto found = counts_.find(TextHash(word));
-        if (found == counts_.end()) {
+        const auto found = counts_.constFind(TextHash(word));
+        if (found == counts_.cend()) {
             return Class::Unknown;
         }
-        const auto [verb, noun] = found->second;
+        const auto [verb, noun] = *found;
         return verb > 2 * noun ? Class::Verb : noun > 2 * verb ? Class::Noun : Class::Unknown;
     }
 
@@ -382,6 +384,7 @@ private:
         u"to",    u"i",      u"you",     u"we",     u"they",  u"will",   u"would",
         u"can",   u"could",  u"must",    u"should", u"shall", u"may",    u"might",
         u"don't", u"didn't", u"doesn't", u"won't",  u"can't", u"please", u"let's",
+        u"don’t", u"didn’t", u"doesn’t", u"won’t",  u"can’t", u"let’s",
     };
     static constexpr QStringView kNounMarks[] = {
         u"a",     u"an",   u"the",   u"my",    u"your",  u"his",  u"our",
@@ -389,12 +392,12 @@ private:
     };
 
     template <std::size_t N> static bool IsOneOf(QStringView word, const QStringView (&words)[N]) {
-        QString key = word.toString().toLower();
-        key.replace(QChar(0x2019), QLatin1Char('\''));
-        return std::find(std::begin(words), std::end(words), key) != std::end(words);
+        return std::any_of(std::begin(words), std::end(words), [&](QStringView mark) {
+            return word.size() == mark.size() && word.compare(mark, Qt::CaseInsensitive) == 0;
+        });
     }
 
-    std::unordered_map<quint64, std::pair<qint64, qint64>> counts_;
+    QHash<quint64, std::pair<qint64, qint64>> counts_;
 };
 
 // What a row's rank needs besides its translation.
