@@ -46,6 +46,19 @@ void WriteNewSqlite(const DictionaryRows& rows, const QString& fileName,
 // cannot be opened or read as SQLite raises EDatabaseError; the file is never changed.
 std::optional<int> SqliteFormatVersion(const QString& fileName);
 
+// What an installation does with the default dictionary it finds: build it when it is missing
+// or was written by an earlier import (its format stamp is older than kFormatVersion), so that
+// an upgrade brings the new answers; leave a current or newer one, and a file that is no
+// dictionary or cannot be read, as it is.
+struct DictionaryCheck {
+    enum class State { Missing, Older, Current, Newer, Foreign };
+    State state = State::Missing;
+    int version = 0; // the file's format, when it is a dictionary
+    QString reason;  // why a file that is there is no dictionary we know
+    bool NeedsBuild() const { return state == State::Missing || state == State::Older; }
+};
+DictionaryCheck CheckDictionary(const QString& fileName);
+
 struct MySqlTarget {
     QString host; // "name", "name:port" or the path of the server's socket
     QString user;

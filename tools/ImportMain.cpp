@@ -3,9 +3,9 @@
 #include "core/Errors.h"
 #include "core/SafeFile.h"
 #include "dictionary/Schema.h"
+#include "settings/Installation.h"
 #include "tools/DictionaryWriter.h"
 #include "tools/DingReader.h"
-#include "tools/Installation.h"
 #include "tools/IrrVerbs.h"
 
 #include <QCommandLineParser>

@@ -1,10 +1,11 @@
 #include "tools/DictionaryWriter.h"
 
 #include "core/Errors.h"
+#include "core/PendingFile.h"
 #include "dictionary/Schema.h"
-#include "tools/PendingFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <memory>
 #include <sqlite3.h>
@@ -209,6 +210,25 @@ std::optional<int> SqliteFormatVersion(const QString& fileName) {
         return schema::kFormatVersionUnstamped;
     }
     return sqlite3_column_int(stmt.get(), 0);
+}
+
+DictionaryCheck CheckDictionary(const QString& fileName) {
+    using State = DictionaryCheck::State;
+    if (!QFileInfo::exists(fileName)) {
+        return {};
+    }
+    try {
+        const std::optional<int> version = SqliteFormatVersion(fileName);
+        if (!version) {
+            return {State::Foreign, 0, QStringLiteral("it holds no dictionary tables")};
+        }
+        const State state = *version < schema::kFormatVersion    ? State::Older
+                            : *version == schema::kFormatVersion ? State::Current
+                                                                 : State::Newer;
+        return {state, *version, {}};
+    } catch (const EDatabaseError& error) {
+        return {State::Foreign, 0, error.Message()};
+    }
 }
 
 void WriteSqlite(const DictionaryRows& rows, const QString& fileName, const Progress& progress) {

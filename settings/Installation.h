@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace tarvesk::import {
+namespace tarvesk {
 
 // An installation that would lose what it holds.
 TARVESK_DECLARE_ERROR(EInstallationError, Exception);
@@ -32,17 +32,11 @@ void ReplaceKeyAndStore(const QString& cipherKey, const QString& store);
 
 QByteArray NewCipherKey();
 
-// What an installation does with the default dictionary it finds: build it when it is missing
-// or was written by an earlier import (its format stamp is older than kFormatVersion), so that
-// an upgrade brings the new answers; leave a current or newer one, and a file that is no
-// dictionary or cannot be read, as it is.
-struct DictionaryCheck {
-    enum class State { Missing, Older, Current, Newer, Foreign };
-    State state = State::Missing;
-    int version = 0; // the file's format, when it is a dictionary
-    QString reason;  // why a file that is there is no dictionary we know
-    bool NeedsBuild() const { return state == State::Missing || state == State::Older; }
-};
-DictionaryCheck CheckDictionary(const QString& fileName);
+// The first start of the user's own folder: makes `folder` (mode 0700 when new) and, when it has
+// no settings.ini, the files as the default installation makes them: a new cipher.key,
+// intern.data with empty passwords, and settings.ini naming `dictionary`. Files already there
+// stay; a cipher.key is never made beside an existing intern.data (EInstallationError). True
+// when settings.ini was made.
+bool PrepareUserFolder(const QString& folder, const QString& dictionary);
 
-} // namespace tarvesk::import
+} // namespace tarvesk
