@@ -13,6 +13,7 @@ namespace {
 
 constexpr char kNameProperty[] = "tarveskAccessibleName";
 constexpr char kDescriptionProperty[] = "tarveskAccessibleDescription";
+constexpr char kNoValueProperty[] = "tarveskAccessibleNoValue";
 
 class TMenuItemAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
@@ -99,8 +100,10 @@ public:
             return List()->accessibleName();
         case QAccessible::Description:
             return List()->accessibleDescription();
-        case QAccessible::Value:
-            return List()->currentText();
+        case QAccessible::Value: {
+            const QString value = List()->currentText();
+            return value.isEmpty() ? List()->property(kNoValueProperty).toString() : value;
+        }
         default:
             return QAccessibleWidget::text(t);
         }
@@ -127,10 +130,29 @@ QAccessibleInterface* ListFactory(const QString&, QObject* object) {
     return new TListAccessible(list);
 }
 
+// The announcement, as a notification named by its text.
+class TAnnouncementAccessible final : public QAccessibleWidget {
+public:
+    explicit TAnnouncementAccessible(QLabel* label)
+        : QAccessibleWidget(label, QAccessible::Notification) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name)
+            return static_cast<QLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* AnnouncementFactory(const QString&, QObject* object) {
+    if (auto* announcement = qobject_cast<TAnnouncement*>(object))
+        return new TAnnouncementAccessible(announcement);
+    return nullptr;
+}
+
 void InstallFactories() {
     static const bool installed = [] {
         QAccessible::installFactory(&MenuItemFactory);
         QAccessible::installFactory(&ListFactory);
+        QAccessible::installFactory(&AnnouncementFactory);
         return true;
     }();
     Q_UNUSED(installed);
@@ -144,7 +166,8 @@ void SetAccessibleItem(QAction& item, const QString& name, const QString& descri
     item.setProperty(kDescriptionProperty, description);
 }
 
-void SetAccessibleList(QComboBox& list, const QString& name, const QString& description) {
+void SetAccessibleList(QComboBox& list, const QString& name, const QString& description,
+                       const QString& noValue) {
     InstallFactories();
     list.setProperty(kNameProperty, true);
     // An interface that Qt made before (for a focus or a change event) keeps its own naming.
@@ -153,10 +176,31 @@ void SetAccessibleList(QComboBox& list, const QString& name, const QString& desc
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     list.setAccessibleName(name);
     list.setAccessibleDescription(description);
+    list.setProperty(kNoValueProperty, noValue);
     if (QLineEdit* text = list.lineEdit()) {
-        text->setAccessibleName(name);
         text->setAccessibleDescription(description);
+        // An empty text is read by its name: the name then says that nothing is chosen.
+        const auto nameText = [text, name, noValue] {
+            text->setAccessibleName(text->text().isEmpty() && !noValue.isEmpty() ? noValue : name);
+        };
+        nameText();
+        QObject::connect(text, &QLineEdit::textChanged, text, nameText);
     }
+}
+
+TAnnouncement::TAnnouncement(QWidget* parent) : QLabel(parent) {
+    InstallFactories();
+    setObjectName(QStringLiteral("Announcement"));
+    // Heard, not seen: no size, and hidden until the first text.
+    setGeometry(0, 0, 0, 0);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+}
+
+void TAnnouncement::Announce(const QString& text) {
+    hide();
+    setText(text);
+    show();
 }
 
 } // namespace tarvesk

@@ -3,6 +3,8 @@
 #include "EspeakEngine.h"
 #include "SpeechDispatcherEngine.h"
 
+#include <QRegularExpression>
+
 namespace tarvesk {
 
 namespace {
@@ -51,19 +53,79 @@ QStringList VoiceDescriptions(TSpeechVoice& SpeechVoice) {
 void SelectVoice(TSpeechVoice& SpeechVoice, const QString& Description) {
     ISpeechEngine& engine = EngineOf(SpeechVoice);
     const QStringList voices = engine.VoiceDescriptions();
+    auto& english = SpeechVoice.VoiceFor(TLanguage::English);
     // Every match is assigned in turn, so of equal descriptions the last one stays selected.
-    for (int i = 0; i < voices.size(); ++i)
-        if (voices[i] == Description)
+    for (int i = 0; i < voices.size(); ++i) {
+        if (voices[i] == Description) {
             engine.SelectVoice(i);
+            english = {Description, i};
+            SpeechVoice.SetCurrent(TLanguage::English);
+        }
+    }
 }
 
-void Speak(TSpeechVoice& SpeechVoice, const QString& Text) noexcept {
+void SelectGermanVoice(TSpeechVoice& SpeechVoice, const QString& Description) {
+    ISpeechEngine& engine = EngineOf(SpeechVoice);
+    auto& german = SpeechVoice.VoiceFor(TLanguage::German);
+    german = {};
+    if (!Description.isEmpty()) {
+        const int found = static_cast<int>(engine.VoiceDescriptions().lastIndexOf(Description));
+        if (found >= 0)
+            german = {Description, found};
+    }
+    // The next German text selects it anew.
+    if (SpeechVoice.Current() == TLanguage::German)
+        SpeechVoice.SetCurrent(TLanguage::English);
+}
+
+bool IsGermanVoice(const QString& Description) {
+    static const QRegularExpression german(
+        QStringLiteral(R"(\((de|ger|deu)([-_][^)]*)?\)\s*$|^\s*(German|Deutsch)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return german.match(Description).hasMatch();
+}
+
+int FirstGermanVoice(const QStringList& Descriptions) {
+    for (int i = 0; i < Descriptions.size(); ++i)
+        if (IsGermanVoice(Descriptions[i]))
+            return i;
+    return -1;
+}
+
+namespace {
+
+// The engine set to the voice of the text's language, when it speaks another one now.
+void UseLanguage(TSpeechVoice& SpeechVoice, ISpeechEngine& engine, TLanguage language) {
+    if (SpeechVoice.Current() == language)
+        return;
+    const auto& voice = SpeechVoice.VoiceFor(language);
+    if (voice.index)
+        engine.SelectVoice(*voice.index);
+    else
+        engine.SelectLanguage(language == TLanguage::German ? QStringLiteral("de")
+                                                            : QStringLiteral("en"));
+    SpeechVoice.SetCurrent(language);
+}
+
+} // namespace
+
+void Speak(TSpeechVoice& SpeechVoice, const QString& Text, TLanguage Language) noexcept {
     if (Text.isEmpty())
         return;
     try {
-        EngineOf(SpeechVoice).Speak(Text);
+        ISpeechEngine& engine = EngineOf(SpeechVoice);
+        UseLanguage(SpeechVoice, engine, Language);
+        engine.Speak(Text);
     } catch (...) {
         // Speech never reports in words: whatever failed, the user hears one beep.
+        SpeechVoice.Beep();
+    }
+}
+
+void StopSpeaking(TSpeechVoice& SpeechVoice) noexcept {
+    try {
+        EngineOf(SpeechVoice).Stop();
+    } catch (...) {
         SpeechVoice.Beep();
     }
 }

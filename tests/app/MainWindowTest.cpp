@@ -89,6 +89,8 @@ private slots:
     void otherModifiersDoNothing();
     void readEnglishWordAloud();
     void readVerbAloud();
+    void readGermanWordAndAnswerAloud();
+    void altNeverLeavesTheFocusInTheMenuBar();
     void menuShortcutsFromAnyControl();
     void menuShortcutsFromAnotherWindow();
     void menuKeysWinOverEveryControl();
@@ -638,6 +640,68 @@ void MainWindowTest::readVerbAloud() {
     // A wait of 100 ms before each of the later two.
     QVERIFY(fx.spoken[1].atMs - fx.spoken[0].atMs >= 100);
     QVERIFY(fx.spoken[2].atMs - fx.spoken[1].atMs >= 100);
+}
+
+// Shift+Alt+D reads the German word in the German voice; Shift+Alt+A the answer of the focused
+// row, each part in the voice of its language.
+void MainWindowTest::readGermanWordAndAnswerAloud() {
+    WindowFixture fx;
+    QVERIFY(fx.Show());
+    TfrmWort& form = *fx.form;
+    const auto said = [&fx] {
+        QStringList texts;
+        for (const auto& request : fx.spoken)
+            texts << request.voice + u':' + request.text;
+        fx.spoken.clear();
+        return texts;
+    };
+    const auto chord = Qt::ShiftModifier | Qt::AltModifier;
+    form.edtEng->setFocus();
+    QTest::keyClick(fx.Window(), Qt::Key_D, chord);
+    QCOMPARE(said(), QStringList());
+    form.edtDeu->setText(QStringLiteral("Haus"));
+    QTest::keyClick(fx.Window(), Qt::Key_D, chord);
+    QCOMPARE(said(), QStringList{QStringLiteral("lang de:Haus")});
+    QCOMPARE(Focused(), form.edtEng);
+    QTest::keyClick(fx.Window(), Qt::Key_E, chord);
+    QCOMPARE(said(), QStringList());
+
+    Type(fx.Window(), QStringLiteral("hous"));
+    form.mmoEng->setFocus();
+    QTest::keyClick(fx.Window(), Qt::Key_A, chord);
+    QCOMPARE(said(), (QStringList{QStringLiteral("lang en:house"),
+                                  QStringLiteral("lang de:Haus; Gebäude; Bau; Hausen")}));
+    form.edtV1->setFocus();
+    Type(fx.Window(), QStringLiteral("ari"));
+    form.edtV4->setFocus();
+    QTest::keyClick(fx.Window(), Qt::Key_A, chord);
+    QCOMPARE(said(), (QStringList{QStringLiteral("lang en:arise, arose, arisen"),
+                                  QStringLiteral("lang de:entstehen")}));
+    // A row with nothing looked up yet: its word.
+    form.edtDeu->setFocus();
+    QTest::keyClick(fx.Window(), Qt::Key_A, chord);
+    QCOMPARE(said(), QStringList{QStringLiteral("lang de:Haus")});
+    QVERIFY(fx.dialogs.Events().empty());
+}
+
+// Under a style whose menu bars take the focus on Alt let go alone (after an Alt command, or
+// after Alt+F4 closed another window), the window's menu bar does not: the focus stays put.
+void MainWindowTest::altNeverLeavesTheFocusInTheMenuBar() {
+    const QString style = QApplication::style()->name();
+    QApplication::setStyle(QStringLiteral("Windows"));
+    const auto restore = qScopeGuard([&style] { QApplication::setStyle(style); });
+    QMenuBar plain;
+    QVERIFY(plain.style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr, &plain));
+    WindowFixture fx;
+    QVERIFY(fx.Show());
+    TfrmWort& form = *fx.form;
+    QVERIFY(!form.MainMenu1->style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr,
+                                                form.MainMenu1));
+    form.edtEng->setFocus();
+    QTest::keyClick(fx.Window(), Qt::Key_G, Qt::AltModifier);
+    QTest::keyClick(fx.Window(), Qt::Key_G, Qt::AltModifier);
+    QCOMPARE(Focused(), form.edtEng);
+    QCOMPARE(form.MainMenu1->activeAction(), nullptr);
 }
 
 void MainWindowTest::menuShortcutsFromAnyControl() {

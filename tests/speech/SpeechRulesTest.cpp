@@ -36,6 +36,10 @@ public:
     void SelectVoice(int index) override {
         Call(QStringLiteral("SelectVoice"), QString::number(index));
     }
+    void SelectLanguage(const QString& language) override {
+        Call(QStringLiteral("SelectLanguage"), language);
+    }
+    void Stop() override { Call(QStringLiteral("Stop"), QString()); }
 
 private:
     void Call(const QString& operation, const QString& argument) {
@@ -89,6 +93,8 @@ TEST_F(SpeechRules, EveryFailedSpeakGivesOneBeepAndNeverReachesTheCaller) {
         void SetRate(std::int32_t) override {}
         QStringList VoiceDescriptions() override { return {}; }
         void SelectVoice(int) override {}
+        void SelectLanguage(const QString&) override {}
+        void Stop() override {}
     };
     TSpeechVoice odd = dialogs.Voice();
     odd.Assign(std::make_unique<Throwing>());
