@@ -10,6 +10,12 @@
 
 namespace tarvesk {
 
+// From now on every line edit of the program answers a screen reader's question for the
+// attributes of its text with one run over the whole text, so that the reader reads the field
+// to its end (Qt 6.4's own answer makes Orca 43 drop the last letter). Call before the first
+// window is made.
+void ReadFieldsToTheEnd();
+
 // Gives the item a name and description for assistive technology, whatever its text.
 void SetAccessibleItem(QAction& item, const QString& name, const QString& description);
 

@@ -97,6 +97,7 @@ private slots:
     void shownWindowIsBroughtToFront();
 
     void accessibleNamesAndText();
+    void fieldsAreReadToTheEnd();
 };
 
 void MainWindowTest::initTestCase() {
@@ -922,6 +923,50 @@ void MainWindowTest::accessibleNamesAndText() {
         QAccessible::queryAccessibleInterface(form.mmoEng)->textInterface();
     QVERIFY(text);
     QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("Haus\nGebäude\nBau"));
+}
+
+// A screen reader that asks for the attributes of a field's text gets one run over the whole
+// text, and so reads the field to its end; a masked field gives only its mask.
+void MainWindowTest::fieldsAreReadToTheEnd() {
+    WindowFixture fx;
+    QVERIFY(fx.Show());
+    TfrmWort& form = *fx.form;
+    form.edtEng->setText(QStringLiteral("house"));
+    for (QLineEdit* field : {form.edtEng, form.edtV2, form.Edit1}) {
+        QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(seen);
+        QAccessibleTextInterface* text = seen->textInterface();
+        QVERIFY(text);
+        const int count = text->characterCount();
+        QCOMPARE(count, field->text().size());
+        for (int offset = 0; offset <= count; ++offset) {
+            int start = -2;
+            int end = -2;
+            text->attributes(offset, &start, &end);
+            QCOMPARE(start, 0);
+            QCOMPARE(end, count);
+        }
+        QCOMPARE(text->text(0, count), field->text());
+        QCOMPARE(seen->state().readOnly, field->isReadOnly());
+    }
+    QAccessibleTextInterface* english =
+        QAccessible::queryAccessibleInterface(form.edtEng)->textInterface();
+    int start = 0;
+    int end = 0;
+    QCOMPARE(english->textAtOffset(2, QAccessible::LineBoundary, &start, &end),
+             QStringLiteral("house"));
+    form.edtEng->setSelection(4, 1);
+    english->selection(0, &start, &end);
+    QCOMPARE(std::pair(start, end), std::pair(4, 5));
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.edtEng)->text(QAccessible::Name),
+             QStringLiteral("Englisches Wort"));
+
+    QLineEdit masked;
+    masked.setEchoMode(QLineEdit::Password);
+    masked.setText(QStringLiteral("geheim"));
+    QAccessibleInterface* password = QAccessible::queryAccessibleInterface(&masked);
+    QVERIFY(password->state().passwordEdit);
+    QVERIFY(!password->textInterface()->text(0, 6).contains(QStringLiteral("geheim")));
 }
 
 int main(int argc, char** argv) {
