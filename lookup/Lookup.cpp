@@ -107,18 +107,22 @@ void MarkMiss(TLookupShown& shown, const QString& Text, bool nothingFound) {
         shown.Results = MissEntries(Text);
 }
 
-// An entry's lines as one phrase: the parts of a translation read one after another.
-QString SpokenEntry(const QString& entry) {
-    QStringList parts;
-    for (const QString& line : entry.split(u'\n')) {
-        if (const QString part = line.trimmed(); !part.isEmpty())
-            parts << part;
-    }
-    return parts.join(QStringLiteral("; "));
-}
+// The lines an answer reads, as the memo shows them from its top; more would keep the user
+// waiting for the next word.
+constexpr qsizetype kSpokenLines = 3;
 
-// The entries an answer reads: more would keep the user waiting for the next word.
-constexpr qsizetype kSpokenEntries = 3;
+QStringList FirstLines(const QStringList& entries) {
+    QStringList lines;
+    for (const QString& entry : entries) {
+        for (const QString& line : entry.split(u'\n')) {
+            if (const QString shown = line.trimmed(); !shown.isEmpty())
+                lines << shown;
+            if (lines.size() == kSpokenLines)
+                return lines;
+        }
+    }
+    return lines;
+}
 
 } // namespace
 
@@ -149,11 +153,7 @@ std::vector<TAnswerPart> AnswerParts(TLookupField Field, const QString& Word,
             parts.push_back({De, german});
         return parts;
     }
-    const auto& entries = std::get<QStringList>(Shown.Results);
-    QStringList said;
-    for (qsizetype i = 0; i < entries.size() && said.size() < kSpokenEntries; ++i)
-        if (const QString entry = SpokenEntry(entries[i]); !entry.isEmpty())
-            said << entry;
+    const QStringList said = FirstLines(std::get<QStringList>(Shown.Results));
     if (said.isEmpty())
         return {};
     const bool english = Field == TLookupField::edtEng;

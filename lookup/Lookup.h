@@ -98,9 +98,9 @@ std::vector<TAnswerPart> AnswerParts(TLookupField Field, const QString& Word,
                                      const TLookupShown& Shown);
 
 // The answer as it is spoken from the field: the field's word (Word: its text once the
-// completion is in) and its first three entries, the lines of an entry joined ("house: Haus;
-// jdn./etw. unterbringen; beherbergen"), the verb row as "go, went, gone: gehen", a miss as
-// its entries. Empty for an empty field and after a failure, whose box speaks for itself.
+// completion is in) and the first three lines its memo shows, whether of one entry or several
+// ("house: Haus; jdn./etw. unterbringen; beherbergen"), the verb row as "go, went, gone: gehen", a
+// miss as its entries. Empty for an empty field and after a failure, whose box speaks for itself.
 QString AnswerText(TLookupField Field, const QString& Word, const TLookupShown& Shown);
 // The parts as one text, the word and its entries separated by ": ".
 QString AnswerText(const std::vector<TAnswerPart>& Parts);

@@ -50,6 +50,40 @@ QStringList VoiceDescriptions(TSpeechVoice& SpeechVoice) {
     return EngineOf(SpeechVoice).VoiceDescriptions();
 }
 
+namespace {
+
+// The first voice of the language in the list; none when there is none.
+std::optional<int> FirstVoiceOf(const QStringList& voices, TLanguage language) {
+    static const QRegularExpression english(
+        QStringLiteral(R"(\((en|eng)([-_][^)]*)?\)\s*$|^\s*English\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (int i = 0; i < voices.size(); ++i) {
+        const bool match = language == TLanguage::German ? IsGermanVoice(voices[i])
+                                                         : english.match(voices[i]).hasMatch();
+        if (match)
+            return i;
+    }
+    return std::nullopt;
+}
+
+// Once a voice is chosen by name for one language, the engine keeps it for every text until
+// another is chosen by name (speech-dispatcher does not give it up for a language), so the
+// other language needs a voice by name too: its first one in the same list.
+void NameTheOtherVoice(TSpeechVoice& SpeechVoice, const QStringList& voices) {
+    auto& english = SpeechVoice.VoiceFor(TLanguage::English);
+    auto& german = SpeechVoice.VoiceFor(TLanguage::German);
+    const bool chosen = (english.index && !english.description.isEmpty()) ||
+                        (german.index && !german.description.isEmpty());
+    if (!chosen)
+        return;
+    if (english.description.isEmpty())
+        english.index = FirstVoiceOf(voices, TLanguage::English);
+    if (german.description.isEmpty())
+        german.index = FirstVoiceOf(voices, TLanguage::German);
+}
+
+} // namespace
+
 void SelectVoice(TSpeechVoice& SpeechVoice, const QString& Description) {
     ISpeechEngine& engine = EngineOf(SpeechVoice);
     const QStringList voices = engine.VoiceDescriptions();
@@ -62,20 +96,26 @@ void SelectVoice(TSpeechVoice& SpeechVoice, const QString& Description) {
             SpeechVoice.SetCurrent(TLanguage::English);
         }
     }
+    NameTheOtherVoice(SpeechVoice, voices);
 }
 
 void SelectGermanVoice(TSpeechVoice& SpeechVoice, const QString& Description) {
     ISpeechEngine& engine = EngineOf(SpeechVoice);
     auto& german = SpeechVoice.VoiceFor(TLanguage::German);
+    const auto& english = SpeechVoice.VoiceFor(TLanguage::English);
     german = {};
-    if (!Description.isEmpty()) {
-        const int found = static_cast<int>(engine.VoiceDescriptions().lastIndexOf(Description));
-        if (found >= 0)
-            german = {Description, found};
-    }
     // The next German text selects it anew.
     if (SpeechVoice.Current() == TLanguage::German)
-        SpeechVoice.SetCurrent(TLanguage::English);
+        SpeechVoice.SetCurrent(std::nullopt);
+    // Nothing chosen by name in either language: each is the engine's own, found by language
+    // without the listing, which takes seconds on speech-dispatcher.
+    if (Description.isEmpty() && (english.description.isEmpty() || !english.index))
+        return;
+    const QStringList voices = engine.VoiceDescriptions();
+    const int found = static_cast<int>(voices.lastIndexOf(Description));
+    if (!Description.isEmpty() && found >= 0)
+        german = {Description, found};
+    NameTheOtherVoice(SpeechVoice, voices);
 }
 
 bool IsGermanVoice(const QString& Description) {

@@ -63,16 +63,18 @@ public:
         std::optional<int> index;
     };
     LanguageVoice& VoiceFor(TLanguage language) { return voices_[static_cast<int>(language)]; }
-    TLanguage Current() const { return current_; }
-    void SetCurrent(TLanguage language) { current_ = language; }
+    // None when the engine's voice is not known to be either language's.
+    std::optional<TLanguage> Current() const { return current_; }
+    void SetCurrent(std::optional<TLanguage> language) { current_ = language; }
 
 private:
     Beeper beep_;
     SpeechEngineFactory engines_;
     std::unique_ptr<ISpeechEngine> engine_;
     LanguageVoice voices_[2];
-    // What the engine was set to last; the English voice is the one SelectVoice sets.
-    TLanguage current_ = TLanguage::English;
+    // What the engine was set to last; the English voice is the one SelectVoice sets, and the
+    // engine's first voice is taken for English.
+    std::optional<TLanguage> current_ = TLanguage::English;
 };
 
 // Makes the voice object with the voice's own engine factory, or else the real engines: the

@@ -671,7 +671,7 @@ void MainWindowTest::readGermanWordAndAnswerAloud() {
     form.mmoEng->setFocus();
     QTest::keyClick(fx.Window(), Qt::Key_A, chord);
     QCOMPARE(said(), (QStringList{QStringLiteral("lang en:house"),
-                                  QStringLiteral("lang de:Haus; Gebäude; Bau; Hausen")}));
+                                  QStringLiteral("lang de:Haus; Gebäude; Bau")}));
     form.edtV1->setFocus();
     Type(fx.Window(), QStringLiteral("ari"));
     form.edtV4->setFocus();

@@ -34,11 +34,14 @@ void AnswerTextTest::answer_data() {
 
     QTest::newRow("one entry") << TLookupField::edtEng << QStringLiteral("go")
                                << memo({QStringLiteral("gehen")}) << QStringLiteral("go: gehen");
-    QTest::newRow("the first three entries, the lines of each joined")
+    QTest::newRow("the first three lines, of one entry or several")
         << TLookupField::edtEng << QStringLiteral("house")
         << memo({QStringLiteral("Haus"), QStringLiteral("jdn./etw. unterbringen\n beherbergen"),
-                 QStringLiteral("Gebäude"), QStringLiteral("Hausen")})
-        << QStringLiteral("house: Haus; jdn./etw. unterbringen; beherbergen; Gebäude");
+                 QStringLiteral("Geschlecht\n Familie"), QStringLiteral("Hausen")})
+        << QStringLiteral("house: Haus; jdn./etw. unterbringen; beherbergen");
+    QTest::newRow("fewer lines than three")
+        << TLookupField::edtEng << QStringLiteral("apple")
+        << memo({QStringLiteral("Apfel\n Äpfel")}) << QStringLiteral("apple: Apfel; Äpfel");
     QTest::newRow("German field") << TLookupField::edtDeu << QStringLiteral("Haus")
                                   << memo({QStringLiteral("home"), QStringLiteral("house"),
                                            QStringLiteral("establishment")})

@@ -344,7 +344,7 @@ void LookupWindowTest::answerSaidOncePerPause() {
         QTest::qWait(pause / 8);
     }
     QCOMPARE(heard.Texts(), QStringList());
-    const QString house = QStringLiteral("house: Haus; Gebäude; Bau; Hausen");
+    const QString house = QStringLiteral("house: Haus; Gebäude; Bau");
     QTRY_COMPARE(heard.Texts(), QStringList{house});
     QVERIFY(heard.ReadsAsNotification());
     QCOMPARE(QApplication::focusWidget(), form_->edtEng);
