@@ -246,6 +246,8 @@ void TfrmWort::BuildControls() {
     Label4 = equals("Label4");
     edtV4 = edit("edtV4", kBigEditFont);
     edtV4->setReadOnly(true);
+    // Beside the controls, not among them: it has no place in the layouts.
+    Announcement = new TAnnouncement(this);
 
     // The designed layout; edits take their height from their font.
     lblEng->setGeometry(8, 8, 48, 33);
@@ -285,6 +287,7 @@ void TfrmWort::BuildMenu() {
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     setMenuBar(MainMenu1);
+    KeepAltFromTheMenuBar(*MainMenu1);
     auto item = [this](const char* name, const QString& caption, Qt::Key letter) {
         QAction* action = MainMenu1->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
@@ -324,7 +327,8 @@ void TfrmWort::DescribeForAssistiveTechnology() {
         {Label1, u"gleich", u"Trennzeichen"},
         {mmoEng, u"Deutsche Übersetzungen", u"Die deutschen Übersetzungen des englischen Worts"},
         {lblDeu, u"Deutsch", u"Zeile Deutsch nach Englisch, Alt+D"},
-        {edtDeu, u"Deutsches Wort", u"Deutsches Wort eingeben; es wird ergänzt und übersetzt"},
+        {edtDeu, u"Deutsches Wort",
+         u"Deutsches Wort eingeben; es wird ergänzt und übersetzt. Alt+Umschalt+D liest es vor"},
         {Label2, u"gleich", u"Trennzeichen"},
         {mmoDeu, u"Englische Übersetzungen", u"Die englischen Übersetzungen des deutschen Worts"},
         {Label3, u"Unregelmäßige Verben", u"Zeile der unregelmäßigen Verben, Alt+U"},
@@ -353,6 +357,10 @@ void TfrmWort::DescribeForAssistiveTechnology() {
 }
 
 void TfrmWort::WireEvents() {
+    answerPause_.setSingleShot(true);
+    answerPause_.setInterval(AnswerPauseMs);
+    connect(&answerPause_, &QTimer::timeout, this,
+            [this] { Guarded(env_.Dialogs(), [this] { AnnounceAnswer(); }); });
     for (QLineEdit* edit : {edtEng, edtDeu, Edit1, edtV1, edtV2, edtV3, edtV4}) {
         fieldKeys_[edit];
         edit->installEventFilter(this);
@@ -369,7 +377,7 @@ void TfrmWort::WireEvents() {
             if (shift == TShiftState(ShiftFlag::Alt))
                 return key < 128 && QByteArrayView("CDEGITU").contains(static_cast<char>(key));
             if (shift == (TShiftState(ShiftFlag::Alt) | ShiftFlag::Shift))
-                return key == Letter('E') || key == Letter('U');
+                return key < 128 && QByteArrayView("ADEU").contains(static_cast<char>(key));
             return false;
         });
 }
@@ -383,6 +391,9 @@ bool TfrmWort::eventFilter(QObject* watched, QEvent* event) {
             key->nativeScanCode() ? key->nativeScanCode() : static_cast<std::uint32_t>(key->key()),
             VirtualKey(*key), IsModifierKey(key->key())};
         const auto shift = ShiftStateOf(*key);
+        // Typing on: the answer waits for the next pause.
+        if (type == QEvent::KeyPress)
+            answerPause_.stop();
         if (type == QEvent::KeyRelease) {
             if (const auto code = field->second.Released(pressed, key->isAutoRepeat()))
                 FieldKeyUp(watched, *code, shift);
@@ -391,6 +402,8 @@ bool TfrmWort::eventFilter(QObject* watched, QEvent* event) {
         const auto settled = field->second.Pressed(pressed, key->isAutoRepeat());
         for (const std::uint16_t code : settled)
             FieldKeyUp(watched, code, shift);
+        if (settled.empty() && TypeOver(*static_cast<QLineEdit*>(watched), *key))
+            return true;
         // A settled Up or Down moved on: the new key belongs where the focus now is, as it
         // would have had the keys come one at a time.
         auto* widget = static_cast<QWidget*>(watched);
@@ -408,13 +421,87 @@ bool TfrmWort::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+bool TfrmWort::TypeOver(QLineEdit& edit, const QKeyEvent& key) {
+    const QString typed = key.text();
+    if (edit.isReadOnly() || typed.isEmpty() || !typed.at(0).isPrint() || !edit.hasSelectedText())
+        return false;
+    const int start = edit.selectionStart();
+    const int end = start + static_cast<int>(edit.selectedText().size());
+    if (end != edit.text().size() || !edit.selectedText().startsWith(typed))
+        return false;
+    // What typing it would have left, with the rest of the completion still selected behind it.
+    const int typedEnd = start + static_cast<int>(typed.size());
+    if (typedEnd < end)
+        edit.setSelection(typedEnd, end - typedEnd);
+    else
+        edit.setCursorPosition(typedEnd);
+    typedOver_ = &edit;
+    return true;
+}
+
 void TfrmWort::FieldKeyUp(QObject* field, std::uint16_t Key, TShiftState Shift) {
+    settled_.reset();
     if (field == edtEng)
         Guarded(env_.Dialogs(), [&] { edtEngKeyUp(Key, Shift); });
     else if (field == edtV1)
         Guarded(env_.Dialogs(), [&] { edtV1KeyUp(Key, Shift); });
     else
         Guarded(env_.Dialogs(), [&] { edtDeuKeyUp(Key, Shift); });
+    // Only the field typed in is answered: a key in a verb form repeats the German lookup
+    // far from where the user listens.
+    if (settled_ && LookupEdit(*settled_) == field) {
+        pending_ = settled_;
+        answerPause_.start();
+    }
+}
+
+void TfrmWort::AnnounceAnswer() {
+    const auto field = std::exchange(pending_, std::nullopt);
+    if (!field || !LookupEdit(*field)->hasFocus())
+        return;
+    const std::vector<TAnswerPart>& parts = answers_[*field];
+    const QString text = AnswerText(parts);
+    if (text == lastAnswer_)
+        return;
+    lastAnswer_ = text;
+    if (text.isEmpty())
+        return;
+    Announcement->Announce(text);
+    const bool readAloud = settings::ReadAnswerAloud(TIniFile(env_.Files().SettingsFile()));
+    if (readAloud) {
+        // A new answer: the one still being read is no longer wanted.
+        StopSpeaking(SpeechVoice);
+        for (const TAnswerPart& part : parts)
+            Speak(SpeechVoice, part.Text, part.Language);
+    }
+}
+
+std::optional<TLookupField> TfrmWort::FocusedRow() const {
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus == edtEng || focus == mmoEng)
+        return TLookupField::edtEng;
+    if (focus == edtDeu || focus == mmoDeu)
+        return TLookupField::edtDeu;
+    for (const QWidget* verbRow : {Edit1, edtV1, edtV2, edtV3, edtV4})
+        if (focus == verbRow)
+            return TLookupField::edtV1;
+    return std::nullopt;
+}
+
+void TfrmWort::ReadAnswerAloud() {
+    const auto row = FocusedRow();
+    if (!row)
+        return;
+    const auto answer = answers_.find(*row);
+    if (answer != answers_.end() && !answer->second.empty()) {
+        for (const TAnswerPart& part : answer->second)
+            Speak(SpeechVoice, part.Text, part.Language);
+        return;
+    }
+    // Nothing looked up, or nothing found that is more than the word: the word itself.
+    const QString word = LookupEdit(*row)->text();
+    Speak(SpeechVoice, *row == TLookupField::edtV1 ? QStringLiteral("to ") + word : word,
+          *row == TLookupField::edtDeu ? TLanguage::German : TLanguage::English);
 }
 
 void TfrmWort::resizeEvent(QResizeEvent* event) {
@@ -486,16 +573,25 @@ void TfrmWort::LookUp(TLookupField Field, std::uint16_t Key) {
         return;
     }
     QLineEdit& edit = *LookupEdit(Field);
-    const TLookupResult result = LookupKeyUp(Field, edit.text(), Key, Abfrage.get());
+    // A letter typed over the completion stands where typing would have put it; the lookup
+    // takes the text as typed, without the completion's selected rest.
+    const bool typedOver = std::exchange(typedOver_, nullptr) == &edit && edit.hasSelectedText();
+    const QString text = typedOver ? edit.text().left(edit.selectionStart()) : edit.text();
+    const TLookupResult result = LookupKeyUp(Field, text, Key, Abfrage.get());
     const auto* shown = std::get_if<TLookupShown>(&result);
     if (!shown)
         return;
+    settled_ = Field;
     if (const auto& completion = shown->Completion) {
-        edit.setText(completion->Text);
+        // The same word again is no change a reader should hear of: only the selection moves.
+        if (completion->Text != edit.text())
+            edit.setText(completion->Text);
         if (completion->SelLength > 0)
             edit.setSelection(completion->SelStart, completion->SelLength);
         else
             edit.setCursorPosition(completion->SelStart);
+    } else if (typedOver) {
+        edit.setText(text);
     }
     if (const auto* entries = std::get_if<QStringList>(&shown->Results)) {
         (Field == TLookupField::edtEng ? mmoEng : mmoDeu)->SetEntries(*entries);
@@ -504,6 +600,7 @@ void TfrmWort::LookUp(TLookupField Field, std::uint16_t Key) {
         edtV3->setText(forms->PastParticiple);
         edtV4->setText(forms->German);
     }
+    answers_[Field] = AnswerParts(Field, edit.text(), *shown);
     if (shown->Error)
         env_.Dialogs().ShowMessage(LookupErrorText(*shown->Error));
 }
@@ -590,7 +687,11 @@ void TfrmWort::FormKeyDown(std::uint16_t Key, TShiftState Shift) {
         }
     } else if (Shift == (alt | ShiftFlag::Shift)) {
         if (Key == Letter('E'))
-            Speak(SpeechVoice, edtEng->text());
+            Speak(SpeechVoice, edtEng->text(), TLanguage::English);
+        else if (Key == Letter('D'))
+            Speak(SpeechVoice, edtDeu->text(), TLanguage::German);
+        else if (Key == Letter('A'))
+            ReadAnswerAloud();
         else if (Key == Letter('U'))
             ReadVerbAloud();
     }
@@ -719,6 +820,7 @@ void TfrmWort::FormCreate() {
     edtV2->clear();
     edtV3->clear();
     edtV4->clear();
+    answers_.clear();
 
     const QSize screen = ScreenSize();
     SetOuterWidth(screen.width());
@@ -791,6 +893,8 @@ void TfrmWort::FormCreate() {
     };
     const std::int32_t rate = number(settings::TKey::SpeechRate, 0);
     const QString& voice = stored.voice;
+    // Older files have no German voice: the engine's own German voice reads German then.
+    const QString& germanVoice = stored.germanVoice;
 
     SetOuterWidth(number(settings::TKey::Width, screen.width()));
     SetOuterHeight(number(settings::TKey::Height, screen.height()));
@@ -806,6 +910,8 @@ void TfrmWort::FormCreate() {
     // list the voices of its modules, and nothing here would use the list.
     if (!voice.isEmpty())
         SelectVoice(SpeechVoice, voice);
+    if (!germanVoice.isEmpty())
+        SelectGermanVoice(SpeechVoice, germanVoice);
 }
 
 void TfrmWort::FormDestroy() {

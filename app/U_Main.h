@@ -10,6 +10,7 @@
 #include "app/Layout.h"
 #include "app/Memo.h"
 #include "dictionary/TSQLAbfragen.h"
+#include "gui/Accessibility.h"
 #include "gui/Environment.h"
 #include "gui/Keys.h"
 #include "lookup/FieldKeys.h"
@@ -17,10 +18,12 @@
 #include "speech/Speech.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QTimer>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -68,6 +71,9 @@ public:
     QLabel* Label4;
     QLineEdit* edtV4;
 
+    // Says each settled answer to the screen reader.
+    TAnnouncement* Announcement;
+
     QMenuBar* MainMenu1;
     QAction* itmShort;
     QAction* itmSet;
@@ -108,6 +114,16 @@ public:
     void edtDeuKeyUp(std::uint16_t Key, TShiftState Shift);
     void edtV1KeyUp(std::uint16_t Key, TShiftState Shift);
 
+    // How long the user pauses after a key before the answer of that key is said: long enough
+    // not to drown fast typing, short enough to come while the user still listens.
+    static constexpr int AnswerPauseMs = 400;
+    // Says the answer of the last lookup in the focused field, unless it was said last; the
+    // program's own voice reads it too when the settings ask for it. Runs once the user has
+    // paused typing.
+    void AnnounceAnswer();
+    // The row of the focused control, if it is in one of the three rows.
+    std::optional<TLookupField> FocusedRow() const;
+
     // The window's outer size, the window manager's frame included once the frame is known
     // (the window is mapped and framed); until then, and where there is none, its own size.
     int OuterWidth() const;
@@ -126,16 +142,33 @@ private:
     void DescribeForAssistiveTechnology();
     void WireEvents();
     void ReadVerbAloud();
+    // Reads the answer of the focused row with the program's voice, each part in its language.
+    void ReadAnswerAloud();
     // The control a lookup completes.
     QLineEdit* LookupEdit(TLookupField Field) const;
     // A key released in a lookup field: the focus moves on, or the lookup runs and what it
     // found goes on screen, a failure last, in a box.
     void LookUp(TLookupField Field, std::uint16_t Key);
+    // A letter typed that the field's selected completion begins with: the selection moves on
+    // past it, and nothing is deleted and typed again. True when the key was taken so.
+    bool TypeOver(QLineEdit& edit, const QKeyEvent& key);
     // The key-up handler of a lookup field, as wired.
     void FieldKeyUp(QObject* field, std::uint16_t Key, TShiftState Shift);
 
     // The keys down in each lookup field, by field.
     std::map<QObject*, TFieldKeys> fieldKeys_;
+
+    // What each row's last lookup shows, as it is said.
+    std::map<TLookupField, std::vector<TAnswerPart>> answers_;
+    // The lookup the last key release ran, if it showed something.
+    std::optional<TLookupField> settled_;
+    // The field whose answer is to be said once the user pauses, and the pause.
+    std::optional<TLookupField> pending_;
+    QTimer answerPause_;
+    // The answer said last: a key that changes nothing is not answered again.
+    QString lastAnswer_;
+    // The field whose last key was typed over its completion.
+    QLineEdit* typedOver_ = nullptr;
 
     QMargins Frame() const;
     // Sizes set before the frame was known are outer sizes without it; once the window manager

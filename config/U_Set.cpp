@@ -25,7 +25,8 @@ namespace {
 
 // The designed client area and type.
 constexpr int kClientWidth = 756;
-constexpr int kClientHeight = 454;
+// Below the designed 454: the German voice and "Antwort vorlesen".
+constexpr int kClientHeight = 545;
 constexpr int kCharHeight = 33;
 constexpr int kListItemHeight = 40;
 
@@ -95,6 +96,14 @@ int SelectedEntry(const QComboBox& list) {
     return list.findText(text, Qt::MatchFixedString);
 }
 
+// The first of the voices that equals the text without regard to letter case; -1 for none.
+int EntryNamed(const QStringList& voices, const QString& text) {
+    const auto match = std::find_if(voices.begin(), voices.end(), [&](const QString& voice) {
+        return voice.compare(text, Qt::CaseInsensitive) == 0;
+    });
+    return match == voices.end() ? -1 : static_cast<int>(match - voices.begin());
+}
+
 QString SelectedEntryText(const QComboBox& list) {
     const int entry = SelectedEntry(list);
     return entry < 0 ? QString() : list.itemText(entry);
@@ -151,6 +160,7 @@ void TfrmSet::BuildControls() {
     Label4 = label("Label4", {411, 292}, "Stim&me");
     Label11 = label("Label11", {411, 356}, "Sp&eed");
     Label12 = label("Label12", {463, 238}, "Sprachausgabe");
+    Label13 = label("Label13", {280, 420}, "Deut&sche Stimme");
 
     auto list = [client](const char* name, const QRect& place) {
         auto* c = new QComboBox(client);
@@ -191,12 +201,19 @@ void TfrmSet::BuildControls() {
     edtFile = edit("edtFile", {551, 107, 193, 48});
     edtPWACCESS = password("edtPWACCESS", {551, 171, 193, 48});
     cmbVoice = list("cmbVoice", {551, 289, 197, 48});
+    cmbGermanVoice = list("cmbGermanVoice", {551, 417, 197, 48});
     edtSpeed = edit("edtSpeed", {551, 353, 193, 48});
+    // No access letter in its own text: Alt+L moves the focus to it, as the labels' letters
+    // do, and never ticks it unasked.
+    chkReadAnswer = new QCheckBox(QStringLiteral("Antwort vorlesen"), client);
+    chkReadAnswer->setObjectName(QStringLiteral("chkReadAnswer"));
+    chkReadAnswer->setGeometry(280, 481, 468, 48);
     Button2 = button("Button2", {20, 353, 153, 47}, "Shortcuts");
     Button1 = button("Button1", {220, 353, 153, 47}, "Speichern");
 
-    QWidget* const order[] = {cmbTyp,      edtUser,  edtPWSQL, edtDB,   edtHost, edtFile,
-                              edtPWACCESS, cmbVoice, edtSpeed, Button2, Button1};
+    QWidget* const order[] = {cmbTyp,        edtUser,     edtPWSQL, edtDB,          edtHost,
+                              edtFile,       edtPWACCESS, cmbVoice, cmbGermanVoice, edtSpeed,
+                              chkReadAnswer, Button2,     Button1};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 }
@@ -205,6 +222,7 @@ void TfrmSet::BuildMenu() {
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     setMenuBar(MainMenu1);
+    KeepAltFromTheMenuBar(*MainMenu1);
     QMenu* submenu = nullptr;
     for (const TKeyRow& row : kKeys) {
         QAction* item = nullptr;
@@ -252,8 +270,14 @@ void TfrmSet::DescribeForAssistiveTechnology() {
     // Qt would name the lists by their values and the menu items not at all.
     SetAccessibleList(*cmbTyp, QStringLiteral("Datenbanktyp"),
                       QStringLiteral("Access oder MySQL, Alt+T"));
+    const QString noVoice = QStringLiteral("keine Stimme gewählt");
     SetAccessibleList(*cmbVoice, QStringLiteral("Stimme der Sprachausgabe"),
-                      QStringLiteral("Alt+M"));
+                      QStringLiteral("Englische Stimme, Alt+M"), noVoice);
+    SetAccessibleList(*cmbGermanVoice, QStringLiteral("Deutsche Stimme"),
+                      QStringLiteral("Stimme für deutsche Wörter, Alt+S"), noVoice);
+    chkReadAnswer->setAccessibleName(QStringLiteral("Antwort vorlesen"));
+    chkReadAnswer->setAccessibleDescription(
+        QStringLiteral("Die eigene Stimme liest jede Antwort vor, Alt+L"));
     SetAccessibleItem(*itmShort2, QStringLiteral("Shortcuts"),
                       QStringLiteral("Liste der Tastenkürzel zeigen"));
     SetAccessibleItem(*itmsave, QStringLiteral("Speichern"),
@@ -274,8 +298,8 @@ void TfrmSet::WireEvents() {
         [this](std::uint16_t key, TShiftState shift) {
             return MenuItemFor(key, shift) != nullptr;
         });
-    QWidget* const typedInto[] = {cmbTyp,  edtUser,     edtPWSQL, edtDB,   edtHost,
-                                  edtFile, edtPWACCESS, cmbVoice, edtSpeed};
+    QWidget* const typedInto[] = {cmbTyp,  edtUser,     edtPWSQL, edtDB,          edtHost,
+                                  edtFile, edtPWACCESS, cmbVoice, cmbGermanVoice, edtSpeed};
     for (QWidget* control : typedInto)
         control->installEventFilter(this);
 
@@ -320,7 +344,8 @@ bool TfrmSet::eventFilter(QObject* watched, QEvent* event) {
         return QMainWindow::eventFilter(watched, event);
     const auto& key = static_cast<const QKeyEvent&>(*event);
     const TShiftState shift = ShiftStateOf(key);
-    if (watched != cmbVoice)
+    // Enter in a voice list chooses the voice; it does not save.
+    if (watched != cmbVoice && watched != cmbGermanVoice)
         Guarded(env_.Dialogs(), [&] { edtUserKeyDown(watched, VirtualKey(key), shift); });
     return false;
 }
@@ -351,34 +376,49 @@ void TfrmSet::FormShow() {
     edtHost->setText(shown.mysqlHost);
     edtSpeed->setText(shown.rate);
 
-    // Without a voice the list keeps its entries, but none stays selected.
+    // Without a voice the lists keep their entries, but none stays selected.
     cmbVoice->setCurrentIndex(-1);
+    cmbGermanVoice->setCurrentIndex(-1);
     const QStringList voices = VoiceDescriptions(voice_);
     cmbVoice->clear();
     cmbVoice->clearEditText();
     cmbVoice->addItems(voices);
-    const QString& stored = shown.voice;
-    const auto match = std::find_if(voices.begin(), voices.end(), [&](const QString& voice) {
-        return voice.compare(stored, Qt::CaseInsensitive) == 0;
-    });
-    cmbVoice->setCurrentIndex(match == voices.end() ? -1 : int(match - voices.begin()));
+    cmbVoice->setCurrentIndex(EntryNamed(voices, shown.voice));
+
+    cmbGermanVoice->clear();
+    cmbGermanVoice->clearEditText();
+    cmbGermanVoice->addItems(voices);
+    // Older files have no German voice: the engine's first German one is offered.
+    cmbGermanVoice->setCurrentIndex(shown.germanVoice.isEmpty()
+                                        ? FirstGermanVoice(voices)
+                                        : EntryNamed(voices, shown.germanVoice));
+    chkReadAnswer->setChecked(shown.readAnswer);
 }
 
 void TfrmSet::Button1Click() {
     const QString voice = SelectedEntryText(*cmbVoice);
+    const QString germanVoice = SelectedEntryText(*cmbGermanVoice);
+    const settings::TWindowSave values{SelectedEntryText(*cmbTyp),
+                                       edtFile->text(),
+                                       edtPWACCESS->text(),
+                                       edtDB->text(),
+                                       edtUser->text(),
+                                       edtPWSQL->text(),
+                                       edtHost->text(),
+                                       voice,
+                                       germanVoice,
+                                       chkReadAnswer->isChecked()};
     // The whole save at once: a save of another Tarvesk never interleaves with this one, so the
     // store and its copies always agree.
     const TFolderLock lock(env_.Files().Folder());
-    settings::SaveFromWindow({SelectedEntryText(*cmbTyp), edtFile->text(), edtPWACCESS->text(),
-                              edtDB->text(), edtUser->text(), edtPWSQL->text(), edtHost->text(),
-                              voice},
-                             env_.Files());
+    settings::SaveFromWindow(values, env_.Files());
 
     const std::int32_t rate = StrToInt(edtSpeed->text());
     SetRate(voice_, rate);
     TIniFile ini(env_.Files().SettingsFile());
     settings::SaveSpeechRate(ini, rate);
     SelectVoice(voice_, voice);
+    SelectGermanVoice(voice_, germanVoice);
 }
 
 void TfrmSet::Button2Click() {
@@ -402,6 +442,11 @@ void TfrmSet::FormKeyDown(std::uint16_t Key, TShiftState Shift) {
             FocusControl(row.target(*this));
         return;
     }
+    // The two controls that have no menu item.
+    if ((Key & 0xFF) == 'S')
+        FocusControl(cmbGermanVoice);
+    else if ((Key & 0xFF) == 'L')
+        FocusControl(chkReadAnswer);
 }
 
 void TfrmSet::itmShort2Click() {

@@ -8,6 +8,7 @@
 #include "speech/Speech.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,7 @@ public:
     QLabel* Label4;
     QLabel* Label11;
     QLabel* Label12;
+    QLabel* Label13;
 
     // Controls, in tab order.
     QComboBox* cmbTyp;
@@ -49,7 +51,11 @@ public:
     QLineEdit* edtFile;
     QLineEdit* edtPWACCESS;
     QComboBox* cmbVoice;
+    // The voice German is read in; stored as GermanVoice beside Voice.
+    QComboBox* cmbGermanVoice;
     QLineEdit* edtSpeed;
+    // "Antwort vorlesen": the program's own voice reads each answer; stored as ReadAnswer.
+    QCheckBox* chkReadAnswer;
     QPushButton* Button2;
     QPushButton* Button1;
 

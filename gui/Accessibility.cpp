@@ -13,6 +13,7 @@ namespace {
 
 constexpr char kNameProperty[] = "tarveskAccessibleName";
 constexpr char kDescriptionProperty[] = "tarveskAccessibleDescription";
+constexpr char kNoValueProperty[] = "tarveskAccessibleNoValue";
 
 class TMenuItemAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
@@ -99,8 +100,10 @@ public:
             return List()->accessibleName();
         case QAccessible::Description:
             return List()->accessibleDescription();
-        case QAccessible::Value:
-            return List()->currentText();
+        case QAccessible::Value: {
+            const QString value = List()->currentText();
+            return value.isEmpty() ? List()->property(kNoValueProperty).toString() : value;
+        }
         default:
             return QAccessibleWidget::text(t);
         }
@@ -127,10 +130,144 @@ QAccessibleInterface* ListFactory(const QString&, QObject* object) {
     return new TListAccessible(list);
 }
 
+// A line edit as Qt 6.4 presents it, but with its text attributes answered as one run over the
+// whole text: Qt's own answers an empty run, and Orca 43 then cuts the line before its last
+// character ("hous" for "house"). A masked field shows only its mask characters.
+class TLineEditAccessible final : public QAccessibleWidget,
+                                  public QAccessibleTextInterface,
+                                  public QAccessibleEditableTextInterface {
+public:
+    explicit TLineEditAccessible(QLineEdit* edit)
+        : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return Edit()->echoMode() == QLineEdit::Normal ? Edit()->text() : Edit()->displayText();
+        return QAccessibleWidget::text(t);
+    }
+    void setText(QAccessible::Text t, const QString& text) override {
+        if (t != QAccessible::Value) {
+            QAccessibleWidget::setText(t, text);
+        } else if (!Edit()->isReadOnly()) {
+            Edit()->setText(text);
+        }
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = Edit()->isReadOnly();
+        state.editable = !Edit()->isReadOnly();
+        state.passwordEdit = Edit()->echoMode() != QLineEdit::Normal;
+        state.selectableText = true;
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The text.
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        const int count = characterCount();
+        if (offset < 0 || offset > count) {
+            *startOffset = *endOffset = -1;
+            return QString();
+        }
+        *startOffset = 0;
+        *endOffset = count;
+        return QString();
+    }
+    int characterCount() const override { return static_cast<int>(Edit()->displayText().size()); }
+    QString text(int startOffset, int endOffset) const override {
+        if (startOffset > endOffset)
+            return QString();
+        return Edit()->displayText().mid(startOffset, endOffset - startOffset);
+    }
+    int cursorPosition() const override { return Edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { Edit()->setCursorPosition(position); }
+    int selectionCount() const override { return Edit()->hasSelectedText() ? 1 : 0; }
+    void selection(int index, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+        if (index != 0 || !Edit()->hasSelectedText())
+            return;
+        *startOffset = Edit()->selectionStart();
+        *endOffset = *startOffset + Edit()->selectionLength();
+    }
+    void addSelection(int startOffset, int endOffset) override {
+        setSelection(0, startOffset, endOffset);
+    }
+    void removeSelection(int) override { Edit()->deselect(); }
+    void setSelection(int, int startOffset, int endOffset) override {
+        Edit()->setSelection(startOffset, endOffset - startOffset);
+    }
+    QRect characterRect(int offset) const override {
+        // Where the text starts in the field, plus the advance of what stands before; a field
+        // scrolled sideways is not followed.
+        const QFontMetrics metrics(Edit()->font());
+        const QString shown = Edit()->displayText();
+        const QMargins margins = Edit()->textMargins();
+        const int x = margins.left() + 4 + metrics.horizontalAdvance(shown.left(offset));
+        const int width = offset < shown.size() ? metrics.horizontalAdvance(shown.at(offset)) : 0;
+        const int y = (Edit()->height() - metrics.height()) / 2;
+        return QRect(Edit()->mapToGlobal(QPoint(x, y)), QSize(width, metrics.height()));
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        return Edit()->cursorPositionAt(Edit()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override {
+        Edit()->setCursorPosition(endIndex);
+        Edit()->setCursorPosition(startIndex);
+    }
+
+    // Editing, as typing would, and never in a read-only field.
+    void deleteText(int startOffset, int endOffset) override {
+        replaceText(startOffset, endOffset, QString());
+    }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString& text) override {
+        if (Edit()->isReadOnly() || startOffset < 0 || startOffset > endOffset)
+            return;
+        QString whole = Edit()->text();
+        whole.replace(startOffset, endOffset - startOffset, text);
+        Edit()->setText(whole);
+    }
+
+private:
+    QLineEdit* Edit() const { return static_cast<QLineEdit*>(widget()); }
+};
+
+QAccessibleInterface* LineEditFactory(const QString&, QObject* object) {
+    if (auto* edit = qobject_cast<QLineEdit*>(object))
+        return new TLineEditAccessible(edit);
+    return nullptr;
+}
+
+// The announcement, as a notification named by its text.
+class TAnnouncementAccessible final : public QAccessibleWidget {
+public:
+    explicit TAnnouncementAccessible(QLabel* label)
+        : QAccessibleWidget(label, QAccessible::Notification) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name)
+            return static_cast<QLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* AnnouncementFactory(const QString&, QObject* object) {
+    if (auto* announcement = qobject_cast<TAnnouncement*>(object))
+        return new TAnnouncementAccessible(announcement);
+    return nullptr;
+}
+
 void InstallFactories() {
     static const bool installed = [] {
         QAccessible::installFactory(&MenuItemFactory);
         QAccessible::installFactory(&ListFactory);
+        QAccessible::installFactory(&AnnouncementFactory);
+        QAccessible::installFactory(&LineEditFactory);
         return true;
     }();
     Q_UNUSED(installed);
@@ -138,13 +275,18 @@ void InstallFactories() {
 
 } // namespace
 
+void ReadFieldsToTheEnd() {
+    InstallFactories();
+}
+
 void SetAccessibleItem(QAction& item, const QString& name, const QString& description) {
     InstallFactories();
     item.setProperty(kNameProperty, name);
     item.setProperty(kDescriptionProperty, description);
 }
 
-void SetAccessibleList(QComboBox& list, const QString& name, const QString& description) {
+void SetAccessibleList(QComboBox& list, const QString& name, const QString& description,
+                       const QString& noValue) {
     InstallFactories();
     list.setProperty(kNameProperty, true);
     // An interface that Qt made before (for a focus or a change event) keeps its own naming.
@@ -153,10 +295,31 @@ void SetAccessibleList(QComboBox& list, const QString& name, const QString& desc
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     list.setAccessibleName(name);
     list.setAccessibleDescription(description);
+    list.setProperty(kNoValueProperty, noValue);
     if (QLineEdit* text = list.lineEdit()) {
-        text->setAccessibleName(name);
         text->setAccessibleDescription(description);
+        // An empty text is read by its name: the name then says that nothing is chosen.
+        const auto nameText = [text, name, noValue] {
+            text->setAccessibleName(text->text().isEmpty() && !noValue.isEmpty() ? noValue : name);
+        };
+        nameText();
+        QObject::connect(text, &QLineEdit::textChanged, text, nameText);
     }
+}
+
+TAnnouncement::TAnnouncement(QWidget* parent) : QLabel(parent) {
+    InstallFactories();
+    setObjectName(QStringLiteral("Announcement"));
+    // Heard, not seen: no size, and hidden until the first text.
+    setGeometry(0, 0, 0, 0);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+}
+
+void TAnnouncement::Announce(const QString& text) {
+    hide();
+    setText(text);
+    show();
 }
 
 } // namespace tarvesk

@@ -5,14 +5,36 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QString>
 
 namespace tarvesk {
 
+// From now on every line edit of the program answers a screen reader's question for the
+// attributes of its text with one run over the whole text, so that the reader reads the field
+// to its end (Qt 6.4's own answer makes Orca 43 drop the last letter). Call before the first
+// window is made.
+void ReadFieldsToTheEnd();
+
 // Gives the item a name and description for assistive technology, whatever its text.
 void SetAccessibleItem(QAction& item, const QString& name, const QString& description);
 
-// Names the list and its editable text by what they hold; the value is read as the value.
-void SetAccessibleList(QComboBox& list, const QString& name, const QString& description);
+// Names the list and its editable text by what they hold; the value is read as the value. With
+// nothing chosen the list's value, and its text's name, is `noValue` ("keine Stimme gewählt"),
+// so that a reader never hears the list's own name as if it were the value.
+void SetAccessibleList(QComboBox& list, const QString& name, const QString& description,
+                       const QString& noValue = {});
+
+// Says a text through the screen reader while the focus stays where it is. Qt 6.4 has no
+// announcement of its own, and Orca 43 cannot read a changed description from it (Qt sends the
+// object, not the text); Orca does read a notification that turns showing. So this is an
+// invisible notification that shows itself anew with each text.
+class TAnnouncement final : public QLabel {
+    Q_OBJECT
+public:
+    explicit TAnnouncement(QWidget* parent);
+    // The text is read once, as soon as the screen reader hears of it.
+    void Announce(const QString& text);
+};
 
 } // namespace tarvesk

@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "Accessibility.h"
+
 #include "Dialogs.h"
 #include "core/Errors.h"
 
@@ -12,6 +14,8 @@ TApplication::TApplication(int& argc, char** argv, IDialogs& errors)
     : QApplication(argc, argv), errors_(errors) {
     // Not the display name: Qt would append that to every window caption.
     setApplicationName(QString::fromUtf16(kAppTitle));
+    // Before any window exists: an interface made for a field earlier would stay Qt's own.
+    ReadFieldsToTheEnd();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <algorithm>
 
 namespace tarvesk {
@@ -173,6 +176,28 @@ bool MenuKeysFirst::eventFilter(QObject* watched, QEvent* event) {
     // Unclaimed, the key goes on to the shortcut map, where the menu item has it.
     event->ignore();
     return true;
+}
+
+namespace {
+
+class NoAltNavigation final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_MenuBar_AltKeyNavigation)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+void KeepAltFromTheMenuBar(QMenuBar& bar) {
+    // The application's style for everything else; the proxy owns the copy it wraps.
+    auto* style = new NoAltNavigation(QStyleFactory::create(QApplication::style()->name()));
+    style->setParent(&bar);
+    bar.setStyle(style);
 }
 
 } // namespace tarvesk

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QKeyEvent;
+class QMenuBar;
 
 namespace tarvesk {
 class IDialogs;
@@ -77,5 +78,11 @@ protected:
 private:
     std::vector<QPointer<QAction>> items_;
 };
+
+// Alt pressed and let go on its own puts the focus into a menu bar under most styles; a user
+// whose Alt commands end with the Alt key up (or whose Alt+F4 closed another window) would find
+// the focus there instead of in the field. The menus of these windows are reached by their
+// keys, so the bar never takes the focus from Alt alone.
+void KeepAltFromTheMenuBar(QMenuBar& bar);
 
 } // namespace tarvesk

@@ -2,7 +2,11 @@
 
 #include "gui/Application.h"
 
+#include <QEvent>
 #include <QPalette>
+#include <QPointer>
+#include <QShortcut>
+#include <QTextCursor>
 
 namespace tarvesk {
 
@@ -42,6 +46,35 @@ void FillShortcutMemo(QWidget& form, QPlainTextEdit& memo, int pointSize, const 
     // The window's outer size, not a layout's share of it: the memo covers the whole window.
     memo.setGeometry(0, 0, form.width(), form.height());
     memo.setPlainText(text);
+}
+
+namespace {
+
+// Puts the memo's caret at its start whenever the window is shown.
+class CaretToStart final : public QObject {
+public:
+    CaretToStart(QWidget& form, QPlainTextEdit& memo) : QObject(&form), memo_(&memo) {
+        form.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show && memo_)
+            memo_->moveCursor(QTextCursor::Start);
+        return false;
+    }
+
+private:
+    QPointer<QPlainTextEdit> memo_;
+};
+
+} // namespace
+
+void OpenAtStartCloseOnEscape(QWidget& form, QPlainTextEdit& memo) {
+    new CaretToStart(form, memo);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &form);
+    escape->setContext(Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, &form, &QWidget::close);
 }
 
 } // namespace tarvesk

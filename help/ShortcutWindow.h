@@ -24,4 +24,9 @@ QString JoinListLines(const QStringList& lines);
 // The memo's font, place and text as both windows set them at creation.
 void FillShortcutMemo(QWidget& form, QPlainTextEdit& memo, int pointSize, const QString& text);
 
+// What every help window does for a reader: each showing puts the caret at the start of the
+// memo's text, so that the screen reader reads from its first line and Down goes on from there;
+// Escape closes the window (it only hides).
+void OpenAtStartCloseOnEscape(QWidget& form, QPlainTextEdit& memo);
+
 } // namespace tarvesk

@@ -1,5 +1,6 @@
 #include "U_Info.h"
 
+#include "ShortcutWindow.h"
 #include "gui/Application.h"
 
 #include <QPalette>
@@ -51,6 +52,7 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QWidget(parent, Qt::Window) {
     setFocusProxy(Memo1);
 
     FormCreate();
+    OpenAtStartCloseOnEscape(*this, *Memo1);
 }
 
 void TfrmInfo::FormCreate() {

@@ -15,6 +15,7 @@ TfrmSetShort::TfrmSetShort(QWidget* parent) : QWidget(parent, Qt::Window) {
     Memo1->setAccessibleDescription(
         QStringLiteral("Die Tastenkürzel des Einstellungsfensters, eines je Zeile"));
     FormCreate();
+    OpenAtStartCloseOnEscape(*this, *Memo1);
 }
 
 void TfrmSetShort::FormCreate() {
@@ -23,12 +24,13 @@ void TfrmSetShort::FormCreate() {
 
 QStringList TfrmSetShort::ListLines() {
     return {
-        QStringLiteral("ALT+C = Shortcuts"),       QStringLiteral("ALT+U = MySQL User"),
-        QStringLiteral("ALT+P = MySQL Passwort"),  QStringLiteral("ALT+B = MySQL Daten&bank"),
-        QStringLiteral("ALT+H = MySQL Host"),      QStringLiteral("ALT+D = Access Datei"),
-        QStringLiteral("ALT+W = Access Passwort"), QStringLiteral("ALT+T = Datenbanktyp"),
-        QStringLiteral("ALT+M = TTS Stimme"),      QStringLiteral("ALT+E = TTS Speed"),
-        QStringLiteral("STRG+S = Speichern"),
+        QStringLiteral("ALT+C = Shortcuts"),        QStringLiteral("ALT+U = MySQL User"),
+        QStringLiteral("ALT+P = MySQL Passwort"),   QStringLiteral("ALT+B = MySQL Daten&bank"),
+        QStringLiteral("ALT+H = MySQL Host"),       QStringLiteral("ALT+D = Access Datei"),
+        QStringLiteral("ALT+W = Access Passwort"),  QStringLiteral("ALT+T = Datenbanktyp"),
+        QStringLiteral("ALT+M = TTS Stimme"),       QStringLiteral("ALT+E = TTS Speed"),
+        QStringLiteral("STRG+S = Speichern"),       QStringLiteral("ALT+S = Deutsche Stimme"),
+        QStringLiteral("ALT+L = Antwort vorlesen"),
     };
 }
 

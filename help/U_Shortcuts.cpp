@@ -15,6 +15,7 @@ TfrmShort::TfrmShort(QWidget* parent) : QWidget(parent, Qt::Window) {
     Memo1->setAccessibleDescription(
         QStringLiteral("Die Tastenkürzel des Hauptfensters, eines je Zeile"));
     FormCreate();
+    OpenAtStartCloseOnEscape(*this, *Memo1);
 }
 
 void TfrmShort::FormCreate() {
@@ -32,6 +33,8 @@ QStringList TfrmShort::ListLines() {
         QStringLiteral("ALT+G = Größe ändern"),
         QStringLiteral("ALT+Umschalt+E = Englisches Feld vorlesen"),
         QStringLiteral("ALT+Umschalt+U = Unregelmäßiges Verb vorlesen"),
+        QStringLiteral("ALT+Umschalt+D = Deutsches Feld vorlesen"),
+        QStringLiteral("ALT+Umschalt+A = Antwort der Zeile vorlesen"),
         QStringLiteral("Tabulator = Nächstes Feld"),
         QStringLiteral("Cursor auf/ab = Durch Eingabefelder navigieren"),
         QStringLiteral("STRG+Umschalt+CURSOR RECHTS = Wort markieren"),

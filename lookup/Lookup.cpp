@@ -97,7 +97,80 @@ std::vector<Record> CompleteAndLookUp(TLookupShown& shown, const QString& Text,
     return List;
 }
 
+// A word that found nothing, neither completion nor entry, after queries that did not fail. An
+// empty field is no miss: nothing was asked for.
+void MarkMiss(TLookupShown& shown, const QString& Text, bool nothingFound) {
+    if (!nothingFound || shown.Error || shown.Completion || Text.isEmpty())
+        return;
+    shown.Miss = true;
+    if (std::holds_alternative<QStringList>(shown.Results))
+        shown.Results = MissEntries(Text);
+}
+
+// The lines an answer reads, as the memo shows them from its top; more would keep the user
+// waiting for the next word.
+constexpr qsizetype kSpokenLines = 3;
+
+QStringList FirstLines(const QStringList& entries) {
+    QStringList lines;
+    for (const QString& entry : entries) {
+        for (const QString& line : entry.split(u'\n')) {
+            if (const QString shown = line.trimmed(); !shown.isEmpty())
+                lines << shown;
+            if (lines.size() == kSpokenLines)
+                return lines;
+        }
+    }
+    return lines;
+}
+
 } // namespace
+
+QStringList MissEntries(const QString& Word) {
+    return {QStringLiteral("Kein Eintrag für „") + Word + u'“'};
+}
+
+std::vector<TAnswerPart> AnswerParts(TLookupField Field, const QString& Word,
+                                     const TLookupShown& Shown) {
+    constexpr auto En = TLanguage::English;
+    constexpr auto De = TLanguage::German;
+    if (Word.isEmpty() || Shown.Error)
+        return {};
+    if (Shown.Miss) {
+        const auto* entries = std::get_if<QStringList>(&Shown.Results);
+        QStringList lines = entries ? *entries : MissEntries(Word);
+        const QString first = lines.takeFirst();
+        return {{De, lines.isEmpty() ? first : first + u' ' + lines.join(QStringLiteral(", "))}};
+    }
+    if (Field == TLookupField::edtV1) {
+        const auto& forms = std::get<TVerbForms>(Shown.Results);
+        QStringList said{Word.trimmed()};
+        for (const QString& form : {forms.SimplePast, forms.PastParticiple})
+            if (!form.trimmed().isEmpty())
+                said << form.trimmed();
+        std::vector<TAnswerPart> parts{{En, said.join(QStringLiteral(", "))}};
+        if (const QString german = forms.German.trimmed(); !german.isEmpty())
+            parts.push_back({De, german});
+        return parts;
+    }
+    const QStringList said = FirstLines(std::get<QStringList>(Shown.Results));
+    if (said.isEmpty())
+        return {};
+    const bool english = Field == TLookupField::edtEng;
+    return {{english ? En : De, Word.trimmed()},
+            {english ? De : En, said.join(QStringLiteral("; "))}};
+}
+
+QString AnswerText(const std::vector<TAnswerPart>& Parts) {
+    QStringList texts;
+    for (const TAnswerPart& part : Parts)
+        texts << part.Text;
+    return texts.join(QStringLiteral(": "));
+}
+
+QString AnswerText(TLookupField Field, const QString& Word, const TLookupShown& Shown) {
+    return AnswerText(AnswerParts(Field, Word, Shown));
+}
 
 std::optional<TLookupField> FocusMove(TLookupField Field, std::uint16_t Key) {
     switch (Field) {
@@ -133,6 +206,7 @@ TLookupResult LookupKeyUp(TLookupField Field, const QString& Text, std::uint16_t
             shown, Text, Abfrage, Len > MinLength && Key != vk::Back,
             {&TSQLAbfrage::GetEnglish, &TWordPair::English, &TSQLAbfrage::GetGerman, kMemoRows});
         shown.Results = MemoEntries(List, &TWordPair::German);
+        MarkMiss(shown, Text, List.empty());
         break;
     }
     case TLookupField::edtDeu: {
@@ -143,6 +217,7 @@ TLookupResult LookupKeyUp(TLookupField Field, const QString& Text, std::uint16_t
             shown, Text, Abfrage, Key != vk::Back,
             {&TSQLAbfrage::GetGerman, &TWordPair::German, &TSQLAbfrage::GetEnglish, kMemoRows});
         shown.Results = MemoEntries(List, &TWordPair::English);
+        MarkMiss(shown, Text, List.empty());
         break;
     }
     case TLookupField::edtV1: {
@@ -154,6 +229,7 @@ TLookupResult LookupKeyUp(TLookupField Field, const QString& Text, std::uint16_t
         shown.Results = List.empty() ? TVerbForms{}
                                      : TVerbForms{List.front().SimplePast,
                                                   List.front().PastParticiple, List.front().German};
+        MarkMiss(shown, Text, List.empty());
         break;
     }
     }

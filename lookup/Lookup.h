@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Errors.h"
+#include "core/Language.h"
 #include "dictionary/TSQLAbfragen.h"
 
 #include <QString>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <variant>
+#include <vector>
 
 namespace tarvesk {
 
@@ -61,12 +63,14 @@ struct TLookupError {
 
 // What a key release shows: the completion, if one was taken (else the field keeps its text);
 // the memo's entries (edtEng, edtDeu) or the verb forms (edtV1) in place of what they showed,
-// empty without a match or after a failure; and the failure, if a query failed, to be reported
-// once the rest is shown. A failed translation after a completion keeps the completion.
+// empty after a failure; and the failure, if a query failed, to be reported once the rest is
+// shown. A failed translation after a completion keeps the completion. A text that finds
+// nothing is a miss: the memo says so in MissEntries, the verb forms stay empty.
 struct TLookupShown {
     std::optional<TCompletion> Completion;
     std::variant<QStringList, TVerbForms> Results;
     std::optional<TLookupError> Error;
+    bool Miss = false;
     bool operator==(const TLookupShown&) const = default;
 };
 
@@ -77,6 +81,29 @@ using TLookupResult = std::variant<TLeaveAsIs, TLookupShown>;
 // every query then fails with ENoDictionary. Errors other than the dictionary's are not caught.
 TLookupResult LookupKeyUp(TLookupField Field, const QString& Text, std::uint16_t Key,
                           TSQLAbfrage* Abfrage);
+
+// What a memo shows, and what is said, when the word finds nothing: "Kein Eintrag für „word“".
+QStringList MissEntries(const QString& Word);
+
+// One part of a spoken answer, in the language it is to be read in.
+struct TAnswerPart {
+    TLanguage Language = TLanguage::English;
+    QString Text;
+    bool operator==(const TAnswerPart&) const = default;
+};
+
+// The answer as it is spoken from the field, in parts by language (see AnswerText): the word,
+// then its entries; the verb row's forms, then the meaning; a miss in one German part.
+std::vector<TAnswerPart> AnswerParts(TLookupField Field, const QString& Word,
+                                     const TLookupShown& Shown);
+
+// The answer as it is spoken from the field: the field's word (Word: its text once the
+// completion is in) and the first three lines its memo shows, whether of one entry or several
+// ("house: Haus; jdn./etw. unterbringen; beherbergen"), the verb row as "go, went, gone: gehen", a
+// miss as its entries. Empty for an empty field and after a failure, whose box speaks for itself.
+QString AnswerText(TLookupField Field, const QString& Word, const TLookupShown& Shown);
+// The parts as one text, the word and its entries separated by ": ".
+QString AnswerText(const std::vector<TAnswerPart>& Parts);
 
 // The lookup error message: "Fehler bei Datenbankzugriff!", the message and the class name, on
 // three lines.

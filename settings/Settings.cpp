@@ -71,6 +71,11 @@ TSaveStep Copy(TKey key) {
     return step;
 }
 
+bool ReadFlagOf(const TIniFile& file, TKey key, TReader reader) {
+    const TName name = NameFor(key, reader);
+    return file.ReadFlag(SectionOf(name), KeyOf(name), StrToInt(DefaultFor(key, reader)) != 0);
+}
+
 TSharedSettings ReadShared(const TIniFile& file, TReader reader) {
     TSharedSettings s;
     s.databaseType = Read(file, TKey::DatabaseType, reader);
@@ -80,6 +85,8 @@ TSharedSettings ReadShared(const TIniFile& file, TReader reader) {
     s.mysqlHost = Read(file, TKey::MySqlHost, reader);
     s.rate = Read(file, TKey::SpeechRate, reader);
     s.voice = Read(file, TKey::SpeechVoice, reader);
+    s.germanVoice = Read(file, TKey::GermanVoice, reader);
+    s.readAnswer = ReadFlagOf(file, TKey::ReadAnswer, reader);
     return s;
 }
 
@@ -249,7 +256,8 @@ std::vector<TSaveStep> PlanWindowSave(const TWindowSave& values) {
                      {u"Datenbank", values.mysqlDatabase},
                      {u"User", values.mysqlUser},
                      {u"Host", values.mysqlHost},
-                     {u"Stimme", values.voice}});
+                     {u"Stimme", values.voice},
+                     {u"Deutsche Stimme", values.germanVoice}});
 
     std::vector<TSaveStep> steps;
     steps.push_back(Value(TKey::DatabaseType, values.databaseType));
@@ -265,6 +273,9 @@ std::vector<TSaveStep> PlanWindowSave(const TWindowSave& values) {
     steps.push_back(Copy(TKey::MySqlPassword));
     steps.push_back(Value(TKey::MySqlHost, values.mysqlHost));
     steps.push_back(Value(TKey::SpeechVoice, values.voice));
+    steps.push_back(Value(TKey::GermanVoice, values.germanVoice));
+    steps.push_back(
+        Value(TKey::ReadAnswer, values.readAnswer ? QStringLiteral("1") : QStringLiteral("0")));
     return steps;
 }
 
@@ -309,6 +320,10 @@ void SaveSpeechRate(TIniFile& file, std::int32_t rate) {
         return;
     const TName name = NameFor(TKey::SpeechRate, TReader::Window, true);
     file.WriteNumber(SectionOf(name), KeyOf(name), rate);
+}
+
+bool ReadAnswerAloud(const TIniFile& file) {
+    return ReadFlagOf(file, TKey::ReadAnswer, TReader::Startup);
 }
 
 } // namespace tarvesk::settings

@@ -36,6 +36,8 @@ enum class TKey {
     MySqlHost,
     SpeechRate,
     SpeechVoice,
+    GermanVoice,
+    ReadAnswer,
     BigSize,
     Width,
     Height,
@@ -142,6 +144,14 @@ inline constexpr TSetting kSettings[] = {
     TSetting(TKey::SpeechVoice)
         .Startup(u"Text-To-Speech", u"Voice", u"")
         .Window(u"Text-To-Speech", u"Voice", u""),
+    // Older files have neither: German is read by the engine's first German voice, and the
+    // program's voice reads no answers.
+    TSetting(TKey::GermanVoice)
+        .Startup(u"Text-To-Speech", u"GermanVoice", u"")
+        .Window(u"Text-To-Speech", u"GermanVoice", u""),
+    TSetting(TKey::ReadAnswer)
+        .Startup(u"Text-To-Speech", u"ReadAnswer", u"0")
+        .Window(u"Text-To-Speech", u"ReadAnswer", u"0"),
     TSetting(TKey::BigSize).Startup(u"General", u"BigSize", u"1"),
     TSetting(TKey::Width).Startup(u"General", u"Width").Range(200, kScreen).SavedAtLeast(200),
     TSetting(TKey::Height)
@@ -176,6 +186,8 @@ struct TSharedSettings {
     QString mysqlHost;
     QString rate;
     QString voice;
+    QString germanVoice;
+    bool readAnswer = false;
 
     // "ACCESS" or "MYSQL" for the two back ends; anything else opens none.
     QString Backend() const { return databaseType.toUpper(); }
@@ -238,8 +250,14 @@ struct TWindowSave {
     QString mysqlUser;
     QString mysqlPassword;
     QString mysqlHost;
-    QString voice; // the voice's entry as listed, or empty
+    QString voice;       // the voice's entry as listed, or empty
+    QString germanVoice; // the German voice's entry as listed, or empty
+    bool readAnswer = false;
 };
+
+// Whether the program's own voice reads each answer ("Antwort vorlesen"), as the main window
+// asks when an answer is to be said.
+bool ReadAnswerAloud(const TIniFile& file);
 
 // One write of a save: a value of settings.ini, the whole store, or a copy of one of its
 // records.

@@ -69,6 +69,11 @@ int CollectSamples(short* samples, int count, espeak_EVENT* events) {
 class Player {
 public:
     using Task = std::function<espeak_ng_STATUS()>;
+    // A task that speaks; Drop() removes these from the queue.
+    struct Queued {
+        Task task;
+        bool speaks = false;
+    };
 
     Player() {
         // Detached: a stalled sound device may hold this thread for good, and the program's
@@ -76,12 +81,18 @@ public:
         std::thread([this] { Run(); }).detach();
     }
 
-    void Post(Task task) {
+    void Post(Task task, bool speaks) {
         {
             std::lock_guard lock(mutex_);
-            tasks_.push_back(std::move(task));
+            tasks_.push_back({std::move(task), speaks});
         }
         wake_.notify_one();
+    }
+
+    // The texts not yet begun, taken from the queue; rate and voice changes stay.
+    void Drop() {
+        std::lock_guard lock(mutex_);
+        std::erase_if(tasks_, [](const Queued& queued) { return queued.speaks; });
     }
 
     // The first failure of a queued task since the last call, raised once.
@@ -98,7 +109,7 @@ private:
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [this] { return !tasks_.empty(); });
-                task = std::move(tasks_.front());
+                task = std::move(tasks_.front().task);
                 tasks_.pop_front();
             }
             const espeak_ng_STATUS status = task();
@@ -112,7 +123,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<Task> tasks_;
+    std::deque<Queued> tasks_;
     QString failure_;
 };
 
@@ -180,14 +191,14 @@ void SetUpOnce(EspeakEngine::Output output) {
 }
 
 // Runs an operation on espeak-ng: queued on the playing thread for playback, here otherwise.
-void Run(EspeakEngine::Output output, Player::Task task) {
+void Run(EspeakEngine::Output output, Player::Task task, bool speaks = false) {
     if (output == EspeakEngine::Output::Memory) {
         Check(task());
         return;
     }
     Player& player = *TheSetup().player;
     player.RaiseFailure();
-    player.Post(std::move(task));
+    player.Post(std::move(task), speaks);
 }
 
 } // namespace
@@ -199,10 +210,13 @@ EspeakEngine::EspeakEngine(Output output) : output_(output) {
 void EspeakEngine::Speak(const QString& text) {
     // Memory: synthesised right here, its samples collected for this engine.
     void* collector = output_ == Output::Memory ? this : nullptr;
-    Run(output_, [utf8 = text.toUtf8(), collector] {
-        return espeak_ng_Synthesize(utf8.constData(), static_cast<std::size_t>(utf8.size()) + 1, 0,
-                                    POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, collector);
-    });
+    Run(
+        output_,
+        [utf8 = text.toUtf8(), collector] {
+            return espeak_ng_Synthesize(utf8.constData(), static_cast<std::size_t>(utf8.size()) + 1,
+                                        0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, collector);
+        },
+        true);
 }
 
 int EspeakEngine::WordsPerMinute(std::int32_t rate) {
@@ -240,6 +254,20 @@ int EspeakEngine::SampleRate() {
 
 void EspeakEngine::Append(const short* samples, int count) {
     samples_.insert(samples_.end(), samples, samples + count);
+}
+
+void EspeakEngine::SelectLanguage(const QString& language) {
+    Run(output_, [code = language.toUtf8()] {
+        espeak_VOICE wanted{};
+        wanted.languages = code.constData();
+        return espeak_ng_SetVoiceByProperties(&wanted);
+    });
+}
+
+void EspeakEngine::Stop() {
+    // Memory output has nothing queued: each text is done when Speak returns.
+    if (output_ == Output::Playback)
+        TheSetup().player->Drop();
 }
 
 } // namespace tarvesk

@@ -29,6 +29,10 @@ public:
     void SetRate(std::int32_t rate) override;
     QStringList VoiceDescriptions() override;
     void SelectVoice(int index) override;
+    void SelectLanguage(const QString& language) override;
+    // Playback: drops the texts queued and not yet begun; the one playing is played to its end,
+    // since espeak-ng cannot be stopped from another thread while it plays synchronously.
+    void Stop() override;
 
     // Memory output: the samples synthesised since the last call (mono, 16 bit, SampleRate()).
     std::vector<short> TakeSamples();

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "core/Errors.h"
+#include "core/Language.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tarvesk {
 
@@ -26,6 +28,11 @@ public:
     virtual QStringList VoiceDescriptions() = 0;
     // Makes the voice at that position of the last VoiceDescriptions() the current one.
     virtual void SelectVoice(int index) = 0;
+    // Makes the engine's own voice for a language ("en", "de") the current one.
+    virtual void SelectLanguage(const QString& language) = 0;
+    // Stops what this program is saying and drops what it queued; a screen reader that speaks
+    // through the same service is not touched.
+    virtual void Stop() = 0;
 };
 
 // Makes a speech engine; empty for the real ones (see CreateVoice).
@@ -49,10 +56,25 @@ public:
             beep_();
     }
 
+    // The voice each language is read in: a position in the engine's voice list, or none for
+    // the engine's own voice of that language; and the language the engine speaks in now.
+    struct LanguageVoice {
+        QString description;
+        std::optional<int> index;
+    };
+    LanguageVoice& VoiceFor(TLanguage language) { return voices_[static_cast<int>(language)]; }
+    // None when the engine's voice is not known to be either language's.
+    std::optional<TLanguage> Current() const { return current_; }
+    void SetCurrent(std::optional<TLanguage> language) { current_ = language; }
+
 private:
     Beeper beep_;
     SpeechEngineFactory engines_;
     std::unique_ptr<ISpeechEngine> engine_;
+    LanguageVoice voices_[2];
+    // What the engine was set to last; the English voice is the one SelectVoice sets, and the
+    // engine's first voice is taken for English.
+    std::optional<TLanguage> current_ = TLanguage::English;
 };
 
 // Makes the voice object with the voice's own engine factory, or else the real engines: the
@@ -62,9 +84,21 @@ private:
 void CreateVoice(TSpeechVoice& SpeechVoice);
 void SetRate(TSpeechVoice& SpeechVoice, std::int32_t Rate);
 QStringList VoiceDescriptions(TSpeechVoice& SpeechVoice);
-// Exact comparison; the last match wins; no match changes nothing.
+// The English voice. Exact comparison; the last match wins; no match changes nothing.
 void SelectVoice(TSpeechVoice& SpeechVoice, const QString& Description);
-// Never raises: an empty text sends nothing, any failure gives one beep.
-void Speak(TSpeechVoice& SpeechVoice, const QString& Text) noexcept;
+// The voice German texts are read in, found as SelectVoice finds it; empty, or no match: the
+// engine's own German voice. Takes effect with the next German text.
+void SelectGermanVoice(TSpeechVoice& SpeechVoice, const QString& Description);
+// Of these descriptions, the first of a German voice (see IsGermanVoice); -1 when none is.
+int FirstGermanVoice(const QStringList& Descriptions);
+// A voice for German by its description: speech-dispatcher's "name (de)" or "(de-…)", or
+// espeak-ng's "German".
+bool IsGermanVoice(const QString& Description);
+// Never raises: an empty text sends nothing, any failure gives one beep. The text is read in the
+// voice of its language.
+void Speak(TSpeechVoice& SpeechVoice, const QString& Text,
+           TLanguage Language = TLanguage::English) noexcept;
+// Stops what the voice is saying and what it queued; never raises (a failure gives one beep).
+void StopSpeaking(TSpeechVoice& SpeechVoice) noexcept;
 
 } // namespace tarvesk

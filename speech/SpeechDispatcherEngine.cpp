@@ -317,4 +317,16 @@ void SpeechDispatcherEngine::SelectVoice(int index) {
     voiceCommand_ = command;
 }
 
+void SpeechDispatcherEngine::SelectLanguage(const QString& language) {
+    // The service picks its output module's voice for the language.
+    const QByteArray command = "SET SELF LANGUAGE " + language.toUtf8();
+    Command(command);
+    voiceCommand_ = command;
+}
+
+void SpeechDispatcherEngine::Stop() {
+    // SELF: this connection's messages only, never the screen reader's.
+    Command("CANCEL SELF");
+}
+
 } // namespace tarvesk

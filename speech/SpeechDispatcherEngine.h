@@ -1,5 +1,5 @@
 // The desktop's speech service, speech-dispatcher, as a voice object. The screen reader speaks
-// through the same service, so this engine only ever queues: it never cancels or stops.
+// through the same service, so this engine queues behind it and stops only its own messages.
 #pragma once
 
 #include "speech/Speech.h"
@@ -28,6 +28,8 @@ public:
     void SetRate(std::int32_t rate) override;
     QStringList VoiceDescriptions() override;
     void SelectVoice(int index) override;
+    void SelectLanguage(const QString& language) override;
+    void Stop() override;
 
     // Our rate -10..10 on the service's -100..100 scale; beyond that the fastest or slowest.
     static int ServiceRate(std::int32_t rate);

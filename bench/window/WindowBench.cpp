@@ -2,7 +2,9 @@
 // the full-size SQLite dictionary, and measures each key release from its arrival at the window
 // to the field and memo (or verb fields) being up to date, painting included. Then types the
 // words made of or begun with wildcards, which match much of a table or make it scan all of it,
-// and gives the slowest release of each.
+// and gives the slowest release of each. Last, with the event loop running as for a user, types
+// words with a pause after each and measures from the last key's release to the answer being
+// handed to the screen reader.
 //   bench_window [DICTIONARY.sqlite [WORD...]]
 // Without a dictionary it is built first from Debian's Ding word list; the words given replace
 // the wildcard words.
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
+#include <tuple>
 #include <vector>
 
 using namespace tarvesk;
@@ -86,6 +89,41 @@ std::vector<double> TypeWords(TfrmWort& form, QLineEdit& field, const QStringLis
         }
     }
     return times;
+}
+
+// Milliseconds from the release of each word's last key to its answer's announcement; words
+// without an answer (or with the answer said just before) count nothing.
+std::vector<double> AnswerDelays(TfrmWort& form, QLineEdit& field, const QStringList& words) {
+    struct Shown final : QObject {
+        bool seen = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            seen = seen || event->type() == QEvent::Show;
+            return false;
+        }
+    } shown;
+    form.Announcement->installEventFilter(&shown);
+    std::vector<double> delays;
+    QWindow* window = form.windowHandle();
+    QElapsedTimer timer;
+    for (const QString& word : words) {
+        field.clear();
+        field.setFocus();
+        for (QChar c : word) {
+            QTest::sendKeyEvent(QTest::Press, window, KeyOf(c), QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, window, KeyOf(c), QString(c), Qt::NoModifier);
+            timer.start();
+            shown.seen = false;
+            // A fast typist: the next key well inside the pause.
+            QTest::qWait(TfrmWort::AnswerPauseMs / 4);
+            if (shown.seen)
+                std::fprintf(stderr, "bench_window: an answer while typing \"%s\"\n",
+                             qPrintable(word));
+        }
+        if (QTest::qWaitFor([&shown] { return shown.seen; }, 3000))
+            delays.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    form.Announcement->removeEventFilter(&shown);
+    return delays;
 }
 
 double Percentile(std::vector<double> values, double p) {
@@ -158,6 +196,16 @@ int main(int argc, char** argv) {
         }
         std::printf("window p50_ms=%.3f p99_ms=%.3f\n", Percentile(all, 0.50),
                     Percentile(all, 0.99));
+        std::fflush(stdout);
+
+        std::vector<double> delays;
+        for (auto [table, column, field] : {std::tuple{"en-de", "EN_LOOKUP", form.edtEng},
+                                            std::tuple{"de-en", "DE_LOOKUP", form.edtDeu},
+                                            std::tuple{"irr_verbs", "INF", form.edtV1}}) {
+            const auto some = AnswerDelays(form, *field, Headwords(file, table, column).mid(0, 20));
+            delays.insert(delays.end(), some.begin(), some.end());
+        }
+        Print("answer", delays);
     } catch (const Exception& error) {
         std::fprintf(stderr, "bench_window: %s: %s\n", qPrintable(error.ClassName()),
                      qPrintable(error.Message()));

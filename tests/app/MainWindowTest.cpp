@@ -89,12 +89,15 @@ private slots:
     void otherModifiersDoNothing();
     void readEnglishWordAloud();
     void readVerbAloud();
+    void readGermanWordAndAnswerAloud();
+    void altNeverLeavesTheFocusInTheMenuBar();
     void menuShortcutsFromAnyControl();
     void menuShortcutsFromAnotherWindow();
     void menuKeysWinOverEveryControl();
     void shownWindowIsBroughtToFront();
 
     void accessibleNamesAndText();
+    void fieldsAreReadToTheEnd();
 };
 
 void MainWindowTest::initTestCase() {
@@ -640,6 +643,68 @@ void MainWindowTest::readVerbAloud() {
     QVERIFY(fx.spoken[2].atMs - fx.spoken[1].atMs >= 100);
 }
 
+// Shift+Alt+D reads the German word in the German voice; Shift+Alt+A the answer of the focused
+// row, each part in the voice of its language.
+void MainWindowTest::readGermanWordAndAnswerAloud() {
+    WindowFixture fx;
+    QVERIFY(fx.Show());
+    TfrmWort& form = *fx.form;
+    const auto said = [&fx] {
+        QStringList texts;
+        for (const auto& request : fx.spoken)
+            texts << request.voice + u':' + request.text;
+        fx.spoken.clear();
+        return texts;
+    };
+    const auto chord = Qt::ShiftModifier | Qt::AltModifier;
+    form.edtEng->setFocus();
+    QTest::keyClick(fx.Window(), Qt::Key_D, chord);
+    QCOMPARE(said(), QStringList());
+    form.edtDeu->setText(QStringLiteral("Haus"));
+    QTest::keyClick(fx.Window(), Qt::Key_D, chord);
+    QCOMPARE(said(), QStringList{QStringLiteral("lang de:Haus")});
+    QCOMPARE(Focused(), form.edtEng);
+    QTest::keyClick(fx.Window(), Qt::Key_E, chord);
+    QCOMPARE(said(), QStringList());
+
+    Type(fx.Window(), QStringLiteral("hous"));
+    form.mmoEng->setFocus();
+    QTest::keyClick(fx.Window(), Qt::Key_A, chord);
+    QCOMPARE(said(), (QStringList{QStringLiteral("lang en:house"),
+                                  QStringLiteral("lang de:Haus; Gebäude; Bau")}));
+    form.edtV1->setFocus();
+    Type(fx.Window(), QStringLiteral("ari"));
+    form.edtV4->setFocus();
+    QTest::keyClick(fx.Window(), Qt::Key_A, chord);
+    QCOMPARE(said(), (QStringList{QStringLiteral("lang en:arise, arose, arisen"),
+                                  QStringLiteral("lang de:entstehen")}));
+    // A row with nothing looked up yet: its word.
+    form.edtDeu->setFocus();
+    QTest::keyClick(fx.Window(), Qt::Key_A, chord);
+    QCOMPARE(said(), QStringList{QStringLiteral("lang de:Haus")});
+    QVERIFY(fx.dialogs.Events().empty());
+}
+
+// Under a style whose menu bars take the focus on Alt let go alone (after an Alt command, or
+// after Alt+F4 closed another window), the window's menu bar does not: the focus stays put.
+void MainWindowTest::altNeverLeavesTheFocusInTheMenuBar() {
+    const QString style = QApplication::style()->name();
+    QApplication::setStyle(QStringLiteral("Windows"));
+    const auto restore = qScopeGuard([&style] { QApplication::setStyle(style); });
+    QMenuBar plain;
+    QVERIFY(plain.style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr, &plain));
+    WindowFixture fx;
+    QVERIFY(fx.Show());
+    TfrmWort& form = *fx.form;
+    QVERIFY(!form.MainMenu1->style()->styleHint(QStyle::SH_MenuBar_AltKeyNavigation, nullptr,
+                                                form.MainMenu1));
+    form.edtEng->setFocus();
+    QTest::keyClick(fx.Window(), Qt::Key_G, Qt::AltModifier);
+    QTest::keyClick(fx.Window(), Qt::Key_G, Qt::AltModifier);
+    QCOMPARE(Focused(), form.edtEng);
+    QCOMPARE(form.MainMenu1->activeAction(), nullptr);
+}
+
 void MainWindowTest::menuShortcutsFromAnyControl() {
     WindowFixture fx;
     QVERIFY(fx.Show());
@@ -858,6 +923,50 @@ void MainWindowTest::accessibleNamesAndText() {
         QAccessible::queryAccessibleInterface(form.mmoEng)->textInterface();
     QVERIFY(text);
     QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("Haus\nGebäude\nBau"));
+}
+
+// A screen reader that asks for the attributes of a field's text gets one run over the whole
+// text, and so reads the field to its end; a masked field gives only its mask.
+void MainWindowTest::fieldsAreReadToTheEnd() {
+    WindowFixture fx;
+    QVERIFY(fx.Show());
+    TfrmWort& form = *fx.form;
+    form.edtEng->setText(QStringLiteral("house"));
+    for (QLineEdit* field : {form.edtEng, form.edtV2, form.Edit1}) {
+        QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(seen);
+        QAccessibleTextInterface* text = seen->textInterface();
+        QVERIFY(text);
+        const int count = text->characterCount();
+        QCOMPARE(count, field->text().size());
+        for (int offset = 0; offset <= count; ++offset) {
+            int start = -2;
+            int end = -2;
+            text->attributes(offset, &start, &end);
+            QCOMPARE(start, 0);
+            QCOMPARE(end, count);
+        }
+        QCOMPARE(text->text(0, count), field->text());
+        QCOMPARE(seen->state().readOnly, field->isReadOnly());
+    }
+    QAccessibleTextInterface* english =
+        QAccessible::queryAccessibleInterface(form.edtEng)->textInterface();
+    int start = 0;
+    int end = 0;
+    QCOMPARE(english->textAtOffset(2, QAccessible::LineBoundary, &start, &end),
+             QStringLiteral("house"));
+    form.edtEng->setSelection(4, 1);
+    english->selection(0, &start, &end);
+    QCOMPARE(std::pair(start, end), std::pair(4, 5));
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.edtEng)->text(QAccessible::Name),
+             QStringLiteral("Englisches Wort"));
+
+    QLineEdit masked;
+    masked.setEchoMode(QLineEdit::Password);
+    masked.setText(QStringLiteral("geheim"));
+    QAccessibleInterface* password = QAccessible::queryAccessibleInterface(&masked);
+    QVERIFY(password->state().passwordEdit);
+    QVERIFY(!password->textInterface()->text(0, 6).contains(QStringLiteral("geheim")));
 }
 
 int main(int argc, char** argv) {

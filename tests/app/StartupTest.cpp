@@ -57,6 +57,10 @@ public:
         return voices_;
     }
     void SelectVoice(int index) override { calls_ << QStringLiteral("SelectVoice %1").arg(index); }
+    void SelectLanguage(const QString& language) override {
+        calls_ << QStringLiteral("SelectLanguage ") + language;
+    }
+    void Stop() override { calls_ << QStringLiteral("Stop"); }
 
 private:
     QStringList voices_;

@@ -16,22 +16,33 @@
 
 namespace tarvesk::testing {
 
-// A voice that keeps what it was asked to say, and when.
+// A voice that keeps what it was asked to say, when, and in which voice; its voices are an
+// English and a German one.
 class RecordingEngine final : public ISpeechEngine {
 public:
     struct Request {
         QString text;
         qint64 atMs;
+        // "voice N" (a listed voice), "lang XX" (the engine's voice of a language), or empty
+        // (the engine's first voice); "stop" for a Stop.
+        QString voice;
     };
     explicit RecordingEngine(std::vector<Request>& log) : log_(log) { clock_.start(); }
-    void Speak(const QString& text) override { log_.push_back({text, clock_.elapsed()}); }
+    void Speak(const QString& text) override { log_.push_back({text, clock_.elapsed(), voice_}); }
     void SetRate(std::int32_t) override {}
-    QStringList VoiceDescriptions() override { return {}; }
-    void SelectVoice(int) override {}
+    QStringList VoiceDescriptions() override {
+        return {QStringLiteral("English (en)"), QStringLiteral("German (de)")};
+    }
+    void SelectVoice(int index) override { voice_ = QStringLiteral("voice %1").arg(index); }
+    void SelectLanguage(const QString& language) override {
+        voice_ = QStringLiteral("lang ") + language;
+    }
+    void Stop() override { log_.push_back({QString(), clock_.elapsed(), QStringLiteral("stop")}); }
 
 private:
     std::vector<Request>& log_;
     QElapsedTimer clock_;
+    QString voice_;
 };
 
 // Each character typed as a key press and release at the window.
@@ -74,7 +85,8 @@ public:
     QStringList Spoken() const {
         QStringList texts;
         for (const auto& request : spoken)
-            texts << request.text;
+            if (request.voice != u"stop")
+                texts << request.text;
         return texts;
     }
     QString SettingsFile() const { return dir.filePath(QStringLiteral("settings.ini")); }

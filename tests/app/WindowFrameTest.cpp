@@ -34,6 +34,8 @@ public:
     void SetRate(std::int32_t) override {}
     QStringList VoiceDescriptions() override { return {}; }
     void SelectVoice(int) override {}
+    void SelectLanguage(const QString&) override {}
+    void Stop() override {}
 };
 
 // The installation's files in a folder that is the working and the executable's folder; no

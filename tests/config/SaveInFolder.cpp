@@ -18,6 +18,8 @@ public:
     void SetRate(std::int32_t) override {}
     QStringList VoiceDescriptions() override { return {QStringLiteral("German")}; }
     void SelectVoice(int) override {}
+    void SelectLanguage(const QString&) override {}
+    void Stop() override {}
 };
 
 } // namespace

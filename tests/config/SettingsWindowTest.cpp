@@ -77,6 +77,8 @@ public:
             throw ESpeechError(QStringLiteral("Stimme abgelehnt"));
         log_.selected.push_back(index);
     }
+    void SelectLanguage(const QString&) override {}
+    void Stop() override {}
 
 private:
     EngineLog& log_;
@@ -241,6 +243,7 @@ private slots:
     void withoutShortcutListNothingHappens();
     void shortcutsAcrossWindows();
     void everyControlIsNamedApartFromItsValue();
+    void germanVoiceAndReadingTheAnswer();
 };
 
 void SettingsWindowTest::designedWindow() {
@@ -250,7 +253,7 @@ void SettingsWindowTest::designedWindow() {
     QVERIFY(!form.testAttribute(Qt::WA_QuitOnClose));
     QCOMPARE(form.palette().color(QPalette::Window), form.palette().color(QPalette::Button));
     QVERIFY(fx.Show());
-    QCOMPARE(form.centralWidget()->size(), QSize(756, 454));
+    QCOMPARE(form.centralWidget()->size(), QSize(756, 545));
 
     struct Place {
         QWidget* control;
@@ -270,6 +273,7 @@ void SettingsWindowTest::designedWindow() {
         {form.Label4, {411, 292, 110, 40}, "Stimme"},
         {form.Label11, {411, 356, 88, 40}, "Speed"},
         {form.Label12, {463, 238, 218, 40}, "Sprachausgabe"},
+        {form.Label13, {280, 420, 250, 40}, "Deutsche Stimme"},
         {form.cmbTyp, {379, 8, 134, 48}, nullptr},
         {form.edtUser, {180, 107, 193, 48}, nullptr},
         {form.edtPWSQL, {180, 171, 193, 48}, nullptr},
@@ -278,6 +282,8 @@ void SettingsWindowTest::designedWindow() {
         {form.edtFile, {551, 107, 193, 48}, nullptr},
         {form.edtPWACCESS, {551, 171, 193, 48}, nullptr},
         {form.cmbVoice, {551, 289, 197, 48}, nullptr},
+        {form.cmbGermanVoice, {551, 417, 197, 48}, nullptr},
+        {form.chkReadAnswer, {280, 481, 468, 48}, nullptr},
         {form.edtSpeed, {551, 353, 193, 48}, nullptr},
         {form.Button2, {20, 353, 153, 47}, "Shortcuts"},
         {form.Button1, {220, 353, 153, 47}, "Speichern"},
@@ -309,7 +315,7 @@ void SettingsWindowTest::designedWindow() {
     QCOMPARE(form.cmbTyp->count(), 2);
     QCOMPARE(form.cmbTyp->itemText(0), QStringLiteral("Access"));
     QCOMPARE(form.cmbTyp->itemText(1), QStringLiteral("MySQL"));
-    for (QComboBox* list : {form.cmbTyp, form.cmbVoice}) {
+    for (QComboBox* list : {form.cmbTyp, form.cmbVoice, form.cmbGermanVoice}) {
         QVERIFY(list->isEditable());
         QCOMPARE(list->view()->sizeHintForRow(0), 40);
     }
@@ -341,12 +347,13 @@ void SettingsWindowTest::tabOrderFollowsTheFields() {
     QVERIFY(fx.Show());
     fx.form->cmbTyp->setFocus();
     QStringList visited{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 12; ++i) {
         fx.Press(Qt::Key_Tab);
         visited << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(visited, (QStringList{"cmbTyp", "edtUser", "edtPWSQL", "edtDB", "edtHost", "edtFile",
-                                   "edtPWACCESS", "cmbVoice", "edtSpeed", "Button2", "Button1"}));
+                                   "edtPWACCESS", "cmbVoice", "cmbGermanVoice", "edtSpeed",
+                                   "chkReadAnswer", "Button2", "Button1"}));
 }
 
 void SettingsWindowTest::showFillsFieldsInAnySpelling() {
@@ -522,7 +529,8 @@ void SettingsWindowTest::saveWritesBothFilesExactly() {
                                 "[mysql]\r\ndatabase=WordPair\r\nuser=anna\r\npassword=" +
                                 mysqlStored +
                                 "\r\nhost=db.example\r\n"
-                                "[Text-To-Speech]\r\nVoice=English\r\nRate=3\r\n");
+                                "[Text-To-Speech]\r\nVoice=English\r\nGermanVoice=German\r\n"
+                                "ReadAnswer=0\r\nRate=3\r\n");
     QCOMPARE(fx.engine.rates, std::vector<int>{3});
     // Every voice of that description in turn, so the last one stays.
     QCOMPARE(fx.engine.selected, (std::vector<int>{0, 3}));
@@ -1276,6 +1284,55 @@ void SettingsWindowTest::everyControlIsNamedApartFromItsValue() {
     QCOMPARE(bar->child(1)->text(QAccessible::Name), QStringLiteral("Speichern"));
     QCOMPARE(bar->child(1)->text(QAccessible::Accelerator),
              QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText));
+}
+
+// The German voice: the engine's first German one until the user chooses, the stored one
+// after; "Antwort vorlesen" off until ticked; both saved beside the English voice and applied at
+// once. A list with nothing chosen says so, not its own name.
+void SettingsWindowTest::germanVoiceAndReadingTheAnswer() {
+    Fixture fx;
+    fx.engine.voices = {QStringLiteral("English (en)"), QStringLiteral("Deutsch (de)"),
+                        QStringLiteral("German (de-DE)")};
+    // An older file: no key for either.
+    fx.PutSettings("[Text-To-Speech]\r\nRate=0\r\n");
+    QVERIFY(fx.Show());
+    TfrmSet& form = *fx.form;
+    QCOMPARE(form.cmbGermanVoice->count(), 3);
+    QCOMPARE(form.cmbGermanVoice->currentText(), QStringLiteral("Deutsch (de)"));
+    QVERIFY(!form.chkReadAnswer->isChecked());
+    QAccessibleInterface* english = QAccessible::queryAccessibleInterface(form.cmbVoice);
+    QCOMPARE(english->text(QAccessible::Value), QStringLiteral("keine Stimme gewählt"));
+    QCOMPARE(form.cmbVoice->lineEdit()->accessibleName(), QStringLiteral("keine Stimme gewählt"));
+    QCOMPARE(english->text(QAccessible::Name), QStringLiteral("Stimme der Sprachausgabe"));
+
+    // The keys of the two new controls.
+    fx.Press(Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), form.cmbGermanVoice);
+    fx.Press(Qt::Key_L, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), form.chkReadAnswer);
+    QVERIFY(!form.chkReadAnswer->isChecked());
+    fx.Press(Qt::Key_Space);
+    QVERIFY(form.chkReadAnswer->isChecked());
+
+    form.cmbVoice->setCurrentIndex(0);
+    QCOMPARE(english->text(QAccessible::Value), QStringLiteral("English (en)"));
+    QCOMPARE(form.cmbVoice->lineEdit()->accessibleName(),
+             QStringLiteral("Stimme der Sprachausgabe"));
+    form.cmbGermanVoice->setCurrentIndex(2);
+    fx.Press(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fx.dialogs.Errors(), QStringList());
+    QCOMPARE(fx.Read("Text-To-Speech", "GermanVoice"), QStringLiteral("German (de-DE)"));
+    QCOMPARE(fx.Read("Text-To-Speech", "ReadAnswer"), QStringLiteral("1"));
+    // German is read in the chosen voice from now on, English in the English one.
+    fx.engine.selected.clear();
+    Speak(fx.voice, QStringLiteral("Haus"), TLanguage::German);
+    Speak(fx.voice, QStringLiteral("house"), TLanguage::English);
+    QCOMPARE(fx.engine.selected, (std::vector<int>{2, 0}));
+
+    form.close();
+    QVERIFY(fx.Show());
+    QCOMPARE(form.cmbGermanVoice->currentText(), QStringLiteral("German (de-DE)"));
+    QVERIFY(form.chkReadAnswer->isChecked());
 }
 
 int main(int argc, char** argv) {

@@ -51,6 +51,7 @@ private slots:
     void infoTextIsTrueAboutSourceAndLicence();
     void infoTextNotAppendedAgainAndReadOnly();
     void accessibleNamesAndReadableText();
+    void eachShowingStartsAtTheTopAndEscapeCloses();
 };
 
 void HelpWindowsTest::shortcutWindowDesign_data() {
@@ -110,11 +111,13 @@ void HelpWindowsTest::shortcutListTexts() {
     const QStringList setLines = MemoLines(*setShortWindow.Memo1);
     QCOMPARE(mainLines, TfrmShort::ListLines());
     QCOMPARE(setLines, TfrmSetShort::ListLines());
-    QCOMPARE(mainLines.size(), 15);
-    QCOMPARE(setLines.size(), 11);
+    QCOMPARE(mainLines.size(), 17);
+    QCOMPARE(setLines.size(), 13);
     QCOMPARE(mainLines.at(2), QStringLiteral("ALT+U = Unregelmäßige Verben"));
     QCOMPARE(mainLines.at(6), QStringLiteral("ALT+G = Größe ändern"));
-    QCOMPARE(mainLines.at(14), QStringLiteral("ALT+F4 = Fenster schließen"));
+    QCOMPARE(mainLines.at(9), QStringLiteral("ALT+Umschalt+D = Deutsches Feld vorlesen"));
+    QCOMPARE(mainLines.at(10), QStringLiteral("ALT+Umschalt+A = Antwort der Zeile vorlesen"));
+    QCOMPARE(mainLines.at(16), QStringLiteral("ALT+F4 = Fenster schließen"));
     // A memo shows the ampersand as it is.
     QCOMPARE(setLines.at(3), QStringLiteral("ALT+B = MySQL Daten&bank"));
     QCOMPARE(setLines.at(10), QStringLiteral("STRG+S = Speichern"));
@@ -274,6 +277,30 @@ void HelpWindowsTest::accessibleNamesAndReadableText() {
     }
     QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(infoWindow.Label1);
     QVERIFY(!heading->text(QAccessible::Name).isEmpty());
+}
+
+// The screen reader reads from the first line on opening, and Down goes on from there, however
+// the window was left; Escape closes it, from wherever the focus is in it.
+void HelpWindowsTest::eachShowingStartsAtTheTopAndEscapeCloses() {
+    TfrmShort shortWindow;
+    TfrmSetShort setShortWindow;
+    TfrmInfo infoWindow;
+    const std::pair<QWidget*, QPlainTextEdit*> windows[] = {
+        {&shortWindow, shortWindow.Memo1},
+        {&setShortWindow, setShortWindow.Memo1},
+        {&infoWindow, infoWindow.Memo1},
+    };
+    for (const auto& [window, memo] : windows) {
+        for (int showing = 0; showing < 2; ++showing) {
+            ShowAndWait(*window);
+            QCOMPARE(memo->textCursor().position(), 0);
+            QTest::keyClick(window->windowHandle(), Qt::Key_Down);
+            QCOMPARE(memo->textCursor().blockNumber(), 1);
+            QTest::keyClick(window->windowHandle(), Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+            QVERIFY(!window->isVisible());
+        }
+    }
 }
 
 int main(int argc, char** argv) {

@@ -58,6 +58,15 @@ TLookupResult Memo(QStringList entries, std::optional<TCompletion> completion = 
     return TLookupShown{std::move(completion), std::move(entries), std::nullopt};
 }
 
+// A word that finds nothing: the memo says so.
+TLookupResult MissMemo(const QString& word) {
+    return TLookupShown{std::nullopt, MissEntries(word), std::nullopt, true};
+}
+
+TLookupResult MissVerb() {
+    return TLookupShown{std::nullopt, TVerbForms{}, std::nullopt, true};
+}
+
 TLookupResult Verbs(TVerbForms forms, std::optional<TCompletion> completion = std::nullopt) {
     return TLookupShown{std::move(completion), std::move(forms), std::nullopt};
 }
@@ -129,7 +138,7 @@ void LookupStepTest::lookup_data() {
 
     // The English field: translations at every length, the completion from the third letter.
     QTest::newRow("en: two letters list their translations, complete nothing")
-        << Eng << QStringLiteral("st") << KeyOf('T') << Memo({});
+        << Eng << QStringLiteral("st") << KeyOf('T') << MissMemo(QStringLiteral("st"));
     QTest::newRow("en: two letters that are a headword")
         << Eng << QStringLiteral("go") << KeyOf('O') << Memo({QStringLiteral("gehen")});
     QTest::newRow("en: the third letter completes, the tail selected")
@@ -142,16 +151,16 @@ void LookupStepTest::lookup_data() {
         << Eng << QStringLiteral("househ") << KeyOf('H')
         << Memo({QStringLiteral("Haushalt")}, Completed(QStringLiteral("household"), 6, 3));
     QTest::newRow("en: nothing begins with it")
-        << Eng << QStringLiteral("househx") << KeyOf('X') << Memo({});
+        << Eng << QStringLiteral("househx") << KeyOf('X') << MissMemo(QStringLiteral("househx"));
     QTest::newRow("en: Backspace completes nothing")
-        << Eng << QStringLiteral("hous") << vk::Back << Memo({});
+        << Eng << QStringLiteral("hous") << vk::Back << MissMemo(QStringLiteral("hous"));
     QTest::newRow("en: a key that changes nothing looks up again")
         << Eng << QStringLiteral("hous") << vk::Right
         << Memo(house, Completed(QStringLiteral("house"), 4, 1));
     QTest::newRow("en: an empty field still lists its translations")
         << Eng << QString() << vk::Back << Memo({QStringLiteral("leer")});
-    QTest::newRow("en: one letter in place of a word clears the memo")
-        << Eng << QStringLiteral("z") << KeyOf('Z') << Memo({});
+    QTest::newRow("en: one letter that is no word says so")
+        << Eng << QStringLiteral("z") << KeyOf('Z') << MissMemo(QStringLiteral("z"));
     QTest::newRow("en: the stored letter case")
         << Eng << QStringLiteral("ZEB") << KeyOf('B')
         << Memo({QStringLiteral("Zebra")}, Completed(QStringLiteral("Zebra"), 3, 2));
@@ -194,14 +203,14 @@ void LookupStepTest::lookup_data() {
         << Deu << QStringLiteral("är") << KeyOf('R')
         << Memo({QStringLiteral("trouble\n anger")}, Completed(QStringLiteral("Ärger"), 2, 3));
     QTest::newRow("de: Backspace completes nothing")
-        << Deu << QStringLiteral("Är") << vk::Back << Memo({});
+        << Deu << QStringLiteral("Är") << vk::Back << MissMemo(QStringLiteral("Är"));
     QTest::newRow("de: a trailing \";\" leaves no empty line")
         << Deu << QStringLiteral("Üb") << KeyOf('B')
         << Memo({QStringLiteral("exercise\n practice")}, Completed(QStringLiteral("Übung"), 2, 3));
 
     // The verb field: the forms at every length, the completion from the third letter.
     QTest::newRow("verb: one letter, no infinitive")
-        << V1 << QStringLiteral("b") << KeyOf('B') << Verbs({});
+        << V1 << QStringLiteral("b") << KeyOf('B') << MissVerb();
     QTest::newRow("verb: an empty field") << V1 << QString() << vk::Back << Verbs({});
     QTest::newRow("verb: a two-letter infinitive shows its forms, \";\" as stored")
         << V1 << QStringLiteral("be") << KeyOf('E')
@@ -222,7 +231,7 @@ void LookupStepTest::lookup_data() {
     QTest::newRow("verb: completed") << V1 << QStringLiteral("ari") << KeyOf('I')
                                      << Verbs(arise, Completed(QStringLiteral("arise"), 3, 2));
     QTest::newRow("verb: Backspace completes nothing")
-        << V1 << QStringLiteral("ari") << vk::Back << Verbs({});
+        << V1 << QStringLiteral("ari") << vk::Back << MissVerb();
     QTest::newRow("verb: Down is an ordinary key")
         << V1 << QStringLiteral("ari") << vk::Down
         << Verbs(arise, Completed(QStringLiteral("arise"), 3, 2));

@@ -4,6 +4,7 @@
 #include "tests/app/WindowDriver.h"
 #include "tests/lookup/FixtureDictionary.h"
 
+#include <QAccessible>
 #include <QFile>
 
 using namespace tarvesk;
@@ -77,6 +78,35 @@ void TypeAs(QWindow* window, const QString& word, Typing typing) {
         CharEvent(window, false, c, false);
 }
 
+// Every text the screen reader is handed: what the announcement held each time it turned
+// showing, which is when Qt tells the screen reader of it. (The offscreen platform has no
+// accessibility bridge, so Qt's own events cannot be caught here.)
+class HeardAnswers final : public QObject {
+public:
+    explicit HeardAnswers(TAnnouncement& announcement) : announcement_(announcement) {
+        announcement.installEventFilter(this);
+    }
+    const QStringList& Texts() const { return texts_; }
+    // What a screen reader asks of it: a notification named by the text.
+    bool ReadsAsNotification() const {
+        QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(&announcement_);
+        return seen && seen->role() == QAccessible::Notification &&
+               seen->text(QAccessible::Name) == announcement_.text() &&
+               announcement_.focusPolicy() == Qt::NoFocus;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            texts_ << announcement_.text();
+        return false;
+    }
+
+private:
+    TAnnouncement& announcement_;
+    QStringList texts_;
+};
+
 } // namespace
 
 class LookupWindowTest : public QObject {
@@ -96,6 +126,9 @@ private slots:
     void typingStyles_data();
     void typingStyles();
     void aKeyDownBeforeDownIsUpGoesToTheNextField();
+    void answerSaidOncePerPause();
+    void typingTheShownLetterDeletesNothing();
+    void answerReadAloudInEachLanguage();
 
     void noDictionaryFailsEveryQuery();
     void failedTranslationKeepsTheCompletedWord();
@@ -174,7 +207,7 @@ void LookupWindowTest::englishLookupReachesTheWidgets() {
     form_->edtEng->setFocus();
     Type(fx_->Window(), QStringLiteral("st"));
     QCOMPARE(form_->edtEng->text(), QStringLiteral("st"));
-    QCOMPARE(form_->mmoEng->toPlainText(), QString());
+    QCOMPARE(form_->mmoEng->Lines(), QStringList{QStringLiteral("Kein Eintrag für „st“")});
     Type(fx_->Window(), QStringLiteral("r"));
     QCOMPARE(form_->edtEng->text(), QStringLiteral("street"));
     QCOMPARE(Selected(form_->edtEng), QStringLiteral("eet"));
@@ -183,7 +216,7 @@ void LookupWindowTest::englishLookupReachesTheWidgets() {
     QCOMPARE(QApplication::focusWidget(), form_->edtEng);
     QTest::keyClick(fx_->Window(), Qt::Key_Backspace);
     QCOMPARE(form_->edtEng->text(), QStringLiteral("str"));
-    QCOMPARE(form_->mmoEng->toPlainText(), QString());
+    QCOMPARE(form_->mmoEng->Lines(), QStringList{QStringLiteral("Kein Eintrag für „str“")});
 
     form_->edtEng->clear();
     Type(fx_->Window(), QStringLiteral("hous"));
@@ -298,6 +331,110 @@ void LookupWindowTest::verbArrowKeys() {
     QTest::keyClick(fx_->Window(), Qt::Key_Up);
     QCOMPARE(QApplication::focusWidget(), form_->edtDeu);
     QCOMPARE(form_->edtV3->text(), QStringLiteral("arisen"));
+}
+
+// The answer is said once the user pauses, once per answer: not while typing on, not again for
+// a key that changes nothing, not for an empty field; a word that finds nothing is said too.
+void LookupWindowTest::answerSaidOncePerPause() {
+    const HeardAnswers heard(*form_->Announcement);
+    const int pause = TfrmWort::AnswerPauseMs;
+    form_->edtEng->setFocus();
+    for (const QChar letter : QStringLiteral("hous")) {
+        Type(fx_->Window(), QString(letter));
+        QTest::qWait(pause / 8);
+    }
+    QCOMPARE(heard.Texts(), QStringList());
+    const QString house = QStringLiteral("house: Haus; Gebäude; Bau");
+    QTRY_COMPARE(heard.Texts(), QStringList{house});
+    QVERIFY(heard.ReadsAsNotification());
+    QCOMPARE(QApplication::focusWidget(), form_->edtEng);
+    QTest::keyClick(fx_->Window(), Qt::Key_Right);
+    QTest::qWait(2 * pause);
+    QCOMPARE(heard.Texts(), QStringList{house});
+
+    form_->edtEng->clear();
+    Type(fx_->Window(), QStringLiteral("xqz"));
+    QCOMPARE(form_->mmoEng->Lines(), QStringList{QStringLiteral("Kein Eintrag für „xqz“")});
+    QTRY_COMPARE(heard.Texts(), (QStringList{house, QStringLiteral("Kein Eintrag für „xqz“")}));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(fx_->Window(), Qt::Key_Backspace);
+    QCOMPARE(form_->edtEng->text(), QString());
+    QTest::qWait(2 * pause);
+    QCOMPARE(heard.Texts().size(), 2);
+
+    // The verb row and the German row, each from its own field.
+    form_->edtV1->setFocus();
+    Type(fx_->Window(), QStringLiteral("ari"));
+    QTRY_COMPARE(heard.Texts().size(), 3);
+    QCOMPARE(heard.Texts().last(), QStringLiteral("arise, arose, arisen: entstehen"));
+    form_->edtDeu->setFocus();
+    Type(fx_->Window(), QStringLiteral("Ha"));
+    QTRY_COMPARE(heard.Texts().size(), 4);
+    QCOMPARE(heard.Texts().last(), QStringLiteral("Haus: house; home; building"));
+    // Leaving the field before the pause ends says nothing there.
+    form_->edtDeu->clear();
+    Type(fx_->Window(), QStringLiteral("Ze"));
+    form_->edtEng->setFocus();
+    QTest::qWait(2 * pause);
+    QCOMPARE(heard.Texts().size(), 4);
+    QVERIFY(fx_->Spoken().isEmpty());
+}
+
+// The letter the selected completion already shows moves the selection on: the text is never
+// taken away and typed again (which a reader hears as "Selection deleted."); what it shows is
+// what typing it would have shown.
+void LookupWindowTest::typingTheShownLetterDeletesNothing() {
+    form_->edtEng->setFocus();
+    Type(fx_->Window(), QStringLiteral("hous"));
+    QCOMPARE(form_->edtEng->text(), QStringLiteral("house"));
+    QCOMPARE(Selected(form_->edtEng), QStringLiteral("e"));
+    QStringList changes;
+    connect(form_->edtEng, &QLineEdit::textChanged, this,
+            [&changes](const QString& text) { changes << text; });
+    Type(fx_->Window(), QStringLiteral("e"));
+    QCOMPARE(form_->edtEng->text(), QStringLiteral("house"));
+    QVERIFY(!form_->edtEng->hasSelectedText());
+    QCOMPARE(form_->edtEng->cursorPosition(), 5);
+    QCOMPARE(changes, QStringList());
+    QCOMPARE(form_->mmoEng->Lines(),
+             (QStringList{QStringLiteral("Haus"), QStringLiteral("Gebäude"), QStringLiteral("Bau"),
+                          QStringLiteral("Hausen")}));
+    // A longer rest moves on letter by letter.
+    form_->edtDeu->setFocus();
+    Type(fx_->Window(), QStringLiteral("Ha"));
+    QCOMPARE(Selected(form_->edtDeu), QStringLiteral("us"));
+    Type(fx_->Window(), QStringLiteral("u"));
+    QCOMPARE(form_->edtDeu->text(), QStringLiteral("Haus"));
+    QCOMPARE(Selected(form_->edtDeu), QStringLiteral("s"));
+}
+
+// With "Antwort vorlesen" the program's own voice reads the answer too, the word in the voice of
+// its field's language and the translations in the other; a new answer stops the one before.
+void LookupWindowTest::answerReadAloudInEachLanguage() {
+    QFile settings(fx_->SettingsFile());
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[Text-To-Speech]\r\nReadAnswer=1\r\n");
+    settings.close();
+    form_->edtDeu->setFocus();
+    Type(fx_->Window(), QStringLiteral("Ha"));
+    QTRY_COMPARE(fx_->spoken.size(), std::size_t{3});
+    QCOMPARE(fx_->spoken[0].voice, QStringLiteral("stop"));
+    QCOMPARE(fx_->spoken[1].text, QStringLiteral("Haus"));
+    QCOMPARE(fx_->spoken[1].voice, QStringLiteral("lang de"));
+    QCOMPARE(fx_->spoken[2].text, QStringLiteral("house; home; building"));
+    QCOMPARE(fx_->spoken[2].voice, QStringLiteral("lang en"));
+
+    // A German voice of the user's choice reads German from now on.
+    SelectGermanVoice(form_->SpeechVoice, QStringLiteral("German (de)"));
+    fx_->spoken.clear();
+    form_->edtV1->setFocus();
+    Type(fx_->Window(), QStringLiteral("ari"));
+    QTRY_COMPARE(fx_->spoken.size(), std::size_t{3});
+    QCOMPARE(fx_->spoken[0].voice, QStringLiteral("stop"));
+    QCOMPARE(fx_->spoken[1].text, QStringLiteral("arise, arose, arisen"));
+    QCOMPARE(fx_->spoken[1].voice, QStringLiteral("lang en"));
+    QCOMPARE(fx_->spoken[2].text, QStringLiteral("entstehen"));
+    QCOMPARE(fx_->spoken[2].voice, QStringLiteral("voice 1"));
 }
 
 void LookupWindowTest::noDictionaryFailsEveryQuery() {

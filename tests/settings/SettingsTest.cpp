@@ -42,9 +42,16 @@ public:
 };
 
 settings::TWindowSave Values(const QString& tag, const QString& access, const QString& mysql) {
-    return {QStringLiteral("MySQL"),      tag + QStringLiteral(".mdb"), access,
-            tag + QStringLiteral("db"),   tag + QStringLiteral("user"), mysql,
-            tag + QStringLiteral("host"), QStringLiteral("German")};
+    return {QStringLiteral("MySQL"),
+            tag + QStringLiteral(".mdb"),
+            access,
+            tag + QStringLiteral("db"),
+            tag + QStringLiteral("user"),
+            mysql,
+            tag + QStringLiteral("host"),
+            QStringLiteral("German"),
+            QStringLiteral("German+Anna"),
+            true};
 }
 
 } // namespace
@@ -106,6 +113,14 @@ void SettingsTest::spellingAndDefault_data() {
         {"window rate", TKey::SpeechRate, TReader::Window, "text-to-speech", "rate", "-5"},
         {"start-up voice", TKey::SpeechVoice, TReader::Startup, "Text-To-Speech", "Voice", ""},
         {"window voice", TKey::SpeechVoice, TReader::Window, "Text-To-Speech", "Voice", ""},
+        {"start-up German voice", TKey::GermanVoice, TReader::Startup, "Text-To-Speech",
+         "GermanVoice", ""},
+        {"window German voice", TKey::GermanVoice, TReader::Window, "Text-To-Speech", "GermanVoice",
+         ""},
+        {"start-up read answer", TKey::ReadAnswer, TReader::Startup, "Text-To-Speech", "ReadAnswer",
+         "0"},
+        {"window read answer", TKey::ReadAnswer, TReader::Window, "Text-To-Speech", "ReadAnswer",
+         "0"},
         {"big size", TKey::BigSize, TReader::Startup, "General", "BigSize", "1"},
         {"height", TKey::Height, TReader::Startup, "General", "Height", "420"},
         {"top", TKey::Top, TReader::Startup, "General", "Top", "0"},
@@ -225,7 +240,7 @@ void SettingsTest::saveOrderCutAtEachStep() {
     const settings::TWindowSave oldValues = Values("old", "alt-access", "alt-mysql");
     const settings::TWindowSave newValues = Values("new", "neu-access", "neu mysql ");
     const std::vector<settings::TSaveStep> steps = settings::PlanWindowSave(newValues);
-    QCOMPARE(steps.size(), std::size_t(9));
+    QCOMPARE(steps.size(), std::size_t(11));
     for (std::size_t cut = 0; cut <= steps.size(); ++cut) {
         Folder folder;
         TIniFile file(folder.Settings());

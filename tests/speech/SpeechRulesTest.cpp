@@ -36,6 +36,10 @@ public:
     void SelectVoice(int index) override {
         Call(QStringLiteral("SelectVoice"), QString::number(index));
     }
+    void SelectLanguage(const QString& language) override {
+        Call(QStringLiteral("SelectLanguage"), language);
+    }
+    void Stop() override { Call(QStringLiteral("Stop"), QString()); }
 
 private:
     void Call(const QString& operation, const QString& argument) {
@@ -89,6 +93,8 @@ TEST_F(SpeechRules, EveryFailedSpeakGivesOneBeepAndNeverReachesTheCaller) {
         void SetRate(std::int32_t) override {}
         QStringList VoiceDescriptions() override { return {}; }
         void SelectVoice(int) override {}
+        void SelectLanguage(const QString&) override {}
+        void Stop() override {}
     };
     TSpeechVoice odd = dialogs.Voice();
     odd.Assign(std::make_unique<Throwing>());
@@ -138,6 +144,49 @@ TEST_F(SpeechRules, SelectVoiceComparesExactlyAndAssignsEveryMatchInTurn) {
         // The list is read once, before any selection.
         EXPECT_EQ(log.requests.value(0), QStringLiteral("VoiceDescriptions"));
     }
+}
+
+// Each text in the voice of its language, switched only when the language changes: the engine's
+// own voice of a language while none is chosen by name, and once one language's voice is chosen
+// by name, the other's first voice by name too (the engine would keep the named one for both).
+TEST_F(SpeechRules, EachLanguageInItsOwnVoice) {
+    log.voices = {"Afrikaans (af)", "English (en)", "German (de)", "German+Anna (de)"};
+    Speak(voice, QStringLiteral("house"), TLanguage::English);
+    Speak(voice, QStringLiteral("Haus"), TLanguage::German);
+    Speak(voice, QStringLiteral("Bau"), TLanguage::German);
+    Speak(voice, QStringLiteral("building"), TLanguage::English);
+    EXPECT_EQ(log.requests, (QStringList{"Speak:house", "SelectLanguage:de", "Speak:Haus",
+                                         "Speak:Bau", "SelectLanguage:en", "Speak:building"}));
+
+    log.requests.clear();
+    SelectVoice(voice, QStringLiteral("English (en)"));
+    Speak(voice, QStringLiteral("Haus"), TLanguage::German);
+    Speak(voice, QStringLiteral("house"), TLanguage::English);
+    EXPECT_EQ(log.requests, (QStringList{"VoiceDescriptions", "SelectVoice:1", "SelectVoice:2",
+                                         "Speak:Haus", "SelectVoice:1", "Speak:house"}));
+
+    log.requests.clear();
+    SelectGermanVoice(voice, QStringLiteral("German+Anna (de)"));
+    Speak(voice, QStringLiteral("Haus"), TLanguage::German);
+    SelectGermanVoice(voice, QStringLiteral("no such voice"));
+    Speak(voice, QStringLiteral("Bau"), TLanguage::German);
+    SelectGermanVoice(voice, QStringLiteral("German+Anna (de)"));
+    Speak(voice, QStringLiteral("building"), TLanguage::English);
+    EXPECT_EQ(log.requests, (QStringList{"VoiceDescriptions", "SelectVoice:3", "Speak:Haus",
+                                         "VoiceDescriptions", "SelectVoice:2", "Speak:Bau",
+                                         "VoiceDescriptions", "SelectVoice:1", "Speak:building"}));
+    EXPECT_EQ(FirstGermanVoice(log.voices), 2);
+    EXPECT_EQ(FirstGermanVoice({"English", "Deutsch", "German (de-DE)"}), 1);
+    EXPECT_EQ(FirstGermanVoice({"English (en)", "Germanic"}), -1);
+    EXPECT_EQ(dialogs.Beeps(), 0);
+}
+
+TEST_F(SpeechRules, StopReachesTheEngineAndNeverRaises) {
+    StopSpeaking(voice);
+    EXPECT_EQ(log.requests, QStringList{"Stop"});
+    log.failing = QStringLiteral("Stop");
+    StopSpeaking(voice);
+    EXPECT_EQ(dialogs.Beeps(), 1);
 }
 
 TEST_F(SpeechRules, EngineErrorsReachTheCallerWithTheEngineText) {
