@@ -1,5 +1,6 @@
 #include "U_Info.h"
 
+#include "gui/Appearance.h"
 #include "gui/Application.h"
 
 #include <QPalette>
@@ -59,6 +60,7 @@ void TfrmInfo::FormCreate() {
     Memo1->move(0, 0);
     for (const QString& line : InfoLines())
         Memo1->appendPlainText(line);
+    KeepDesign(*this);
 }
 
 QStringList TfrmInfo::InfoLines() {
