@@ -80,6 +80,14 @@ public:
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         if (high && control == CC_ComboBox)
             DrawFrame(*painter, option->rect, *option, widget);
+        // The info window's scroll bar: a light handle in a light frame, not black on black.
+        if (high && control == CC_ScrollBar) {
+            const QRect handle = subControlRect(control, option, SC_ScrollBarSlider, widget);
+            painter->fillRect(handle, HighContrastColours().text);
+            QStyleOption frame(*option);
+            frame.state &= ~State_HasFocus;
+            DrawFrame(*painter, option->rect, frame, nullptr);
+        }
     }
 
     // Text areas draw no focus of their own: their frame is redrawn when the focus comes or goes.
