@@ -29,7 +29,9 @@
 
 namespace tarvesk {
 
-class TIniFile;
+namespace settings {
+struct TStartupSettings;
+}
 
 // A label whose caption marks its access letter with "&"; the letter shows underlined. It is
 // bound to no control: the window's key handler makes the jump.
@@ -161,7 +163,7 @@ private:
     // Places the large-print layout's controls at the zoom and sizes the window for it.
     void ApplyZoom(int Zoom);
     // The stored scheme and zoom, at start-up.
-    void ReadLookSettings(const TIniFile& settings);
+    void ReadLookSettings(const settings::TStartupSettings& stored);
 
     const TEnvironment& env_;
     bool BigSizeActive_ = true;

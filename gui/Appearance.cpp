@@ -257,7 +257,7 @@ private:
 
     // A caption that would run into the control to its right moves left, keeping a gap.
     void KeepCaptionsClear() {
-        constexpr int gap = 6;
+        constexpr int gap = 2;
         for (const Control& caption : controls_) {
             if (!caption.fitsCaption || !caption.widget)
                 continue;
@@ -413,11 +413,17 @@ void ApplyLook(const TLook& look) {
     const bool schemeChanged = style->high != high;
     style->high = high;
 
+    // The application's font first: setting it forgets the classes' fonts. Qt tells the widgets
+    // only once its event loop runs, and start-up comes before that, so they are told here.
     const QFont font = ProgramFont(look.textPoints);
     QApplication::setFont(font);
     for (const char* className : kFontClasses)
         QApplication::setFont(font, className);
     QToolTip::setFont(font);
+    for (QWidget* widget : QApplication::allWidgets()) {
+        QEvent changed(QEvent::ApplicationFontChange);
+        QCoreApplication::sendEvent(widget, &changed);
+    }
 
     const QPalette palette = high ? HighContrastPalette() : NormalPalette();
     QApplication::setPalette(palette);

@@ -6,7 +6,6 @@
 // boxes show the program's own texts.
 #include "app/U_Main.h"
 #include "config/U_Set.h"
-#include "core/Folders.h"
 #include "gui/Appearance.h"
 #include "gui/Application.h"
 #include "gui/Dialogs.h"
@@ -107,7 +106,6 @@ void ShootAll(Shooter& shooter, TfrmWort& main, const QString& tag) {
 int Run(const QString& folder) {
     QDir().mkpath(folder);
     QTemporaryDir settingsDir;
-    SetSettingsDir(settingsDir.path());
     testing::ScriptedDialogs dialogs;
     const TEnvironment environment = dialogs.Environment(settingsDir.path());
 
@@ -154,7 +152,6 @@ int Run(const QString& folder) {
     frmShort = nullptr;
     frmInfo = nullptr;
     frmSetShort = nullptr;
-    SetSettingsDir(QString());
     return 0;
 }
 

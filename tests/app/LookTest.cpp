@@ -2,11 +2,11 @@
 // arrive at the main window as a user's keys do, boxes are built as the program builds them and
 // answered through the scripted boxes.
 #include "WindowDriver.h"
-#include "config/IniFile.h"
 #include "config/U_Set.h"
 #include "help/U_Info.h"
 #include "help/U_Set_Shortcuts.h"
 #include "help/U_Shortcuts.h"
+#include "settings/IniFile.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
