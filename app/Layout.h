@@ -51,10 +51,56 @@ inline constexpr int kSmallEditFont = 10;
 inline constexpr int kSmallLabelFont = 10;
 inline constexpr int kSmallEqualsFont = 10;
 
+// The zoom of the large-print layout, in percent: as designed at 100, up to 200, in steps. The
+// small layout has no zoom.
+inline constexpr int kZoomMin = 100;
+inline constexpr int kZoomMax = 200;
+inline constexpr int kZoomStep = 25;
+
+// A designed length at `zoom`, rounded half away from zero.
+constexpr int Zoomed(int value, int zoom) {
+    const int scaled = value * zoom;
+    return scaled >= 0 ? (scaled + 50) / 100 : -((-scaled + 50) / 100);
+}
+
+// A length shown at `zoom` as it is at 100%.
+constexpr int Unzoomed(int value, int zoom) {
+    const int scaled = value * 100;
+    return scaled >= 0 ? (scaled + zoom / 2) / zoom : -((-scaled + zoom / 2) / zoom);
+}
+
+// A stored zoom as the window can show it: within the bounds, on a step.
+constexpr int ValidZoom(int zoom) {
+    if (zoom <= kZoomMin)
+        return kZoomMin;
+    if (zoom >= kZoomMax)
+        return kZoomMax;
+    return kZoomMin + (zoom - kZoomMin) / kZoomStep * kZoomStep;
+}
+
+// One step up (direction +1) or down (-1), no further than the bounds.
+constexpr int NextZoom(int zoom, int direction) {
+    return ValidZoom(ValidZoom(zoom) + direction * kZoomStep);
+}
+
+// The zoom a layout shows: the chosen one in the large layout, none in the small one.
+constexpr int ZoomIn(TLayout layout, int zoom) {
+    return layout == TLayout::Large ? zoom : kZoomMin;
+}
+
 // A formula of a control's current value: the steps applied in the order written, divisions
 // dropping the remainder. `Current / 2 + 20` reads as it is written.
 class TFormula {
 public:
+    // A formula of the current value as the control would show it at 100%, whose result is
+    // shown at the new zoom; otherwise the value is taken as it is.
+    static constexpr TFormula OfDesign() {
+        TFormula formula;
+        formula.ofDesign_ = true;
+        return formula;
+    }
+    constexpr bool IsOfDesign() const { return ofDesign_; }
+
     constexpr int Of(int current) const {
         int value = current;
         for (int i = 0; i < count_; ++i) {
@@ -94,12 +140,14 @@ private:
     }
     std::array<Step, 3> steps_{};
     int count_ = 0;
+    bool ofDesign_ = false;
 };
 
-// The control's value just before the switch, its new font already set.
-inline constexpr TFormula Current{};
-// Left as it is: untouched by the switch, or as the new font sized it (labels take their size
-// from caption and font, edit fields their height from the font).
+// The control's value just before the switch, as it would be at 100%; what the formula gives is
+// shown at the new layout's zoom.
+inline constexpr TFormula Current = TFormula::OfDesign();
+// Left as it is: as the new font sized it (labels take their size from caption and font, edit
+// fields their height from the font).
 inline constexpr TFormula Kept{};
 
 // How the switch obtains one of a control's left, top, width or height: a fixed value or a
@@ -162,7 +210,7 @@ inline constexpr std::array<TLayoutRow, kControlCount> kLayoutTable = [] {
                    {8,                        kVerbTop,         Kept,                Kept,                         kBigLabelFont}},
         {Label4,   {kVerbEqualsLeft / 2 + 98, kVerbTop - 55,    Kept,                Kept,                         kSmallEqualsFont},
                    {kVerbEqualsLeft,          kVerbTop - 8,     Kept,                Kept,                         kBigEqualsFont}},
-        {Edit1,    {32,                       kVerbTop - 60,    Kept,                Kept,                         kSmallEditFont},
+        {Edit1,    {32,                       kVerbTop - 60,    Current,             Kept,                         kSmallEditFont},
                    {62,                       kVerbTop,         36,                  Kept,                         kBigEditFont}},
         {edtV1,    {kV1Left / 2 + 30,         kVerbTop - 60,    kVerbWidth / 2 + 20, Kept,                         kSmallEditFont},
                    {kV1Left,                  kVerbTop,         kVerbWidth,          Kept,                         kBigEditFont}},
@@ -176,41 +224,58 @@ inline constexpr std::array<TLayoutRow, kControlCount> kLayoutTable = [] {
 }();
 // clang-format on
 
-// The window's outer size that each layout sets.
-constexpr QSize WindowSize(TLayout layout) {
-    return layout == TLayout::Small ? QSize(650, 350) : QSize(1015, 420);
+// The window's outer size that each layout sets, at the large layout's zoom.
+constexpr QSize WindowSize(TLayout layout, int zoom = kZoomMin) {
+    return layout == TLayout::Small ? QSize(650, 350)
+                                    : QSize(Zoomed(1015, zoom), Zoomed(420, zoom));
+}
+
+// A row's font in the layout, at the large layout's zoom, in points.
+constexpr int FontOf(const TLayoutRow& row, TLayout layout, int zoom = kZoomMin) {
+    return Zoomed(row.In(layout).font, ZoomIn(layout, zoom));
 }
 
 // The resize rule, with the window's outer width W and height H:
-//   width of mmoEng, mmoDeu, edtV4            W - left - 5
+//   width of mmoEng, mmoDeu, edtV4            W - left - margin
 //   top of lblDeu, Label2, edtDeu, mmoDeu     H + germanRow
 //   top of Label3, Edit1, edtV1 ... edtV4     H + verbRow
 //   top of Label4                             H + verbEquals
-//   height of mmoEng                          top of mmoDeu - top of mmoEng - 5
-// Everything else stays as it is.
+//   height of mmoEng                          top of mmoDeu - top of mmoEng - margin
+// Everything else stays as it is. The large layout's offsets and margin grow with its zoom.
 struct TBottomOffsets {
-    int germanRow, verbRow, verbEquals;
+    int germanRow, verbRow, verbEquals, margin;
 };
 
-constexpr TBottomOffsets BottomOffsets(TLayout layout) {
-    return layout == TLayout::Small ? TBottomOffsets{-200, -85, -81}
-                                    : TBottomOffsets{-250, -90, -96};
+constexpr TBottomOffsets BottomOffsets(TLayout layout, int zoom = kZoomMin) {
+    if (layout == TLayout::Small)
+        return {-200, -85, -81, 5};
+    return {Zoomed(-250, zoom), Zoomed(-90, zoom), Zoomed(-96, zoom), Zoomed(5, zoom)};
 }
 
 // The geometry the resize rule gives `control` in a window of the outer size `window`.
-QRect Fitted(TMainControl control, TLayout layout, const QRect& current, QSize window);
+QRect Fitted(TMainControl control, TLayout layout, const QRect& current, QSize window,
+             int zoom = kZoomMin);
 
-// The switch between the layouts, with the values it keeps from its first switch to a layout.
+// The switch between the layouts, with the values it keeps from its first switch to a layout,
+// and the change of the large layout's zoom.
 class TLayoutSwitch {
 public:
-    // The geometry the control of `row` takes in `to`, from the one it has with its new font.
-    QRect Place(const TLayoutRow& row, TLayout to, const QRect& current);
+    // The geometry the control of `row` takes in `to`, from the one it has with its new font;
+    // `fromZoom` is the zoom the control is shown at, `toZoom` the large layout's zoom.
+    QRect Place(const TLayoutRow& row, TLayout to, const QRect& current, int fromZoom = kZoomMin,
+                int toZoom = kZoomMin);
+    // The geometry the control of `row` takes in the large layout when only its zoom changes:
+    // the layout's fixed values at the new zoom; what the switch computed from a control's
+    // current value (the memos' sizes), scaled to it.
+    QRect Rezoom(const TLayoutRow& row, const QRect& current, int fromZoom, int toZoom) const;
 
 private:
     int Value(const TLayoutValue& value, TMainControl control, TLayout to, int property,
-              int current);
+              int current, int fromZoom, int toZoom);
+    int RezoomedValue(const TLayoutValue& value, TMainControl control, int property, int current,
+                      int fromZoom, int toZoom) const;
 
-    // By control, layout and property (left, top, width, height).
+    // By control, layout and property (left, top, width, height); as at 100%.
     std::array<std::array<std::array<std::optional<int>, 4>, 2>, kControlCount> kept_{};
 };
 

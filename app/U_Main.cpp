@@ -55,6 +55,15 @@ std::uint16_t Letter(char c) {
     return static_cast<std::uint16_t>(c);
 }
 
+// Ctrl with plus, minus or 0, of the main keys or the keypad; Shift may be held, as some
+// keyboards need it for "+", but not Alt (AltGr counts as Ctrl+Alt).
+bool IsZoomKey(std::uint16_t key, TShiftState shift) {
+    if (!(shift & ShiftFlag::Ctrl) || (shift & ShiftFlag::Alt))
+        return false;
+    return key == vk::OemPlus || key == vk::Add || key == vk::OemMinus || key == vk::Subtract ||
+           key == Letter('0') || key == vk::Numpad0;
+}
+
 // Windows sizes labels and edits by the font's cell, usWinAscent + usWinDescent of its OS/2
 // table; Qt's own metrics give Tahoma one em. The designed heights are Windows cells.
 int CellHeight(const QFont& font) {
@@ -172,6 +181,8 @@ TfrmWort::TfrmWort(const TEnvironment& Environment, QWidget* parent)
     RegisterTahoma();
     setObjectName(QStringLiteral("frmWort"));
     setWindowTitle(QStringLiteral("Tarvesk v 1.0b"));
+    // Before the menu bar is built: its height follows the program's text size.
+    ApplyLook(Look());
     BuildControls();
     BuildMenu();
     DescribeForAssistiveTechnology();
@@ -375,10 +386,10 @@ void TfrmWort::WireEvents() {
         // The window's own Alt commands beat the menu bar's access letters.
         [](std::uint16_t key, TShiftState shift) {
             if (shift == TShiftState(ShiftFlag::Alt))
-                return key < 128 && QByteArrayView("CDEGITU").contains(static_cast<char>(key));
+                return key < 128 && QByteArrayView("CDEGIKTU").contains(static_cast<char>(key));
             if (shift == (TShiftState(ShiftFlag::Alt) | ShiftFlag::Shift))
                 return key < 128 && QByteArrayView("ADEU").contains(static_cast<char>(key));
-            return false;
+            return IsZoomKey(key, shift);
         });
 }
 
@@ -632,20 +643,26 @@ void TfrmWort::FormResize() {
     const TLayout mode = BigSizeActive_ ? TLayout::Large : TLayout::Small;
     for (const layout::TLayoutRow& row : layout::kLayoutTable) {
         QWidget& control = Control(*this, row.control);
-        control.setGeometry(layout::Fitted(row.control, mode, control.geometry(), window));
+        control.setGeometry(layout::Fitted(row.control, mode, control.geometry(), window, Zoom_));
     }
 }
 
 void TfrmWort::ToggleBigSize() {
+    const TLayout from = BigSizeActive_ ? TLayout::Large : TLayout::Small;
     const TLayout to = BigSizeActive_ ? TLayout::Small : TLayout::Large;
     Speak(SpeechVoice, to == TLayout::Small ? QStringLiteral("Smaller Size set")
                                             : QStringLiteral("Bigger Size set"));
+    const int fromZoom = layout::ZoomIn(from, Zoom_);
+    // Menus, boxes and the other windows follow the layout, also when the flag cannot be stored.
+    // First, since a change of the colour scheme's style sheet would put back the fonts that
+    // the controls had before.
+    ApplyLook(LookOf(to == TLayout::Large));
     for (const layout::TLayoutRow& row : layout::kLayoutTable) {
         QWidget& control = Control(*this, row.control);
-        SetControlFont(control, row.In(to).font);
-        control.setGeometry(layoutSwitch_.Place(row, to, control.geometry()));
+        SetControlFont(control, layout::FontOf(row, to, Zoom_));
+        control.setGeometry(layoutSwitch_.Place(row, to, control.geometry(), fromZoom, Zoom_));
     }
-    const QSize window = layout::WindowSize(to);
+    const QSize window = layout::WindowSize(to, Zoom_);
     SetOuterWidth(window.width());
     SetOuterHeight(window.height());
     BigSizeActive_ = !BigSizeActive_;
@@ -655,6 +672,52 @@ void TfrmWort::ToggleBigSize() {
         settings::SaveBigSize(file, BigSizeActive_);
     }
     FormResize();
+}
+
+TLook TfrmWort::Look() const {
+    return LookOf(BigSizeActive_);
+}
+
+TLook TfrmWort::LookOf(bool large) const {
+    if (!large)
+        return {layout::kSmallEditFont, double(layout::kSmallEditFont) / kBigEditFont, Scheme_};
+    return {layout::Zoomed(kBigEditFont, Zoom_), Zoom_ / 100.0, Scheme_};
+}
+
+void TfrmWort::ApplyZoom(int Zoom) {
+    const int fromZoom = std::exchange(Zoom_, Zoom);
+    ApplyLook(Look());
+    for (const layout::TLayoutRow& row : layout::kLayoutTable) {
+        QWidget& control = Control(*this, row.control);
+        SetControlFont(control, layout::FontOf(row, TLayout::Large, Zoom_));
+        control.setGeometry(layoutSwitch_.Rezoom(row, control.geometry(), fromZoom, Zoom_));
+    }
+    const QSize window = layout::WindowSize(TLayout::Large, Zoom_);
+    SetOuterWidth(window.width());
+    SetOuterHeight(window.height());
+}
+
+void TfrmWort::SetZoom(int Zoom) {
+    if (!BigSizeActive_) {
+        Speak(SpeechVoice, QStringLiteral("Zoom nur in großer Schrift"));
+        return;
+    }
+    const int zoom = layout::ValidZoom(Zoom);
+    Speak(SpeechVoice, QStringLiteral("Zoom %1 Prozent").arg(zoom));
+    if (zoom != Zoom_)
+        ApplyZoom(zoom);
+    TIniFile file(env_.Files().SettingsFile());
+    settings::SaveZoom(file, zoom);
+    FormResize();
+}
+
+void TfrmWort::ToggleContrast() {
+    Scheme_ = Scheme_ == TScheme::Normal ? TScheme::HighContrast : TScheme::Normal;
+    Speak(SpeechVoice, Scheme_ == TScheme::HighContrast ? QStringLiteral("Hoher Kontrast an")
+                                                        : QStringLiteral("Hoher Kontrast aus"));
+    ApplyLook(Look());
+    TIniFile file(env_.Files().SettingsFile());
+    settings::SaveHighContrast(file, Scheme_ == TScheme::HighContrast);
 }
 
 void TfrmWort::FormKeyDown(std::uint16_t Key, TShiftState Shift) {
@@ -676,6 +739,9 @@ void TfrmWort::FormKeyDown(std::uint16_t Key, TShiftState Shift) {
         case 'I':
             ShowWindow(frmInfo);
             break;
+        case 'K':
+            ToggleContrast();
+            break;
         case 'T':
             ShowWindow(frmSet);
             break;
@@ -694,6 +760,11 @@ void TfrmWort::FormKeyDown(std::uint16_t Key, TShiftState Shift) {
             ReadAnswerAloud();
         else if (Key == Letter('U'))
             ReadVerbAloud();
+    } else if (IsZoomKey(Key, Shift)) {
+        if (Key == Letter('0') || Key == vk::Numpad0)
+            SetZoom(layout::kZoomMin);
+        else
+            SetZoom(layout::NextZoom(Zoom_, Key == vk::OemMinus || Key == vk::Subtract ? -1 : 1));
     }
 }
 
@@ -840,6 +911,7 @@ void TfrmWort::FormCreate() {
     const QString backend = stored.Backend();
     if (!stored.bigSize)
         ToggleBigSize();
+    ReadLookSettings(stored);
 
     // Read at once, the store held with no sharing and the folder locked against a save
     // meanwhile, and both released before anything waits: a box, a password prompt, a database
@@ -912,6 +984,24 @@ void TfrmWort::FormCreate() {
         SelectVoice(SpeechVoice, voice);
     if (!germanVoice.isEmpty())
         SelectGermanVoice(SpeechVoice, germanVoice);
+}
+
+// The scheme and the zoom, keys that older settings files lack: without them the program looks
+// as it always did, unless the desktop asks for high contrast.
+void TfrmWort::ReadLookSettings(const settings::TStartupSettings& stored) {
+    const std::optional<bool> high = stored.HighContrast();
+    Scheme_ = high.value_or(DesktopAsksForHighContrast()) ? TScheme::HighContrast : TScheme::Normal;
+    int zoom = layout::kZoomMin;
+    try {
+        zoom = layout::ValidZoom(stored.Zoom());
+    } catch (const EConvertError& error) {
+        // A zoom is no reason to stop the start: the report says what is wrong, 100% stands.
+        env_.Dialogs().ReportError(error.Message());
+    }
+    if (BigSizeActive_ && zoom != Zoom_)
+        ApplyZoom(zoom);
+    Zoom_ = zoom;
+    ApplyLook(Look());
 }
 
 void TfrmWort::FormDestroy() {

@@ -11,6 +11,7 @@
 #include "app/Memo.h"
 #include "dictionary/TSQLAbfragen.h"
 #include "gui/Accessibility.h"
+#include "gui/Appearance.h"
 #include "gui/Environment.h"
 #include "gui/Keys.h"
 #include "lookup/FieldKeys.h"
@@ -30,6 +31,10 @@
 #include <optional>
 
 namespace tarvesk {
+
+namespace settings {
+struct TStartupSettings;
+}
 
 // A label whose caption marks its access letter with "&"; the letter shows underlined. It is
 // bound to no control: the window's key handler makes the jump.
@@ -99,6 +104,16 @@ public:
 
     // Switches between the large-print and the small layout and stores the choice.
     void ToggleBigSize();
+    // The large-print layout's zoom in percent (100 to 200); kept while the small layout is in
+    // force, which has none.
+    int Zoom() const { return Zoom_; }
+    // Zooms the large-print layout, fonts and geometry together, and stores the zoom; in the
+    // small layout it only says that there is no zoom there.
+    void SetZoom(int Zoom);
+    // The colour scheme of every window of the program.
+    TScheme Scheme() const { return Scheme_; }
+    // Switches between the normal and the high-contrast scheme and stores the choice.
+    void ToggleContrast();
     // Fits the memos and the lower two rows to the window's outer size.
     void FormResize();
 
@@ -175,8 +190,18 @@ private:
     // reports the frame, the last one is set again with the frame counted.
     void ApplyOuterSizeWithFrame();
 
+    // The look of the whole program as this window's layout, zoom and scheme make it.
+    TLook Look() const;
+    TLook LookOf(bool large) const;
+    // Places the large-print layout's controls at the zoom and sizes the window for it.
+    void ApplyZoom(int Zoom);
+    // The stored scheme and zoom, at start-up.
+    void ReadLookSettings(const settings::TStartupSettings& stored);
+
     const TEnvironment& env_;
     bool BigSizeActive_ = true;
+    int Zoom_ = layout::kZoomMin;
+    TScheme Scheme_ = TScheme::Normal;
 
     // Keeps mmoDeu's large-layout height as the first switch to that layout fixed it.
     layout::TLayoutSwitch layoutSwitch_;

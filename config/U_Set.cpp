@@ -3,6 +3,8 @@
 #include "core/FolderLock.h"
 #include "core/IntConv.h"
 #include "gui/Accessibility.h"
+#include "gui/Appearance.h"
+#include "gui/Application.h"
 #include "gui/Dialogs.h"
 #include "gui/Windows.h"
 #include "help/U_Set_Shortcuts.h"
@@ -16,6 +18,7 @@
 #include <QStyledItemDelegate>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 namespace tarvesk {
 
@@ -34,7 +37,10 @@ class TListItemHeight final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), kListItemHeight};
+        // The designed height, growing with the window's scale.
+        const int height =
+            static_cast<int>(std::lround(kListItemHeight * CurrentLook().windowScale));
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height};
     }
 };
 
@@ -113,6 +119,7 @@ QString SelectedEntryText(const QComboBox& list) {
 
 TfrmSet::TfrmSet(const TEnvironment& environment, TSpeechVoice& voice, QWidget* parent)
     : QMainWindow(parent), env_(environment), voice_(voice) {
+    RegisterTahoma();
     setObjectName(QStringLiteral("frmSet"));
     setWindowTitle(QStringLiteral("Einstellungen"));
     // Closing only hides it; the main window alone ends the program.
@@ -126,6 +133,8 @@ TfrmSet::TfrmSet(const TEnvironment& environment, TSpeechVoice& voice, QWidget* 
     DescribeForAssistiveTechnology();
     WireEvents();
     resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
+    // Scaled with the program's text size from here on, fonts and geometry together.
+    KeepDesign(*this);
 }
 
 TfrmSet::~TfrmSet() = default;
@@ -180,8 +189,8 @@ void TfrmSet::BuildControls() {
     };
     auto password = [&edit](const char* name, const QRect& place) {
         QLineEdit* e = edit(name, place);
+        // Each character shows as "#": the program's style says so for every password field.
         e->setEchoMode(QLineEdit::Password);
-        e->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 35; }"));
         return e;
     };
     auto button = [client](const char* name, const QRect& place, const char* caption) {

@@ -16,6 +16,11 @@ inline constexpr int Left = 37;
 inline constexpr int Up = 38;
 inline constexpr int Right = 39;
 inline constexpr int Down = 40;
+inline constexpr int Numpad0 = 96;
+inline constexpr int Add = 107;      // keypad +
+inline constexpr int Subtract = 109; // keypad -
 inline constexpr int F1 = 112;
+inline constexpr int OemPlus = 187;  // the main keys' "+" (US: "="), whatever the layout
+inline constexpr int OemMinus = 189; // the main keys' "-"
 
 } // namespace tarvesk::vk

@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include "Appearance.h"
 #include "core/Errors.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPushButton>
 
 namespace tarvesk {
 
@@ -18,27 +20,40 @@ QString Title() {
 
 } // namespace
 
+std::unique_ptr<QMessageBox> MessageBox(QMessageBox::Icon icon, const QString& text) {
+    auto box = std::make_unique<QMessageBox>(icon, Title(), text, QMessageBox::Ok);
+    // An error's text is shown as it is, never read as markup.
+    box->setTextFormat(Qt::PlainText);
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    return box;
+}
+
+std::unique_ptr<QInputDialog> PasswordPrompt(const QString& caption, const QString& prompt) {
+    auto dialog = std::make_unique<QInputDialog>();
+    dialog->setWindowTitle(caption);
+    dialog->setLabelText(prompt);
+    dialog->setTextEchoMode(QLineEdit::Password);
+    dialog->setTextValue(QString());
+    dialog->setOkButtonText(QStringLiteral("OK"));
+    dialog->setCancelButtonText(QStringLiteral("Abbrechen"));
+    // Each typed character shows as "#", like the password fields of the settings window.
+    InstallProgramStyle();
+    return dialog;
+}
+
 void QtDialogs::ShowMessage(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, Title(), text, QMessageBox::Ok);
-    box.exec();
+    MessageBox(QMessageBox::NoIcon, text)->exec();
 }
 
 QString QtDialogs::InputPassword(const QString& caption, const QString& prompt) {
-    QInputDialog dialog;
-    dialog.setWindowTitle(caption);
-    dialog.setLabelText(prompt);
-    dialog.setTextEchoMode(QLineEdit::Password);
-    dialog.setTextValue(QString());
-    // Each typed character shows as "#", like the password fields of the settings window.
-    dialog.setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 35; }"));
-    if (dialog.exec() != QDialog::Accepted)
+    const auto dialog = PasswordPrompt(caption, prompt);
+    if (dialog->exec() != QDialog::Accepted)
         return QString();
-    return dialog.textValue();
+    return dialog->textValue();
 }
 
 void QtDialogs::ReportError(const QString& text) {
-    QMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok);
-    box.exec();
+    MessageBox(QMessageBox::Critical, text)->exec();
 }
 
 void QtDialogs::Beep() {

@@ -6,7 +6,11 @@
 #include "core/Errors.h"
 #include "dictionary/PasswordPrompt.h"
 
+#include <QMessageBox>
 #include <QString>
+#include <memory>
+
+class QInputDialog;
 
 namespace tarvesk {
 
@@ -22,6 +26,11 @@ public:
 
 // The caption of every box.
 inline constexpr char16_t kAppTitle[] = u"Tarvesk";
+
+// The boxes as the program shows them, caption "Tarvesk" and German buttons, in the program's
+// text size and colours; the caller runs them.
+std::unique_ptr<QMessageBox> MessageBox(QMessageBox::Icon icon, const QString& text);
+std::unique_ptr<QInputDialog> PasswordPrompt(const QString& caption, const QString& prompt);
 
 class QtDialogs final : public IDialogs {
 public:

@@ -56,6 +56,13 @@ std::uint16_t VirtualKey(int qtKey) {
         return 45;
     case Qt::Key_Delete:
         return 46;
+    // Windows names the key, not the character: "=" and "+" share the US key, "-" and "_" one.
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        return vk::OemPlus;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore:
+        return vk::OemMinus;
     default:
         return 0;
     }
@@ -82,6 +89,15 @@ bool IsModifierKey(int qtKey) {
 }
 
 std::uint16_t VirtualKey(const QKeyEvent& event) {
+    if (event.modifiers() & Qt::KeypadModifier) {
+        const int key = event.key();
+        if (key >= Qt::Key_0 && key <= Qt::Key_9)
+            return static_cast<std::uint16_t>(vk::Numpad0 + (key - Qt::Key_0));
+        if (key == Qt::Key_Plus)
+            return vk::Add;
+        if (key == Qt::Key_Minus)
+            return vk::Subtract;
+    }
     return VirtualKey(event.key());
 }
 

@@ -1,12 +1,15 @@
 #include "ShortcutWindow.h"
 
+#include "gui/Appearance.h"
 #include "gui/Application.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPalette>
 #include <QPointer>
 #include <QShortcut>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace tarvesk {
 
@@ -43,9 +46,18 @@ void FillShortcutMemo(QWidget& form, QPlainTextEdit& memo, int pointSize, const 
     font.setPointSize(pointSize);
     font.setBold(true);
     memo.setFont(font);
+    memo.setPlainText(text);
+    // A list longer than the design has room for makes the window taller, so that every line
+    // shows: the memo has no scroll bar.
+    const int lines = memo.document()->blockCount();
+    const int needed = lines * QFontMetrics(font).lineSpacing() +
+                       2 * static_cast<int>(memo.document()->documentMargin()) +
+                       2 * memo.frameWidth();
+    if (needed > form.height())
+        form.resize(form.width(), needed);
     // The window's outer size, not a layout's share of it: the memo covers the whole window.
     memo.setGeometry(0, 0, form.width(), form.height());
-    memo.setPlainText(text);
+    KeepDesign(form);
 }
 
 namespace {

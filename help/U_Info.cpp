@@ -1,5 +1,6 @@
 #include "U_Info.h"
 
+#include "gui/Appearance.h"
 #include "ShortcutWindow.h"
 #include "gui/Application.h"
 
@@ -61,6 +62,7 @@ void TfrmInfo::FormCreate() {
     Memo1->move(0, 0);
     for (const QString& line : InfoLines())
         Memo1->appendPlainText(line);
+    KeepDesign(*this);
 }
 
 QStringList TfrmInfo::InfoLines() {

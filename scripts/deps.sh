@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config clang clang-format libclang-rt-14-dev
     qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev
-    mdbtools mdbtools-dev libsqlite3-dev sqlite3
+    mdbtools mdbtools-dev libglib2.0-dev libsqlite3-dev sqlite3
     libmariadb-dev mariadb-server mariadb-client
     libspeechd-dev speech-dispatcher libespeak-ng-dev espeak-ng espeak-ng-data libpcaudio-dev
     # speech-dispatcher only recommends its espeak-ng module; without it the service can merely

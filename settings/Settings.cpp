@@ -171,12 +171,39 @@ TStartupSettings LoadStartup(const TIniFile& file) {
     s.height = read(TKey::Height);
     s.top = read(TKey::Top);
     s.left = read(TKey::Left);
+    s.highContrast = read(TKey::HighContrast);
+    s.zoom = read(TKey::Zoom);
     return s;
 }
 
 void SaveBigSize(TIniFile& file, bool bigSize) {
     const TName name = NameFor(TKey::BigSize, TReader::Startup);
     file.WriteFlag(SectionOf(name), KeyOf(name), bigSize);
+}
+
+std::optional<bool> TStartupSettings::HighContrast() const {
+    if (highContrast.trimmed().isEmpty())
+        return std::nullopt;
+    try {
+        return StrToInt(highContrast) != 0;
+    } catch (const EConvertError&) {
+        // As the file's other flags: a text that is no number says nothing.
+        return std::nullopt;
+    }
+}
+
+std::int32_t TStartupSettings::Zoom() const {
+    return InRangeOr(TKey::Zoom, zoom);
+}
+
+void SaveHighContrast(TIniFile& file, bool highContrast) {
+    const TName name = NameFor(TKey::HighContrast, TReader::Startup);
+    file.WriteFlag(SectionOf(name), KeyOf(name), highContrast);
+}
+
+void SaveZoom(TIniFile& file, std::int32_t zoom) {
+    const TName name = NameFor(TKey::Zoom, TReader::Startup);
+    file.WriteNumber(SectionOf(name), KeyOf(name), zoom);
 }
 
 void SaveGeometry(TIniFile& file, std::int32_t width, std::int32_t height, std::int32_t top,

@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tarvesk {
@@ -43,6 +44,8 @@ enum class TKey {
     Height,
     Top,
     Left,
+    HighContrast,
+    Zoom,
 };
 
 // Who reads or writes a setting. Start-up also stands for the main window's own writes and for
@@ -160,6 +163,10 @@ inline constexpr TSetting kSettings[] = {
         .SavedAtLeast(350),
     TSetting(TKey::Top).Startup(u"General", u"Top", u"0"),
     TSetting(TKey::Left).Startup(u"General", u"Left", u"0"),
+    // No default: without the key the desktop decides.
+    TSetting(TKey::HighContrast).Startup(u"General", u"HighContrast"),
+    // The large-print layout's zoom in percent.
+    TSetting(TKey::Zoom).Startup(u"General", u"Zoom", u"100").Range(100, 200),
 };
 
 const TSetting& Setting(TKey key);
@@ -207,10 +214,20 @@ struct TStartupSettings : TSharedSettings {
     std::int32_t Height(std::int32_t screenHeight) const;
     std::int32_t Top() const;
     std::int32_t Left() const;
+
+    // Files older than the scheme and the zoom lack their keys.
+    QString highContrast; // empty when missing
+    QString zoom;
+
+    // The stored scheme; none when the key is missing, empty or no integer.
+    std::optional<bool> HighContrast() const;
+    std::int32_t Zoom() const;
 };
 // Raises EIniFileException when the file exists but cannot be read.
 TStartupSettings LoadStartup(const TIniFile& file);
 void SaveBigSize(TIniFile& file, bool bigSize);
+void SaveHighContrast(TIniFile& file, bool highContrast);
+void SaveZoom(TIniFile& file, std::int32_t zoom);
 // The main window's outer size and place at its shutdown.
 void SaveGeometry(TIniFile& file, std::int32_t width, std::int32_t height, std::int32_t top,
                   std::int32_t left);

@@ -238,6 +238,8 @@ private slots:
     void rateAndVoice();
     void storedLayout_data();
     void storedLayout();
+    void storedLook_data();
+    void storedLook();
 
     void geometryWrittenAtClose_data();
     void geometryWrittenAtClose();
@@ -746,6 +748,54 @@ void StartupTest::storedLayout() {
     QCOMPARE(in.form->size(), QSize(900, 500));
     QCOMPARE(in.form->edtV1->y(), 500 - (big ? 90 : 85));
     QCOMPARE(in.form->mmoDeu->y(), 500 - (big ? 250 : 200));
+}
+
+void StartupTest::storedLook_data() {
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<bool>("high");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("error");
+    // An older file: the look as it always was (this machine's desktop asks for no contrast).
+    QTest::newRow("no keys") << QStringList{} << false << 100 << 18 << "";
+    QTest::newRow("contrast at 150%")
+        << QStringList{"General/HighContrast=1", "General/Zoom=150"} << true << 150 << 27 << "";
+    QTest::newRow("off step") << QStringList{"General/Zoom=130"} << false << 125 << 23 << "";
+    QTest::newRow("beyond the bounds")
+        << QStringList{"General/Zoom=999"} << false << 100 << 18 << "";
+    QTest::newRow("small layout keeps the zoom")
+        << QStringList{"General/BigSize=0", "General/Zoom=200", "General/HighContrast=0"} << false
+        << 200 << 10 << "";
+    QTest::newRow("no number") << QStringList{"General/Zoom=gross"} << false << 100 << 18
+                               << "'gross' ist kein gültiger Integerwert";
+}
+
+void StartupTest::storedLook() {
+    QFETCH(QStringList, stored);
+    QFETCH(bool, high);
+    QFETCH(int, zoom);
+    QFETCH(int, points);
+    QFETCH(QString, error);
+    Installation in;
+    in.Set(stored);
+    in.Start();
+    QCOMPARE(in.form->Scheme(), high ? TScheme::HighContrast : TScheme::Normal);
+    QCOMPARE(in.form->Zoom(), zoom);
+    QCOMPARE(in.form->edtEng->font().pointSize(), points);
+    QCOMPARE(in.form->MainMenu1->font().pointSize(), points);
+    QCOMPARE(in.dialogs.Errors(), error.isEmpty() ? QStringList{} : QStringList{error});
+    // Nothing stops the start: the dictionary and the voice are there.
+    QVERIFY(in.form->Abfrage);
+    QCOMPARE(in.voicesCreated, 1);
+    // Read, never written at the start.
+    if (stored.isEmpty()) {
+        QCOMPARE(in.Setting("General", "HighContrast"), QStringLiteral("<none>"));
+        QCOMPARE(in.Setting("General", "Zoom"), QStringLiteral("<none>"));
+    }
+    if (!in.form->BigSizeActive()) {
+        in.form->ToggleBigSize();
+        QCOMPARE(in.form->edtEng->font().pointSize(), layout::Zoomed(18, zoom));
+    }
 }
 
 void StartupTest::geometryWrittenAtClose_data() {

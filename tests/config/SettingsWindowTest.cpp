@@ -298,8 +298,14 @@ void SettingsWindowTest::designedWindow() {
             QVERIFY2(p.control->geometry() == p.rect, name);
             continue;
         }
-        // A label keeps its place and shows its whole text, whatever the font's widths.
-        QVERIFY2(label->pos() == p.rect.topLeft(), name);
+        // A label keeps its place and shows its whole text, whatever the font's widths; one
+        // that would run into the list beside it moves left, clear of it.
+        if (label == form.Label6) {
+            QVERIFY2(label->y() == p.rect.y() && label->x() <= p.rect.x(), name);
+            QVERIFY2(label->geometry().right() < form.cmbTyp->x(), name);
+        } else {
+            QVERIFY2(label->pos() == p.rect.topLeft(), name);
+        }
         QTextDocument shown;
         shown.setHtml(label->text());
         QVERIFY2(shown.toPlainText() == QString::fromLatin1(p.shown), name);

@@ -111,13 +111,16 @@ void HelpWindowsTest::shortcutListTexts() {
     const QStringList setLines = MemoLines(*setShortWindow.Memo1);
     QCOMPARE(mainLines, TfrmShort::ListLines());
     QCOMPARE(setLines, TfrmSetShort::ListLines());
-    QCOMPARE(mainLines.size(), 17);
+    QCOMPARE(mainLines.size(), 20);
     QCOMPARE(setLines.size(), 13);
     QCOMPARE(mainLines.at(2), QStringLiteral("ALT+U = Unregelmäßige Verben"));
     QCOMPARE(mainLines.at(6), QStringLiteral("ALT+G = Größe ändern"));
-    QCOMPARE(mainLines.at(9), QStringLiteral("ALT+Umschalt+D = Deutsches Feld vorlesen"));
-    QCOMPARE(mainLines.at(10), QStringLiteral("ALT+Umschalt+A = Antwort der Zeile vorlesen"));
-    QCOMPARE(mainLines.at(16), QStringLiteral("ALT+F4 = Fenster schließen"));
+    QCOMPARE(mainLines.at(7), QStringLiteral("ALT+K = Hoher Kontrast an/aus"));
+    QCOMPARE(mainLines.at(8), QStringLiteral("STRG+Plus/Minus = Zoom größer/kleiner"));
+    QCOMPARE(mainLines.at(9), QStringLiteral("STRG+0 = Zoom 100 %"));
+    QCOMPARE(mainLines.at(12), QStringLiteral("ALT+Umschalt+D = Deutsches Feld vorlesen"));
+    QCOMPARE(mainLines.at(13), QStringLiteral("ALT+Umschalt+A = Antwort der Zeile vorlesen"));
+    QCOMPARE(mainLines.at(19), QStringLiteral("ALT+F4 = Fenster schließen"));
     // A memo shows the ampersand as it is.
     QCOMPARE(setLines.at(3), QStringLiteral("ALT+B = MySQL Daten&bank"));
     QCOMPARE(setLines.at(10), QStringLiteral("STRG+S = Speichern"));

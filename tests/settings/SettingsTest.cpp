@@ -125,6 +125,8 @@ void SettingsTest::spellingAndDefault_data() {
         {"height", TKey::Height, TReader::Startup, "General", "Height", "420"},
         {"top", TKey::Top, TReader::Startup, "General", "Top", "0"},
         {"left", TKey::Left, TReader::Startup, "General", "Left", "0"},
+        {"high contrast", TKey::HighContrast, TReader::Startup, "General", "HighContrast", ""},
+        {"zoom", TKey::Zoom, TReader::Startup, "General", "Zoom", "100"},
     };
     for (const auto& r : rows) {
         QTest::newRow(r.row) << r.key << r.reader << QString::fromLatin1(r.section)

@@ -20,6 +20,17 @@ struct DialogEvent {
     bool operator==(const DialogEvent&) const = default;
 };
 
+// What a box would have shown: built as the program builds it, but never run.
+struct ShownBox {
+    QString title;
+    QString text; // for a prompt: its prompt
+    QStringList buttons;
+    // The smallest point size of any text in it.
+    double smallestPoints = 0;
+    // The lowest contrast ratio of a text and its background in it.
+    double lowestContrast = 0;
+};
+
 class ScriptedDialogs final : public IDialogs {
 public:
     void ShowMessage(const QString& text) override;
@@ -34,11 +45,16 @@ public:
     std::function<void(const DialogEvent&)> onEvent;
 
     const std::vector<DialogEvent>& Events() const { return events_; }
+    // The boxes in the order they were asked for; none where there is no widget application.
+    const std::vector<ShownBox>& Boxes() const { return boxes_; }
     QStringList Messages() const;
     QStringList Errors() const;
     int Beeps() const;
     bool TerminateRequested() const;
-    void Clear() { events_.clear(); }
+    void Clear() {
+        events_.clear();
+        boxes_.clear();
+    }
 
     // An environment in `folder` whose boxes are these; its voice makes the real engines unless
     // `engines` says otherwise.
@@ -54,6 +70,7 @@ private:
     void Record(DialogEvent event);
 
     std::vector<DialogEvent> events_;
+    std::vector<ShownBox> boxes_;
     std::deque<QString> answers_;
 };
 

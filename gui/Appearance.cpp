@@ -1,0 +1,459 @@
+#include "Appearance.h"
+
+#include "Application.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QToolTip>
+#include <QWidget>
+#include <cmath>
+#include <optional>
+
+namespace tarvesk {
+
+bool GnomeAsksForHighContrast();
+
+namespace {
+
+// The high-contrast scheme's frames and caret, drawn by a proxy of the style in use: a frame
+// around every field, list and button, in the focus colour and 3 pixels wide around the focused
+// one. Qt's style sheets would do the same, but a change of sheet puts back the fonts that the
+// controls had before, which the zoom has just changed.
+class TLookStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    bool high = false;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (high && metric == PM_TextCursorWidth)
+            return kHighContrastCaretWidth;
+        if (high && metric == PM_DefaultFrameWidth)
+            return kFocusFrameWidth;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    // Every password field and prompt of the program shows "#" for each character.
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '#';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (high && element == PE_FrameLineEdit) {
+            DrawFrame(*painter, option->rect, *option, widget);
+            return;
+        }
+        // A button's focus is its whole frame, not a dotted line inside it.
+        if (high && element == PE_FrameFocusRect && qobject_cast<const QAbstractButton*>(widget))
+            return;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (high && element == CE_ShapedFrame && qobject_cast<const QAbstractScrollArea*>(widget)) {
+            DrawFrame(*painter, option->rect, *option, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (high && element == CE_PushButton)
+            DrawFrame(*painter, option->rect, *option, widget);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (high && control == CC_ComboBox)
+            DrawFrame(*painter, option->rect, *option, widget);
+        // The info window's scroll bar: a light handle in a light frame, not black on black.
+        if (high && control == CC_ScrollBar) {
+            const QRect handle = subControlRect(control, option, SC_ScrollBarSlider, widget);
+            painter->fillRect(handle, HighContrastColours().text);
+            QStyleOption frame(*option);
+            frame.state &= ~State_HasFocus;
+            DrawFrame(*painter, option->rect, frame, nullptr);
+        }
+    }
+
+    // Text areas draw no focus of their own: their frame is redrawn when the focus comes or goes.
+    void polish(QWidget* widget) override {
+        QProxyStyle::polish(widget);
+        if (qobject_cast<QAbstractScrollArea*>(widget))
+            widget->installEventFilter(this);
+    }
+    void unpolish(QWidget* widget) override {
+        widget->removeEventFilter(this);
+        QProxyStyle::unpolish(widget);
+    }
+    using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            static_cast<QWidget*>(watched)->update();
+        return QProxyStyle::eventFilter(watched, event);
+    }
+
+private:
+    static void DrawFrame(QPainter& painter, const QRect& rect, const QStyleOption& option,
+                          const QWidget* widget) {
+        const THighContrastColours& c = HighContrastColours();
+        const bool focused = widget ? widget->hasFocus() : (option.state & State_HasFocus);
+        const bool enabled = option.state & State_Enabled;
+        const QColor colour = focused ? c.focusFrame : (enabled ? c.text : c.disabledText);
+        const int width = focused ? kFocusFrameWidth : 2;
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        const QRect r = rect;
+        painter.drawRect(r.left(), r.top(), r.width(), width);
+        painter.drawRect(r.left(), r.bottom() - width + 1, r.width(), width);
+        painter.drawRect(r.left(), r.top(), width, r.height());
+        painter.drawRect(r.right() - width + 1, r.top(), width, r.height());
+        painter.restore();
+    }
+};
+
+// The classes whose font a platform theme may set apart from the application's.
+constexpr const char* kFontClasses[] = {
+    "QMenuBar",
+    "QMenu",
+    "QMenuItem",
+    "QMessageBox",
+    "QLabel",
+    "QTipLabel",
+    "QPushButton",
+    "QCheckBox",
+    "QRadioButton",
+    "QToolButton",
+    "QAbstractItemView",
+    "QListView",
+    "QHeaderView",
+    "QListBox",
+    "QComboMenuItem",
+    "QComboLineEdit",
+    "QStatusBar",
+    "QLineEdit",
+    "QSmallFont",
+    "QMiniFont",
+    "QDockWidgetTitle",
+    "QMdiSubWindowTitleBar",
+};
+
+TLook& Current() {
+    static TLook look;
+    return look;
+}
+
+QPalette& NormalPalette() {
+    static QPalette palette;
+    return palette;
+}
+
+// The classes whose palette a platform theme may set apart from the application's.
+constexpr const char* kPaletteClasses[] = {
+    "QLineEdit", "QTextEdit",   "QPlainTextEdit", "QAbstractItemView", "QMenu",     "QMenuBar",
+    "QComboBox", "QHeaderView", "QTabBar",        "QAbstractButton",   "QTipLabel", "QLabel",
+};
+
+std::vector<QPalette>& NormalClassPalettes() {
+    static std::vector<QPalette> palettes;
+    return palettes;
+}
+
+int Scaled(int value, double factor) {
+    return static_cast<int>(std::lround(value * factor));
+}
+
+QFont ScaledFont(QFont font, double factor) {
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, Scaled(font.pixelSize(), factor)));
+    else
+        font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
+}
+
+// A window's design: what every look scales from.
+class TDesign final : public QObject {
+public:
+    explicit TDesign(QWidget& window) : QObject(&window), window_(window) {
+        setObjectName(QStringLiteral("tarvesk_design"));
+        auto* main = qobject_cast<QMainWindow*>(&window);
+        QWidget* client = main ? main->centralWidget() : &window;
+        menuBarHeight_ = main && main->menuWidget() ? main->menuWidget()->sizeHint().height() : 0;
+        size_ = window.size() - QSize(0, menuBarHeight_);
+        fixed_ = window.minimumSize() == window.maximumSize();
+        palette_ = window.palette();
+        for (QWidget* holder : {&window, client}) {
+            if (holder && holder->testAttribute(Qt::WA_SetFont))
+                fonts_.push_back({holder, holder->font()});
+        }
+        for (QWidget* control : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (control->isWindow() || control == (main ? main->menuWidget() : nullptr))
+                continue;
+            auto* label = qobject_cast<QLabel*>(control);
+            controls_.push_back({control, control->geometry(),
+                                 control->testAttribute(Qt::WA_SetFont)
+                                     ? std::optional<QFont>(control->font())
+                                     : std::nullopt,
+                                 label && control->size() == control->sizeHint()});
+        }
+    }
+
+    void Apply(const TLook& look) {
+        // A window's own background (white, the button face) gives way to the scheme's.
+        window_.setPalette(look.scheme == TScheme::HighContrast ? HighContrastPalette() : palette_);
+        const double f = look.windowScale;
+        for (const auto& [holder, font] : fonts_) {
+            if (holder)
+                holder->setFont(ScaledFont(font, f));
+        }
+        for (const Control& c : controls_) {
+            if (!c.widget)
+                continue;
+            if (c.font)
+                c.widget->setFont(ScaledFont(*c.font, f));
+            const QRect& d = c.design;
+            c.widget->setGeometry(Scaled(d.x(), f), Scaled(d.y(), f), Scaled(d.width(), f),
+                                  Scaled(d.height(), f));
+            if (c.fitsCaption)
+                c.widget->resize(c.widget->sizeHint());
+        }
+        KeepCaptionsClear();
+        auto* main = qobject_cast<QMainWindow*>(&window_);
+        const int menuBar =
+            main && main->menuWidget() ? main->menuWidget()->sizeHint().height() : 0;
+        const QSize size(Scaled(size_.width(), f), Scaled(size_.height(), f) + menuBar);
+        if (fixed_)
+            window_.setFixedSize(size);
+        else
+            window_.resize(size);
+    }
+
+private:
+    struct Control {
+        QPointer<QWidget> widget;
+        QRect design;
+        std::optional<QFont> font;
+        // A caption sized to its text, as labels are.
+        bool fitsCaption;
+    };
+
+    // A caption that would run into the control to its right moves left, keeping a gap.
+    void KeepCaptionsClear() {
+        constexpr int gap = 2;
+        for (const Control& caption : controls_) {
+            if (!caption.fitsCaption || !caption.widget)
+                continue;
+            QWidget& label = *caption.widget;
+            for (const Control& other : controls_) {
+                if (!other.widget || other.fitsCaption)
+                    continue;
+                const QRect o = other.widget->geometry();
+                const QRect l = label.geometry();
+                const bool sameRow = o.top() <= l.bottom() && l.top() <= o.bottom();
+                if (sameRow && o.left() > l.left() && l.right() + gap >= o.left())
+                    label.move(std::max(0, o.left() - gap - l.width()), l.top());
+            }
+        }
+    }
+
+    QWidget& window_;
+    QSize size_;
+    QPalette palette_;
+    int menuBarHeight_ = 0;
+    bool fixed_ = false;
+    std::vector<std::pair<QPointer<QWidget>, QFont>> fonts_;
+    std::vector<Control> controls_;
+};
+
+void SetCaretWidths(const QList<QWidget*>& widgets, int width) {
+    for (QWidget* widget : widgets) {
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(widget))
+            memo->setCursorWidth(width);
+    }
+}
+
+int CaretWidth(TScheme scheme) {
+    return scheme == TScheme::HighContrast ? kHighContrastCaretWidth : 1;
+}
+
+// Frames and metrics are read again when a widget hears that its style changed.
+void TellStyleChanged(const QList<QWidget*>& widgets) {
+    for (QWidget* widget : widgets) {
+        QEvent changed(QEvent::StyleChange);
+        QCoreApplication::sendEvent(widget, &changed);
+        widget->update();
+    }
+}
+
+} // namespace
+
+const THighContrastColours& HighContrastColours() {
+    static const THighContrastColours colours;
+    return colours;
+}
+
+QPalette HighContrastPalette() {
+    const THighContrastColours& c = HighContrastColours();
+    QPalette palette;
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor& text = group == QPalette::Disabled ? c.disabledText : c.text;
+        for (const QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText,
+              QPalette::BrightText, QPalette::PlaceholderText, QPalette::Link,
+              QPalette::LinkVisited})
+            palette.setColor(group, role, text);
+        for (const QPalette::ColorRole role :
+             {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::Button,
+              QPalette::ToolTipBase, QPalette::Dark, QPalette::Shadow})
+            palette.setColor(group, role, c.background);
+        // Frames and bevels drawn in these stand out against the black.
+        for (const QPalette::ColorRole role : {QPalette::Light, QPalette::Midlight, QPalette::Mid})
+            palette.setColor(group, role, text);
+        palette.setColor(group, QPalette::Highlight, c.selectedBackground);
+        palette.setColor(group, QPalette::HighlightedText, c.selectedText);
+    }
+    return palette;
+}
+
+const std::vector<TColourPair>& TextColourPairs() {
+    static const std::vector<TColourPair> pairs = [] {
+        std::vector<TColourPair> all;
+        for (const QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            all.push_back({group, QPalette::WindowText, QPalette::Window});
+            all.push_back({group, QPalette::Text, QPalette::Base});
+            all.push_back({group, QPalette::Text, QPalette::AlternateBase});
+            all.push_back({group, QPalette::PlaceholderText, QPalette::Base});
+            all.push_back({group, QPalette::ButtonText, QPalette::Button});
+            all.push_back({group, QPalette::ToolTipText, QPalette::ToolTipBase});
+            all.push_back({group, QPalette::HighlightedText, QPalette::Highlight});
+            all.push_back({group, QPalette::BrightText, QPalette::Window});
+            all.push_back({group, QPalette::Link, QPalette::Base});
+            all.push_back({group, QPalette::LinkVisited, QPalette::Base});
+        }
+        return all;
+    }();
+    return pairs;
+}
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        const QColor rgb = colour.toRgb();
+        return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) +
+               0.0722 * linear(rgb.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+bool DesktopAsksForHighContrast() {
+    if (GnomeAsksForHighContrast())
+        return true;
+    // A high-contrast theme draws in black and white; ordinary themes soften one of the two.
+    constexpr double extreme = 19.5;
+    const QPalette palette = QGuiApplication::palette();
+    return ContrastRatio(palette.color(QPalette::WindowText), palette.color(QPalette::Window)) >=
+               extreme &&
+           ContrastRatio(palette.color(QPalette::Text), palette.color(QPalette::Base)) >= extreme;
+}
+
+QFont ProgramFont(int points) {
+    RegisterTahoma();
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(points);
+    return font;
+}
+
+namespace {
+
+TLookStyle& LookStyle() {
+    static QPointer<TLookStyle> style;
+    if (!style) {
+        style = new TLookStyle(QStyleFactory::create(QApplication::style()->name()));
+        QApplication::setStyle(style);
+        NormalPalette() = QApplication::palette();
+        for (const char* className : kPaletteClasses)
+            NormalClassPalettes().push_back(QApplication::palette(className));
+    }
+    return *style;
+}
+
+} // namespace
+
+void InstallProgramStyle() {
+    LookStyle();
+}
+
+void ApplyLook(const TLook& look) {
+    TLookStyle* style = &LookStyle();
+    const bool high = look.scheme == TScheme::HighContrast;
+    const bool schemeChanged = style->high != high;
+    style->high = high;
+
+    // The application's font first: setting it forgets the classes' fonts. Qt tells the widgets
+    // only once its event loop runs, and start-up comes before that, so they are told here.
+    const QFont font = ProgramFont(look.textPoints);
+    QApplication::setFont(font);
+    for (const char* className : kFontClasses)
+        QApplication::setFont(font, className);
+    QToolTip::setFont(font);
+    for (QWidget* widget : QApplication::allWidgets()) {
+        QEvent changed(QEvent::ApplicationFontChange);
+        QCoreApplication::sendEvent(widget, &changed);
+    }
+
+    const QPalette palette = high ? HighContrastPalette() : NormalPalette();
+    QApplication::setPalette(palette);
+    for (std::size_t i = 0; i < std::size(kPaletteClasses); ++i)
+        QApplication::setPalette(high ? palette : NormalClassPalettes().at(i), kPaletteClasses[i]);
+    QToolTip::setPalette(palette);
+    Current() = look;
+
+    SetCaretWidths(QApplication::allWidgets(), CaretWidth(look.scheme));
+    if (schemeChanged)
+        TellStyleChanged(QApplication::allWidgets());
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* design = window->findChild<TDesign*>(QStringLiteral("tarvesk_design"),
+                                                       Qt::FindDirectChildrenOnly))
+            design->Apply(look);
+    }
+}
+
+const TLook& CurrentLook() {
+    return Current();
+}
+
+void KeepDesign(QWidget& window) {
+    InstallProgramStyle();
+    auto* design =
+        window.findChild<TDesign*>(QStringLiteral("tarvesk_design"), Qt::FindDirectChildrenOnly);
+    if (!design)
+        design = new TDesign(window);
+    design->Apply(CurrentLook());
+    SetCaretWidths(window.findChildren<QWidget*>(), CaretWidth(CurrentLook().scheme));
+}
+
+} // namespace tarvesk

@@ -1,0 +1,151 @@
+// The look of the program without its windows: the contrast of the high-contrast scheme, the
+// text size that every menu, box and tool tip takes, and a window scaled from its design.
+#include "gui/Appearance.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTest>
+#include <QToolTip>
+#include <memory>
+
+using namespace tarvesk;
+
+class AppearanceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void contrastRatio_data();
+    void contrastRatio();
+    void highContrastPairsReachAAA();
+    void focusFrameStandsOut();
+    void textSizeOfMenusBoxesAndToolTips();
+    void schemeReachesNewAndOldWidgets();
+    void windowScaledFromItsDesign();
+    void cleanup();
+};
+
+void AppearanceTest::cleanup() {
+    ApplyLook(TLook{});
+}
+
+void AppearanceTest::contrastRatio_data() {
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("ratio");
+    // Figures of WCAG's own examples and of well-known pairs.
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("white on black") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+    QTest::newRow("same colour") << QColor(0x77, 0x77, 0x77) << QColor(0x77, 0x77, 0x77) << 1.0;
+    QTest::newRow("#767676 on white") << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.54;
+    QTest::newRow("#595959 on white") << QColor(0x59, 0x59, 0x59) << QColor(Qt::white) << 7.0;
+    QTest::newRow("yellow on black") << QColor(Qt::yellow) << QColor(Qt::black) << 19.56;
+    QTest::newRow("grey #efefef behind black")
+        << QColor(Qt::black) << QColor(0xEF, 0xEF, 0xEF) << 18.26;
+}
+
+void AppearanceTest::contrastRatio() {
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, ratio);
+    QVERIFY2(std::abs(ContrastRatio(a, b) - ratio) < 0.05,
+             qPrintable(QString::number(ContrastRatio(a, b))));
+}
+
+void AppearanceTest::highContrastPairsReachAAA() {
+    const QPalette palette = HighContrastPalette();
+    QVERIFY(TextColourPairs().size() >= 20);
+    for (const TColourPair& pair : TextColourPairs()) {
+        const QColor text = palette.color(pair.group, pair.text);
+        const QColor background = palette.color(pair.group, pair.background);
+        const double ratio = ContrastRatio(text, background);
+        QVERIFY2(ratio >= 7.0, qPrintable(QStringLiteral("group %1, roles %2 on %3: %4 on %5, %6")
+                                              .arg(pair.group)
+                                              .arg(pair.text)
+                                              .arg(pair.background)
+                                              .arg(text.name(), background.name())
+                                              .arg(ratio)));
+    }
+    // Selected text is inverted.
+    QCOMPARE(palette.color(QPalette::HighlightedText), palette.color(QPalette::Base));
+    QCOMPARE(palette.color(QPalette::Highlight), palette.color(QPalette::Text));
+}
+
+void AppearanceTest::focusFrameStandsOut() {
+    const THighContrastColours& c = HighContrastColours();
+    for (const QColor& other :
+         {c.text, c.background, c.disabledText, c.selectedText, c.selectedBackground})
+        QVERIFY(c.focusFrame != other);
+    QVERIFY(ContrastRatio(c.focusFrame, c.background) >= 7.0);
+    QVERIFY(kFocusFrameWidth >= 3);
+    QVERIFY(kHighContrastCaretWidth >= 3);
+}
+
+void AppearanceTest::textSizeOfMenusBoxesAndToolTips() {
+    for (const int points : {18, 10, 36}) {
+        ApplyLook({points, 1.0, TScheme::Normal});
+        QCOMPARE(QApplication::font().pointSize(), points);
+        for (const char* className : {"QMenu", "QMenuBar", "QMessageBox", "QPushButton", "QLabel"})
+            QCOMPARE(QApplication::font(className).pointSize(), points);
+        QCOMPARE(QToolTip::font().pointSize(), points);
+        QLabel label(QStringLiteral("Ungültiges Passwort!"));
+        QCOMPARE(QFontInfo(label.font()).pointSize(), points);
+    }
+}
+
+void AppearanceTest::schemeReachesNewAndOldWidgets() {
+    QLineEdit before;
+    QPlainTextEdit memo;
+    ApplyLook({18, 1.0, TScheme::HighContrast});
+    QLineEdit after;
+    for (QWidget* widget : std::initializer_list<QWidget*>{&before, &after, &memo}) {
+        widget->ensurePolished();
+        const QPalette& palette = widget->palette();
+        QVERIFY(ContrastRatio(palette.color(QPalette::Text), palette.color(QPalette::Base)) >= 7);
+        QVERIFY2(ContrastRatio(palette.color(QPalette::HighlightedText),
+                               palette.color(QPalette::Highlight)) >= 7,
+                 qPrintable(palette.color(QPalette::HighlightedText).name() +
+                            palette.color(QPalette::Highlight).name() +
+                            widget->metaObject()->className()));
+    }
+    QCOMPARE(before.style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, &before),
+             kHighContrastCaretWidth);
+    QCOMPARE(memo.cursorWidth(), kHighContrastCaretWidth);
+
+    ApplyLook({18, 1.0, TScheme::Normal});
+    QCOMPARE(before.style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, &before), 1);
+    QCOMPARE(memo.cursorWidth(), 1);
+}
+
+// A window that keeps its design grows and shrinks from it, fonts and places together; a
+// caption sized to its text that would run into the field beside it moves left.
+void AppearanceTest::windowScaledFromItsDesign() {
+    QWidget window;
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(33);
+    window.setFont(font);
+    auto* caption = new QLabel(QStringLiteral("Datenbanktyp"), &window);
+    caption->move(20, 8);
+    caption->adjustSize();
+    auto* field = new QLineEdit(&window);
+    field->setGeometry(caption->geometry().right() + 7, 8, 134, 48);
+    window.resize(400, 100);
+    KeepDesign(window);
+    const QRect designField = field->geometry();
+
+    ApplyLook({36, 2.0, TScheme::Normal});
+    QCOMPARE(window.size(), QSize(800, 200));
+    QCOMPARE(window.font().pixelSize(), 66);
+    QCOMPARE(field->geometry(), QRect(designField.topLeft() * 2, designField.size() * 2));
+    QCOMPARE(caption->size(), caption->sizeHint());
+    QVERIFY(caption->geometry().right() < field->x());
+
+    ApplyLook({18, 1.0, TScheme::Normal});
+    QCOMPARE(window.size(), QSize(400, 100));
+    QCOMPARE(field->geometry(), designField);
+    QCOMPARE(window.font().pixelSize(), 33);
+}
+
+QTEST_MAIN(AppearanceTest)
+#include "AppearanceTest.moc"
