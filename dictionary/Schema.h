@@ -42,4 +42,20 @@ CREATE TABLE `irr_verbs` (INF VARCHAR(255), SP VARCHAR(255), PART VARCHAR(255),
   CHARACTER SET utf8mb4 COLLATE utf8mb4_uca1400_as_ci;
 )sql";
 
+// How common each headword is, and the stamp of the format the import wrote. A dictionary
+// without them is of format 1 and completes in the order the database returns.
+inline constexpr const char* kSqliteRankDdl = R"sql(
+CREATE TABLE "word_rank" (LANG TEXT NOT NULL, WORD TEXT NOT NULL, WORD_FOLD TEXT NOT NULL,
+                          SCORE INTEGER NOT NULL, PRIMARY KEY (LANG, WORD));
+CREATE INDEX "word_rank_LANG_FOLD_SCORE" ON "word_rank" (LANG, WORD_FOLD, SCORE);
+CREATE TABLE "tarvesk_format" (VERSION INTEGER NOT NULL);
+)sql";
+
+inline constexpr const char* kMySqlRankDdl = R"sql(
+CREATE TABLE `word_rank` (LANG CHAR(2) NOT NULL, WORD VARCHAR(255) NOT NULL,
+  SCORE INT NOT NULL, PRIMARY KEY (LANG, WORD), KEY `LANG_WORD_SCORE` (LANG, WORD, SCORE))
+  CHARACTER SET utf8mb4 COLLATE utf8mb4_uca1400_as_ci;
+CREATE TABLE `tarvesk_format` (VERSION INT NOT NULL);
+)sql";
+
 } // namespace tarvesk::schema

@@ -1,7 +1,11 @@
 #include "Lookup.h"
 
+#include "Spelling.h"
 #include "core/KeyCodes.h"
+#include "dictionary/RankIndex.h"
+#include "dictionary/Schema.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace tarvesk {
@@ -97,7 +101,274 @@ std::vector<Record> CompleteAndLookUp(TLookupShown& shown, const QString& Text,
     return List;
 }
 
+// One side of the dictionary as a word field uses it: the headwords it completes and the
+// translations it lists of them.
+struct TWordSide {
+    TLanguage language;
+    Query<TWordPair> headwords;
+    QString TWordPair::*headword;
+    Query<TWordPair> translations;
+    QString TWordPair::*translation;
+};
+
+const TWordSide kEnglishSide{TLanguage::English, &TSQLAbfrage::GetEnglish, &TWordPair::English,
+                             &TSQLAbfrage::GetGerman, &TWordPair::German};
+const TWordSide kGermanSide{TLanguage::German, &TSQLAbfrage::GetGerman, &TWordPair::German,
+                            &TSQLAbfrage::GetEnglish, &TWordPair::English};
+
+bool HasWildcards(const QString& text) {
+    return text.contains(u'%') || text.contains(u'_');
+}
+
+// Ranked candidates read for one spelling: enough to find the same word in another letter case.
+constexpr std::size_t kRankedRows = 8;
+
+// Of the ranked headwords, the first one (they come the folded spelling itself first, then the
+// most common), or a headword of the same letters in the letter case typed: "Leben" when
+// "Lebe" was typed, "leben" for "lebe".
+const TRankedWord& InTypedCase(const TRankedWordList& ranked, const QString& typed) {
+    const QString fold = schema::FoldKey(ranked.front().Word);
+    for (const TRankedWord& word : ranked) {
+        if (schema::FoldKey(word.Word) != fold)
+            continue;
+        if (word.Word.startsWith(typed))
+            return word;
+    }
+    if (typed.isEmpty() || ranked.front().Word.isEmpty() ||
+        ranked.front().Word.front().isUpper() == typed.front().isUpper())
+        return ranked.front();
+    for (const TRankedWord& word : ranked) {
+        if (schema::FoldKey(word.Word) == fold && !word.Word.isEmpty() &&
+            word.Word.front().isUpper() == typed.front().isUpper())
+            return word;
+    }
+    return ranked.front();
+}
+
+TCompletion CompletionOf(const QString& completed, int typedLength) {
+    if (completed.size() > typedLength)
+        return TCompletion{completed, typedLength,
+                           static_cast<int>(completed.size()) - typedLength};
+    return TCompletion{completed, static_cast<int>(completed.size()), 0};
+}
+
+// The completion of a word field. Without ranks (Access files, imports before ranks) the first
+// headword the database returns, as ever, trying the umlaut spellings after the text. With
+// ranks: the text itself when it is a headword; else the most common headword that begins with
+// the text or one of its umlaut spellings (the text first on a tie).
+std::optional<TCompletion> CompleteWord(TSQLAbfrage& dictionary, const TWordSide& side,
+                                        const QStringList& spellings) {
+    const auto firstHeadword = [&](const QString& spelling) -> std::optional<QString> {
+        TWordPairList list;
+        (dictionary.*side.headwords)(spelling, list, true, kCompletionRows);
+        if (list.empty())
+            return std::nullopt;
+        return list.front().*side.headword;
+    };
+    const QString& typed = spellings.front();
+    if (HasWildcards(typed) || !dictionary.HasWordRank()) {
+        for (const QString& spelling : spellings)
+            if (const auto word = firstHeadword(spelling))
+                return CompletionOf(*word, static_cast<int>(spelling.size()));
+        return std::nullopt;
+    }
+
+    std::optional<TCompletion> best;
+    qint64 bestScore = 0;
+    for (const QString& spelling : spellings) {
+        TRankedWordList ranked;
+        dictionary.GetRanked(side.language, spelling, ranked, kRankedRows);
+        if (ranked.empty())
+            continue;
+        const TRankedWord& word = InTypedCase(ranked, spelling);
+        const bool exact = schema::FoldKey(word.Word) == schema::FoldKey(spelling);
+        if (exact && &spelling == &typed)
+            return CompletionOf(word.Word, static_cast<int>(spelling.size()));
+        const qint64 score = ranked.front().Score;
+        if (!best || score > bestScore) {
+            best = CompletionOf(word.Word, static_cast<int>(spelling.size()));
+            bestScore = score;
+        }
+    }
+    // A headword too rare to be ranked is still the word typed, when it is one; the database
+    // gives the folded text itself before longer keys.
+    const std::optional<QString> first = firstHeadword(typed);
+    if (first && schema::FoldKey(*first) == schema::FoldKey(typed))
+        return CompletionOf(*first, static_cast<int>(typed.size()));
+    if (best)
+        return best;
+    if (first)
+        return CompletionOf(*first, static_cast<int>(typed.size()));
+    for (qsizetype i = 1; i < spellings.size(); ++i)
+        if (const auto word = firstHeadword(spellings[i]))
+            return CompletionOf(*word, static_cast<int>(spellings[i].size()));
+    return std::nullopt;
+}
+
+// A headword's first translation on one line, its parts joined by "; ".
+QString FirstTranslation(TSQLAbfrage& dictionary, const TWordSide& side, const QString& word) {
+    TWordPairList list;
+    (dictionary.*side.translations)(word, list, false, 1);
+    if (list.empty())
+        return QString();
+    QStringList parts;
+    for (const QString& part : (list.front().*side.translation).split(u';')) {
+        const QString trimmed = part.trimmed();
+        if (!trimmed.isEmpty())
+            parts << trimmed;
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+QString WithTranslation(TSQLAbfrage& dictionary, const TWordSide& side, const QString& word) {
+    const QString translation = FirstTranslation(dictionary, side, word);
+    return translation.isEmpty() ? word : word + QStringLiteral(": ") + translation;
+}
+
+// The headword that is `text` in any letter case, if there is one, a noun's capital first
+// (compounds are made of nouns): from the ranks, else the first key the database returns.
+std::optional<QString> Headword(TSQLAbfrage& dictionary, const TWordSide& side,
+                                const TRankIndex& ranks, const QString& text) {
+    const QString fold = schema::FoldKey(text);
+    const auto ranked = ranks.Find(fold);
+    if (!ranked.empty()) {
+        for (const TRankedWord& word : ranked)
+            if (!word.Word.isEmpty() && word.Word.front().isUpper())
+                return word.Word;
+        return ranked.front().Word;
+    }
+    TWordPairList list;
+    (dictionary.*side.headwords)(text, list, true, kCompletionRows);
+    if (!list.empty() && schema::FoldKey(list.front().*side.headword) == fold)
+        return list.front().*side.headword;
+    return std::nullopt;
+}
+
+// Parts of a compound shorter than this are rarely words, and often wrong splits.
+constexpr qsizetype kShortestPart = 3;
+
+// A German compound the dictionary lacks, as two of its headwords: the first joined to the
+// second directly or by s, es, n, en, e or er; the longest second part that works.
+std::optional<QStringList> CompoundSplit(TSQLAbfrage& dictionary, const QString& text) {
+    static const QStringList joints{QString(),           QStringLiteral("s"),  QStringLiteral("es"),
+                                    QStringLiteral("n"), QStringLiteral("en"), QStringLiteral("e"),
+                                    QStringLiteral("er")};
+    const TRankIndex& ranks = dictionary.RankIndex(TLanguage::German);
+    for (qsizetype at = kShortestPart; at + kShortestPart <= text.size(); ++at) {
+        QString last = text.mid(at);
+        last.front() = last.front().toUpper();
+        const std::optional<QString> second = Headword(dictionary, kGermanSide, ranks, last);
+        if (!second)
+            continue;
+        const QString joined = text.left(at);
+        for (const QString& joint : joints) {
+            if (joined.size() - joint.size() < kShortestPart ||
+                !joined.endsWith(joint, Qt::CaseInsensitive))
+                continue;
+            const std::optional<QString> first =
+                Headword(dictionary, kGermanSide, ranks, joined.chopped(joint.size()));
+            if (!first)
+                continue;
+            return QStringList{text + QStringLiteral(" = ") + *first + QStringLiteral(" + ") +
+                                   *second,
+                               WithTranslation(dictionary, kGermanSide, *first),
+                               WithTranslation(dictionary, kGermanSide, *second)};
+        }
+    }
+    return std::nullopt;
+}
+
+// At most this many near headwords are offered.
+constexpr std::size_t kNearWords = 5;
+
+// The ranked headwords one edit from one of the spellings, or two edits from the text when none
+// is one away; the most common first.
+TRankedWordList NearHeadwords(const TRankIndex& ranks, const QStringList& spellings) {
+    TRankedWordList found;
+    QSet<QString> seen;
+    const auto take = [&](const QStringList& edits) {
+        for (const QString& edit : edits) {
+            for (const TRankedWord& word : ranks.Find(edit)) {
+                if (!seen.contains(word.Word)) {
+                    seen.insert(word.Word);
+                    found.push_back(word);
+                }
+            }
+        }
+    };
+    for (const QString& spelling : spellings)
+        take(OneEditAway(schema::FoldKey(spelling), ranks.Alphabet()));
+    if (found.empty()) {
+        QSet<QString> once;
+        for (const QString& edit :
+             OneEditAway(schema::FoldKey(spellings.front()), ranks.Alphabet()))
+            if (!once.contains(edit)) {
+                once.insert(edit);
+                take(OneEditAway(edit, ranks.Alphabet()));
+            }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const TRankedWord& a, const TRankedWord& b) { return a.Score > b.Score; });
+    if (found.size() > kNearWords)
+        found.resize(kNearWords);
+    return found;
+}
+
+// What a word field lists when nothing is found for its text: a compound's parts, the near
+// headwords, or only that there is no entry.
+QStringList Miss(TSQLAbfrage& dictionary, const TWordSide& side, const QString& Text,
+                 const QStringList& spellings) {
+    const bool guess = Text.size() > MinLength && !HasWildcards(Text);
+    if (guess && side.language == TLanguage::German) {
+        for (const QString& spelling : spellings)
+            if (auto parts = CompoundSplit(dictionary, spelling))
+                return *parts;
+    }
+    if (guess) {
+        const TRankedWordList near = NearHeadwords(dictionary.RankIndex(side.language), spellings);
+        if (!near.empty()) {
+            QStringList entries{NoEntryLine(Text, true)};
+            for (const TRankedWord& word : near)
+                entries << WithTranslation(dictionary, side, word.Word);
+            return entries;
+        }
+    }
+    return {NoEntryLine(Text, false)};
+}
+
+// A key release in a word field: the completion, when asked for, then the translations of
+// the field's word, then what a miss shows. A failure ends it: it goes into `shown`, with the
+// completion taken before it, and the memo stays empty.
+QStringList LookUpWord(TLookupShown& shown, const TWordSide& side, const QString& Text,
+                       TSQLAbfrage* Abfrage, bool complete) {
+    try {
+        TSQLAbfrage& dictionary = Dictionary(Abfrage);
+        const QStringList spellings = UmlautSpellings(Text);
+        if (complete)
+            shown.Completion = CompleteWord(dictionary, side, spellings);
+        TWordPairList List;
+        (dictionary.*side.translations)(shown.Completion ? shown.Completion->Text : Text, List,
+                                        false, kMemoRows);
+        // Without a completion the text may still be a headword with its umlauts written out.
+        for (qsizetype i = 1; i < spellings.size() && List.empty() && !shown.Completion; ++i)
+            (dictionary.*side.translations)(spellings[i], List, false, kMemoRows);
+        if (!List.empty() || Text.isEmpty())
+            return MemoEntries(List, side.translation);
+        return Miss(dictionary, side, Text, spellings);
+    } catch (const Exception& error) {
+        shown.Error = TLookupError{error.Message(), error.ClassName()};
+        return {};
+    }
+}
+
 } // namespace
+
+QString NoEntryLine(const QString& Text, bool Similar) {
+    QString line = QStringLiteral("Kein Eintrag für „") + Text + QStringLiteral("“");
+    if (Similar)
+        line += QStringLiteral(". Ähnliche Wörter:");
+    return line;
+}
 
 std::optional<TLookupField> FocusMove(TLookupField Field, std::uint16_t Key) {
     switch (Field) {
@@ -128,21 +399,15 @@ TLookupResult LookupKeyUp(TLookupField Field, const QString& Text, std::uint16_t
     const int Len = static_cast<int>(Text.size());
     TLookupShown shown;
     switch (Field) {
-    case TLookupField::edtEng: {
-        const TWordPairList List = CompleteAndLookUp<TWordPair>(
-            shown, Text, Abfrage, Len > MinLength && Key != vk::Back,
-            {&TSQLAbfrage::GetEnglish, &TWordPair::English, &TSQLAbfrage::GetGerman, kMemoRows});
-        shown.Results = MemoEntries(List, &TWordPair::German);
+    case TLookupField::edtEng:
+        shown.Results =
+            LookUpWord(shown, kEnglishSide, Text, Abfrage, Len > MinLength && Key != vk::Back);
         break;
-    }
     case TLookupField::edtDeu: {
         // Too short to look up: the memo keeps what it showed.
         if (Len < MinLength)
             return TLeaveAsIs{};
-        const TWordPairList List = CompleteAndLookUp<TWordPair>(
-            shown, Text, Abfrage, Key != vk::Back,
-            {&TSQLAbfrage::GetGerman, &TWordPair::German, &TSQLAbfrage::GetEnglish, kMemoRows});
-        shown.Results = MemoEntries(List, &TWordPair::English);
+        shown.Results = LookUpWord(shown, kGermanSide, Text, Abfrage, Key != vk::Back);
         break;
     }
     case TLookupField::edtV1: {

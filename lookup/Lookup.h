@@ -78,6 +78,10 @@ using TLookupResult = std::variant<TLeaveAsIs, TLookupShown>;
 TLookupResult LookupKeyUp(TLookupField Field, const QString& Text, std::uint16_t Key,
                           TSQLAbfrage* Abfrage);
 
+// The first line a word field lists when nothing is found for its text; with Similar, the near
+// headwords follow it.
+QString NoEntryLine(const QString& Text, bool Similar);
+
 // The lookup error message: "Fehler bei Datenbankzugriff!", the message and the class name, on
 // three lines.
 QString LookupErrorText(const TLookupError& Error);
