@@ -174,7 +174,7 @@ void LookupWindowTest::englishLookupReachesTheWidgets() {
     form_->edtEng->setFocus();
     Type(fx_->Window(), QStringLiteral("st"));
     QCOMPARE(form_->edtEng->text(), QStringLiteral("st"));
-    QCOMPARE(form_->mmoEng->toPlainText(), QString());
+    QCOMPARE(form_->mmoEng->toPlainText(), QStringLiteral("Kein Eintrag für „st“"));
     Type(fx_->Window(), QStringLiteral("r"));
     QCOMPARE(form_->edtEng->text(), QStringLiteral("street"));
     QCOMPARE(Selected(form_->edtEng), QStringLiteral("eet"));
@@ -183,7 +183,7 @@ void LookupWindowTest::englishLookupReachesTheWidgets() {
     QCOMPARE(QApplication::focusWidget(), form_->edtEng);
     QTest::keyClick(fx_->Window(), Qt::Key_Backspace);
     QCOMPARE(form_->edtEng->text(), QStringLiteral("str"));
-    QCOMPARE(form_->mmoEng->toPlainText(), QString());
+    QCOMPARE(form_->mmoEng->toPlainText(), QStringLiteral("Kein Eintrag für „str“"));
 
     form_->edtEng->clear();
     Type(fx_->Window(), QStringLiteral("hous"));
