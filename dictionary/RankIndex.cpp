@@ -35,6 +35,10 @@ TRankIndex::TRankIndex(TRankedWordList words) : words_(std::move(words)) {
         for (const QChar c : fold)
             ++uses[c.unicode()];
         sorted.push_back(std::move(words_[i]));
+        if (byLength_.size() <= std::size_t(fold.size()))
+            byLength_.resize(std::size_t(fold.size()) + 1);
+        byLength_[std::size_t(fold.size())].push_back(at);
+        folds_.push_back(fold);
     }
     words_ = std::move(sorted);
     std::vector<std::pair<qsizetype, char16_t>> byUse;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "PasswordPrompt.h"
+#include "core/Language.h"
 
 #include <QString>
 #include <cstddef>
@@ -39,9 +40,6 @@ struct TRankedWord {
     bool operator==(const TRankedWord&) const = default;
 };
 using TRankedWordList = std::vector<TRankedWord>;
-
-// The headwords of one side of the dictionary: English ([en-de]) or German ([de-en]).
-enum class TLanguage { English, German };
 
 // A query's row limit that returns every row.
 inline constexpr std::size_t kAllRows = std::numeric_limits<std::size_t>::max();
@@ -82,7 +80,8 @@ public:
     // literally ("%" and "_" are letters here).
     void GetRanked(TLanguage Language, const QString& Prefix, TRankedWordList& List,
                    std::size_t MaxRows);
-    // Every ranked headword of one language, read once and kept for the life of the object.
+    // Every ranked headword of one language (English: those of [en-de], German: of [de-en]),
+    // read once and kept for the life of the object.
     const TRankIndex& RankIndex(TLanguage Language);
 
     const QString& LastSQL() const { return LastSQL_; }

@@ -278,34 +278,42 @@ std::optional<QStringList> CompoundSplit(TSQLAbfrage& dictionary, const QString&
     return std::nullopt;
 }
 
+// A miss tries the text and its likeliest umlaut spellings, not all sixteen: each costs
+// thousands of spellings to try.
+constexpr qsizetype kGuessedSpellings = 4;
+
 // At most this many near headwords are offered.
 constexpr std::size_t kNearWords = 5;
 
 // The ranked headwords one edit from one of the spellings, or two edits from the text when none
-// is one away; the most common first.
+// is one away; the most common first. Of one word in two letter cases ("host", "Host") only the
+// more common: they share their translations.
 TRankedWordList NearHeadwords(const TRankIndex& ranks, const QStringList& spellings) {
     TRankedWordList found;
     QSet<QString> seen;
     const auto take = [&](const QStringList& edits) {
         for (const QString& edit : edits) {
-            for (const TRankedWord& word : ranks.Find(edit)) {
-                if (!seen.contains(word.Word)) {
-                    seen.insert(word.Word);
-                    found.push_back(word);
-                }
+            const auto words = ranks.Find(edit);
+            if (!words.empty() && !seen.contains(edit)) {
+                seen.insert(edit);
+                found.push_back(words.front());
             }
         }
     };
-    for (const QString& spelling : spellings)
+    for (const QString& spelling : spellings.mid(0, kGuessedSpellings))
         take(OneEditAway(schema::FoldKey(spelling), ranks.Alphabet()));
     if (found.empty()) {
-        QSet<QString> once;
-        for (const QString& edit :
-             OneEditAway(schema::FoldKey(spellings.front()), ranks.Alphabet()))
-            if (!once.contains(edit)) {
-                once.insert(edit);
-                take(OneEditAway(edit, ranks.Alphabet()));
-            }
+        // Two edits: every ranked headword of a length near the text's, compared in full; far
+        // fewer than the texts two edits away would be.
+        const QString fold = schema::FoldKey(spellings.front());
+        for (qsizetype length = fold.size() - 2; length <= fold.size() + 2; ++length) {
+            ranks.ForEachOfLength(length, [&](const QString& key, const TRankedWord& word) {
+                if (!seen.contains(key) && WithinEdits(fold, key, 2)) {
+                    seen.insert(key);
+                    found.push_back(word);
+                }
+            });
+        }
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const TRankedWord& a, const TRankedWord& b) { return a.Score > b.Score; });
@@ -320,7 +328,7 @@ QStringList Miss(TSQLAbfrage& dictionary, const TWordSide& side, const QString& 
                  const QStringList& spellings) {
     const bool guess = Text.size() > MinLength && !HasWildcards(Text);
     if (guess && side.language == TLanguage::German) {
-        for (const QString& spelling : spellings)
+        for (const QString& spelling : spellings.mid(0, kGuessedSpellings))
             if (auto parts = CompoundSplit(dictionary, spelling))
                 return *parts;
     }

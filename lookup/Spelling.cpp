@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <vector>
 
 namespace tarvesk {
@@ -121,6 +122,37 @@ QStringList OneEditAway(const QString& word, const QString& alphabet) {
         }
     }
     return edits;
+}
+
+bool WithinEdits(QStringView a, QStringView b, int limit) {
+    const qsizetype n = a.size();
+    const qsizetype m = b.size();
+    if (std::abs(n - m) > limit)
+        return false;
+    // Three rows of the edit distance with swaps of neighbours; a row whose every cell is over
+    // the limit ends it.
+    const int over = limit + 1;
+    std::vector<int> before(std::size_t(m + 1)), last(std::size_t(m + 1)), row(std::size_t(m + 1));
+    for (qsizetype j = 0; j <= m; ++j)
+        last[std::size_t(j)] = int(std::min<qsizetype>(j, over));
+    for (qsizetype i = 1; i <= n; ++i) {
+        row[0] = int(std::min<qsizetype>(i, over));
+        int best = row[0];
+        for (qsizetype j = 1; j <= m; ++j) {
+            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            int d = std::min({last[std::size_t(j)] + 1, row[std::size_t(j - 1)] + 1,
+                              last[std::size_t(j - 1)] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d = std::min(d, before[std::size_t(j - 2)] + 1);
+            row[std::size_t(j)] = std::min(d, over);
+            best = std::min(best, row[std::size_t(j)]);
+        }
+        if (best > limit)
+            return false;
+        std::swap(before, last);
+        std::swap(last, row);
+    }
+    return last[std::size_t(m)] <= limit;
 }
 
 } // namespace tarvesk

@@ -18,4 +18,8 @@ QStringList UmlautSpellings(const QString& text);
 // twice.
 QStringList OneEditAway(const QString& word, const QString& alphabet);
 
+// Whether `a` and `b` are at most `limit` edits apart, counting as above (a letter missing,
+// extra or wrong, two neighbours swapped).
+bool WithinEdits(QStringView a, QStringView b, int limit);
+
 } // namespace tarvesk
