@@ -77,15 +77,17 @@ int RunWindows(const TEnvironment& environment, const LoopStarting& loopStarting
 int RunApplication(int& argc, char** argv, const LoopStarting& loopStarting) {
     QtDialogs dialogs;
     TApplication application(argc, argv, dialogs);
-    const TEnvironment environment(QCoreApplication::applicationDirPath(), dialogs);
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    QString settingsFolder;
     try {
-        ChooseFilesLayout(environment.ProgramFolder());
+        settingsFolder = ChooseFilesLayout(programFolder);
     } catch (const Exception& error) {
         // Before any window: said where a terminal sees it, and in a box for a start from a menu.
         std::fprintf(stderr, "tarvesk: %s\n", qPrintable(error.Message()));
         dialogs.ReportError(error.Message());
         return 1;
     }
+    const TEnvironment environment(programFolder, dialogs, {}, settingsFolder);
     return RunWindows(environment, loopStarting);
 }
 

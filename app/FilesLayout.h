@@ -4,6 +4,8 @@
 // so without that file the user's own folder holds all three, made on the first start.
 #pragma once
 
+#include "settings/Installation.h"
+
 #include <QString>
 
 namespace tarvesk {
@@ -14,17 +16,11 @@ QString SystemDictionary();
 // $XDG_CONFIG_HOME/tarvesk, or ~/.config/tarvesk when that variable is unset or not absolute.
 QString UserFolder();
 
-// Makes `folder` (mode 0700 when new) and, when it has no settings.ini, the files of a first
-// start as the default installation makes them: a new cipher.key, intern.data with empty
-// passwords, and settings.ini naming `dictionary`. Files already there stay; a cipher.key is
-// never made beside an existing intern.data (EFCreateError). True when settings.ini was made.
-bool PrepareUserFolder(const QString& folder, const QString& dictionary);
-
-// Chooses the layout before the windows exist and makes its folder the settings folder: the
-// program's folder when settings.ini is there, else the user's folder, which then also becomes
-// the working folder, so that intern.data and a relative dictionary name are found there; the
-// first start says so in one line on standard error.
-void ChooseFilesLayout(const QString& programFolder,
-                       const QString& dictionary = SystemDictionary());
+// Chooses the layout before the windows exist and returns its settings folder: the program's
+// folder when settings.ini is there, else the user's folder, which then also becomes the working
+// folder, so that intern.data and a relative dictionary name are found there; the first start
+// says so in one line on standard error.
+QString ChooseFilesLayout(const QString& programFolder,
+                          const QString& dictionary = SystemDictionary());
 
 } // namespace tarvesk

@@ -1,7 +1,5 @@
 #include "U_Main.h"
 
-#include "config/IniFile.h"
-#include "config/PasswordStore.h"
 #include "config/U_Set.h"
 #include "core/Folders.h"
 #include "core/IntConv.h"
@@ -13,6 +11,9 @@
 #include "gui/Windows.h"
 #include "help/U_Info.h"
 #include "help/U_Shortcuts.h"
+#include "settings/IniFile.h"
+#include "settings/PasswordStore.h"
+#include "settings/Settings.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -547,8 +548,8 @@ void TfrmWort::ToggleBigSize() {
     SetOuterWidth(window.width());
     SetOuterHeight(window.height());
     BigSizeActive_ = !BigSizeActive_;
-    TIniFile(SettingsFileName())
-        .WriteFlag(QStringLiteral("General"), QStringLiteral("BigSize"), BigSizeActive_);
+    TIniFile file(env_.Files().SettingsFile());
+    settings::SaveBigSize(file, BigSizeActive_);
     FormResize();
 }
 
@@ -621,7 +622,6 @@ void TfrmWort::itmblind2Click() {
 
 namespace {
 
-const QString kGeneral = QStringLiteral("General");
 const QString kClosing = QStringLiteral(". Anwendung wird geschloßen");
 
 // A directory of that name is no file.
@@ -674,9 +674,9 @@ void TfrmWort::FormCreate() {
     // The two data files by their bare names, where the user started the program; the key that
     // deciphers the passwords beside settings.ini, where it is read.
     const std::pair<QString, QString> required[] = {
-        {PasswordStoreFileName(), QStringLiteral("intern.data")},
+        {env_.Files().PasswordStoreFile(), QStringLiteral("intern.data")},
         {QStringLiteral("settings.ini"), QStringLiteral("settings.ini")},
-        {CipherKeyFileName(), QStringLiteral("cipher.key")},
+        {env_.Files().CipherKeyFile(), QStringLiteral("cipher.key")},
     };
     for (const auto& [path, shown] : required) {
         if (!FileExists(path)) {
@@ -699,35 +699,32 @@ void TfrmWort::FormCreate() {
     SetOuterWidth(screen.width());
 
     // What saves and installations cut short left beside settings.ini and the store.
-    detail::RemoveLeftovers(QFile::encodeName(SettingsDir()));
+    detail::RemoveLeftovers(QFile::encodeName(env_.Files().Folder()));
     detail::RemoveLeftovers(QByteArrayLiteral("."));
 
-    const TIniFile settings(SettingsFileName());
-    QString backend;
+    settings::TStartupSettings stored;
     try {
-        backend = settings
-                      .ReadValue(QStringLiteral("Database"), QStringLiteral("Database"),
-                                 QStringLiteral("ACCESS"))
-                      .toUpper();
+        stored = settings::LoadStartup(TIniFile(env_.Files().SettingsFile()));
     } catch (const EIniFileException& error) {
         // Running on defaults would let the next write store them over the user's settings.
         StopStartup(env_.Dialogs(), error.Message() + kClosing);
         return;
     }
-    if (!settings.ReadFlag(kGeneral, QStringLiteral("BigSize"), true))
+    const QString backend = stored.Backend();
+    if (!stored.bigSize)
         ToggleBigSize();
 
     // Held with no sharing until start-up ends, on every path.
-    TPasswordStore store = TPasswordStore::OpenRead(PasswordStoreFileName());
+    TPasswordStore store = TPasswordStore::OpenRead(env_.Files().PasswordStoreFile());
+    const QString key = env_.Files().CipherKeyFile();
     if (backend == u"ACCESS") {
-        const QString fileName = settings.ReadValue(
-            QStringLiteral("Access"), QStringLiteral("Database"), QStringLiteral("dict.mdb"));
+        const QString& fileName = stored.accessDatabase;
         if (!FileExists(fileName)) {
             StopStartup(env_.Dialogs(),
                         QStringLiteral("Datenbank nicht gefunden: ") + fileName + kClosing);
             return;
         }
-        const QString password = DecodeWin1252(ReadStoredPassword(store, TBackend::Access));
+        const QString password = DecodeWin1252(ReadStoredPassword(store, TBackend::Access, key));
         TerminateWatch watch(env_.Dialogs());
         try {
             Abfrage = TSQLAbfrage::CreateAccess(password, fileName, watch);
@@ -740,16 +737,10 @@ void TfrmWort::FormCreate() {
             return;
         }
     } else if (backend == u"MYSQL") {
-        const QString mysql = QStringLiteral("MySQL");
-        const QString database =
-            settings.ReadValue(mysql, QStringLiteral("Database"), QStringLiteral("WordPair"));
-        const QString user =
-            settings.ReadValue(mysql, QStringLiteral("User"), QStringLiteral("root"));
-        const QString host =
-            settings.ReadValue(mysql, QStringLiteral("Host"), QStringLiteral("dict.mdb"));
-        const QString password = DecodeWin1252(ReadStoredPassword(store, TBackend::MySQL));
+        const QString password = DecodeWin1252(ReadStoredPassword(store, TBackend::MySQL, key));
         try {
-            Abfrage = TSQLAbfrage::CreateMySQL(user, password, database, host);
+            Abfrage = TSQLAbfrage::CreateMySQL(stored.mysqlUser, password, stored.mysqlDatabase,
+                                               stored.mysqlHost);
         } catch (const Exception& error) {
             env_.Dialogs().ShowMessage(ConnectionError(
                 QStringLiteral("Fehler beim Herstellen einer Verbindung zum Server: "), error));
@@ -757,25 +748,13 @@ void TfrmWort::FormCreate() {
         }
     }
 
-    const QString speech = QStringLiteral("Text-To-Speech");
-    std::int32_t rate =
-        StrToInt(settings.ReadValue(speech, QStringLiteral("Rate"), QStringLiteral("-5")));
-    if (rate > 10 || rate < -10)
-        rate = -5;
-    const QString voice = settings.ReadValue(speech, QStringLiteral("Voice"), QString());
+    const std::int32_t rate = stored.Rate();
+    const QString& voice = stored.voice;
 
-    std::int32_t width =
-        StrToInt(settings.ReadValue(kGeneral, QStringLiteral("Width"), IntToStr(screen.width())));
-    if (width > screen.width() || width < 200)
-        width = screen.width();
-    SetOuterWidth(width);
-    std::int32_t height =
-        StrToInt(settings.ReadValue(kGeneral, QStringLiteral("Height"), QStringLiteral("420")));
-    if (height > screen.height() || height < 200)
-        height = screen.height();
-    SetOuterHeight(height);
-    move(x(), StrToInt(settings.ReadValue(kGeneral, QStringLiteral("Top"), QStringLiteral("0"))));
-    move(StrToInt(settings.ReadValue(kGeneral, QStringLiteral("Left"), QStringLiteral("0"))), y());
+    SetOuterWidth(stored.Width(screen.width()));
+    SetOuterHeight(stored.Height(screen.height()));
+    move(x(), stored.Top());
+    move(stored.Left(), y());
 
     CreateVoice(SpeechVoice);
     SetRate(SpeechVoice, rate);
@@ -789,11 +768,8 @@ void TfrmWort::FormCreate() {
 
 void TfrmWort::FormDestroy() {
     Abfrage.reset();
-    TIniFile settings(SettingsFileName());
-    settings.WriteNumber(kGeneral, QStringLiteral("Width"), std::max(OuterWidth(), 200));
-    settings.WriteNumber(kGeneral, QStringLiteral("Height"), std::max(OuterHeight(), 350));
-    settings.WriteNumber(kGeneral, QStringLiteral("Top"), y());
-    settings.WriteNumber(kGeneral, QStringLiteral("Left"), x());
+    TIniFile file(env_.Files().SettingsFile());
+    settings::SaveGeometry(file, OuterWidth(), OuterHeight(), y(), x());
 }
 
 } // namespace tarvesk

@@ -1,6 +1,10 @@
 # Helpers for the test tree.
 #   tarvesk_add_gtest(NAME SOURCES... LIBS ...)   a GoogleTest program, one CTest entry
 #   tarvesk_add_qtest(NAME SOURCES... LIBS ...)   a Qt Test program on the offscreen platform
+#   tarvesk_mysql_test(NAME [GTEST_FILTER PATTERN | QTEST_FUNCTIONS FUNCTION...])
+#       the test's cases that need the MySQL test server (tests/support/MariaDb.h): the whole
+#       test, or the cases named, which then run in an entry NAME_mysql of their own. Without a
+#       server they skip with "No MySQL test server", and CTest lists the entry as not run.
 #   tarvesk_add_fuzzer(NAME SOURCE CORPUS LIBS ...)
 #       the libFuzzer target NAME (with TARVESK_FUZZ=ON and clang), and always a replay
 #       program that feeds every file of CORPUS to the target, registered as a test.
@@ -20,6 +24,25 @@ function(tarvesk_add_qtest name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+function(tarvesk_mysql_test name)
+    cmake_parse_arguments(T "" "GTEST_FILTER" "QTEST_FUNCTIONS" ${ARGN})
+    set(entry ${name})
+    if(T_GTEST_FILTER)
+        set(entry ${name}_mysql)
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-${T_GTEST_FILTER}")
+        add_test(NAME ${entry} COMMAND ${name})
+        set_tests_properties(${entry} PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_FILTER=${T_GTEST_FILTER}")
+    elseif(T_QTEST_FUNCTIONS)
+        set(entry ${name}_mysql)
+        # The program's own entry leaves these cases to the new one.
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TARVESK_TEST_MYSQL_ENTRY=${entry}")
+        add_test(NAME ${entry} COMMAND ${name} ${T_QTEST_FUNCTIONS})
+        set_tests_properties(${entry} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
+    set_tests_properties(${entry} PROPERTIES SKIP_REGULAR_EXPRESSION "No MySQL test server")
 endfunction()
 
 function(tarvesk_add_fuzzer name)

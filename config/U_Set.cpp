@@ -1,14 +1,13 @@
 #include "U_Set.h"
 
-#include "IniFile.h"
-#include "IniText.h"
-#include "PasswordStore.h"
 #include "core/IntConv.h"
-#include "core/Win1252.h"
 #include "gui/Accessibility.h"
 #include "gui/Dialogs.h"
 #include "gui/Windows.h"
 #include "help/U_Set_Shortcuts.h"
+#include "settings/IniFile.h"
+#include "settings/PasswordStore.h"
+#include "settings/Settings.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -16,7 +15,6 @@
 #include <QStyledItemDelegate>
 #include <QWindow>
 #include <algorithm>
-#include <optional>
 
 namespace tarvesk {
 
@@ -30,18 +28,6 @@ constexpr int kClientHeight = 454;
 constexpr int kCharHeight = 33;
 constexpr int kListItemHeight = 40;
 
-// 31 cipher blocks fill a store record; a 32nd would be cut and no longer decipher.
-constexpr qsizetype kMaxPasswordBytes = 248;
-
-// The window's own spellings of the sections and keys.
-const QString kDatabase = QStringLiteral("Database");
-const QString kAccess = QStringLiteral("access");
-const QString kMySQL = QStringLiteral("mysql");
-const QString kSpeechRead = QStringLiteral("text-to-speech");
-const QString kSpeechWrite = QStringLiteral("Text-To-Speech");
-const QString kDatabaseKey = QStringLiteral("database");
-const QString kPassword = QStringLiteral("password");
-
 class TListItemHeight final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -50,97 +36,53 @@ public:
     }
 };
 
-// The copies of the stored texts in settings.ini. A stored text may hold any byte, and the file
-// loses some (a zero byte, a line end, blanks at either end, enclosing quotes): such a text is
-// kept as "hex:" and its bytes in hexadecimal. A stored text is whole cipher blocks, so a raw copy
-// is a multiple of 8 bytes long, and the escaped form, 4 plus a multiple of 16, never is.
-constexpr char kEscapePrefix[] = "hex:";
-constexpr qsizetype kEscapePrefixLength = sizeof kEscapePrefix - 1;
+// The window's keys in one table: each menu item with its Ctrl key, the Alt letter that does
+// the same without the menu, and what both do: run a command, or move to a control. An item of
+// the submenu also shows the shortcut list first, as the submenu's own item does. The item names
+// are the window's given ones, kept as they are: from itmtabsql on they no longer say their
+// target (itmtabsql moves to edtHost, itmhost to edtFile, itmpwacc to cmbTyp), which is no
+// mistake.
+enum class TMenuPlace { MenuBar, Submenu, SubmenuItem };
 
-bool SurvivesSettingsFile(const QByteArray& stored) {
-    const QString section = QStringLiteral("s");
-    const QString key = QStringLiteral("k");
-    return ini::FindValue(ini::SetValue({}, section, key, stored), section, key) == stored;
-}
-
-QByteArray PasswordCopy(const QByteArray& stored) {
-    if (SurvivesSettingsFile(stored))
-        return stored;
-    return kEscapePrefix + stored.toHex();
-}
-
-QByteArray StoredFromCopy(const QByteArray& copy) {
-    if (!copy.startsWith(kEscapePrefix))
-        return copy;
-    const QByteArray digits = copy.sliced(kEscapePrefixLength);
-    const bool escaped = !digits.isEmpty() && digits.size() % 16 == 0 &&
-                         std::all_of(digits.begin(), digits.end(), [](char c) {
-                             return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-                         });
-    return escaped ? QByteArray::fromHex(digits) : copy;
-}
-
-QString ShownPassword(const TIniFile& ini, const QString& section) {
-    const QByteArray copy = ini.ReadBytes(section, kPassword, QByteArray());
-    return DecodeWin1252(DecodePassword(StoredFromCopy(copy)));
-}
-
-struct ShownPasswords {
-    QString access;
-    QString mysql;
+struct TKeyRow {
+    QAction* TfrmSet::*item;
+    const char* name;
+    TMenuPlace place;
+    Qt::Key ctrl;
+    char alt;
+    void (TfrmSet::*command)();   // for the items that run a command
+    QWidget* (*target)(TfrmSet&); // for the items that move to a control
 };
 
-// The passwords the connection uses, from the store. The copies in settings.ini stand in only
-// when the store cannot be read: they may be older than the store, or damaged by the file.
-ShownPasswords PasswordsToShow(const TIniFile& ini) {
-    std::optional<TPasswordStore> store;
-    try {
-        store = TPasswordStore::OpenRead(PasswordStoreFileName());
-    } catch (const EFOpenError&) {
-        return {ShownPassword(ini, kAccess), ShownPassword(ini, kMySQL)};
-    }
-    return {DecodeWin1252(ReadStoredPassword(*store, TBackend::Access)),
-            DecodeWin1252(ReadStoredPassword(*store, TBackend::MySQL))};
+template <auto Member> QWidget* Target(TfrmSet& form) {
+    return form.*Member;
 }
 
-// A password as the store keeps it, its Windows-1252 bytes; refused when that would change it.
-QByteArray PasswordBytes(const QString& typed, const QString& backend) {
-    const qsizetype at = FirstNonWin1252(typed);
-    if (at >= 0) {
-        const bool pair =
-            typed[at].isHighSurrogate() && at + 1 < typed.size() && typed[at + 1].isLowSurrogate();
-        throw EPasswordError(QStringLiteral("Das %1-Passwort enthält das Zeichen \"%2\", das es "
-                                            "im Zeichensatz Windows-1252 nicht gibt.\n"
-                                            "Es wurde nichts gespeichert.")
-                                 .arg(backend, typed.mid(at, pair ? 2 : 1)));
-    }
-    QByteArray bytes = *EncodeWin1252(typed);
-    if (bytes.size() > kMaxPasswordBytes)
-        throw EPasswordError(QStringLiteral("Das %1-Passwort ist zu lang: es hat %2 Zeichen, "
-                                            "gespeichert werden können höchstens %3.\n"
-                                            "Es wurde nichts gespeichert.")
-                                 .arg(backend)
-                                 .arg(bytes.size())
-                                 .arg(kMaxPasswordBytes));
-    return bytes;
-}
-
-struct FieldText {
-    const char16_t* label;
-    QString text;
+// In the order of the menu.
+const TKeyRow kKeys[] = {
+    {&TfrmSet::itmShort2, "itmShort2", TMenuPlace::Submenu, Qt::Key_F1, 'C',
+     &TfrmSet::itmShort2Click, nullptr},
+    {&TfrmSet::itmuser, "itmuser", TMenuPlace::SubmenuItem, Qt::Key_F2, 'U', nullptr,
+     Target<&TfrmSet::edtUser>},
+    {&TfrmSet::itmpwsql, "itmpwsql", TMenuPlace::SubmenuItem, Qt::Key_F3, 'P', nullptr,
+     Target<&TfrmSet::edtPWSQL>},
+    {&TfrmSet::itmdb, "itmdb", TMenuPlace::SubmenuItem, Qt::Key_F4, 'B', nullptr,
+     Target<&TfrmSet::edtDB>},
+    {&TfrmSet::itmtabsql, "itmtabsql", TMenuPlace::SubmenuItem, Qt::Key_F5, 'H', nullptr,
+     Target<&TfrmSet::edtHost>},
+    {&TfrmSet::itmhost, "itmhost", TMenuPlace::SubmenuItem, Qt::Key_F6, 'D', nullptr,
+     Target<&TfrmSet::edtFile>},
+    {&TfrmSet::itmfile, "itmfile", TMenuPlace::SubmenuItem, Qt::Key_F7, 'W', nullptr,
+     Target<&TfrmSet::edtPWACCESS>},
+    {&TfrmSet::itmpwacc, "itmpwacc", TMenuPlace::SubmenuItem, Qt::Key_F8, 'T', nullptr,
+     Target<&TfrmSet::cmbTyp>},
+    {&TfrmSet::itmtabacc, "itmtabacc", TMenuPlace::SubmenuItem, Qt::Key_F9, 'M', nullptr,
+     Target<&TfrmSet::cmbVoice>},
+    {&TfrmSet::itmDatabasetype, "itmDatabasetype", TMenuPlace::SubmenuItem, Qt::Key_F10, 'E',
+     nullptr, Target<&TfrmSet::edtSpeed>},
+    {&TfrmSet::itmsave, "itmsave", TMenuPlace::MenuBar, Qt::Key_S, 'I', &TfrmSet::itmsaveClick,
+     nullptr},
 };
-
-// Checked before anything is written: a text that settings.ini cannot hold as it stands, such
-// as a pasted line end that would start a section of its own, is refused with the field named.
-void CheckFieldTexts(std::initializer_list<FieldText> fields) {
-    for (const FieldText& f : fields) {
-        const QString reason = RefusedValueReason(f.text);
-        if (!reason.isEmpty())
-            throw EFieldTextError(QStringLiteral("Der Text im Feld %1 kann nicht gespeichert "
-                                                 "werden: %2.\nEs wurde nichts gespeichert.")
-                                      .arg(QString::fromUtf16(f.label), reason));
-    }
-}
 
 // The entry the list's text names, found without regard to letter case as Windows lists do;
 // -1 when the text names none.
@@ -262,23 +204,25 @@ void TfrmSet::BuildMenu() {
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     setMenuBar(MainMenu1);
-    auto shortcut = [](QAction* item, const char* name, Qt::Key key) {
-        item->setObjectName(QString::fromLatin1(name));
-        item->setShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier, key)));
-        return item;
-    };
-    auto* submenu = new QMenu(MainMenu1);
-    itmShort2 = shortcut(MainMenu1->addMenu(submenu), "itmShort2", Qt::Key_F1);
-    itmuser = shortcut(submenu->addAction(QString()), "itmuser", Qt::Key_F2);
-    itmpwsql = shortcut(submenu->addAction(QString()), "itmpwsql", Qt::Key_F3);
-    itmdb = shortcut(submenu->addAction(QString()), "itmdb", Qt::Key_F4);
-    itmtabsql = shortcut(submenu->addAction(QString()), "itmtabsql", Qt::Key_F5);
-    itmhost = shortcut(submenu->addAction(QString()), "itmhost", Qt::Key_F6);
-    itmfile = shortcut(submenu->addAction(QString()), "itmfile", Qt::Key_F7);
-    itmpwacc = shortcut(submenu->addAction(QString()), "itmpwacc", Qt::Key_F8);
-    itmtabacc = shortcut(submenu->addAction(QString()), "itmtabacc", Qt::Key_F9);
-    itmDatabasetype = shortcut(submenu->addAction(QString()), "itmDatabasetype", Qt::Key_F10);
-    itmsave = shortcut(MainMenu1->addAction(QString()), "itmsave", Qt::Key_S);
+    QMenu* submenu = nullptr;
+    for (const TKeyRow& row : kKeys) {
+        QAction* item = nullptr;
+        switch (row.place) {
+        case TMenuPlace::Submenu:
+            submenu = new QMenu(MainMenu1);
+            item = MainMenu1->addMenu(submenu);
+            break;
+        case TMenuPlace::SubmenuItem:
+            item = submenu->addAction(QString());
+            break;
+        case TMenuPlace::MenuBar:
+            item = MainMenu1->addAction(QString());
+            break;
+        }
+        item->setObjectName(QString::fromLatin1(row.name));
+        item->setShortcut(QKeySequence(QKeyCombination(Qt::ControlModifier, row.ctrl)));
+        this->*row.item = item;
+    }
 }
 
 // The labels are bound to no control, so each control carries its own name for a screen reader.
@@ -339,25 +283,14 @@ void TfrmSet::WireEvents() {
     };
     guarded(Button1, &QPushButton::clicked, [this] { Button1Click(); });
     guarded(Button2, &QPushButton::clicked, [this] { Button2Click(); });
-    guarded(itmShort2, &QAction::triggered, [this] { itmShort2Click(); });
-    guarded(itmsave, &QAction::triggered, [this] { itmsaveClick(); });
-    // An item of the submenu first runs the submenu's own item: each of them shows the shortcut
-    // list before it moves the focus.
-    const std::pair<QAction*, void (TfrmSet::*)()> submenuItems[] = {
-        {itmuser, &TfrmSet::itmuserClick},
-        {itmpwsql, &TfrmSet::itmpwsqlClick},
-        {itmdb, &TfrmSet::itmdbClick},
-        {itmtabsql, &TfrmSet::itmtabsqlClick},
-        {itmhost, &TfrmSet::itmhostClick},
-        {itmfile, &TfrmSet::itmfileClick},
-        {itmpwacc, &TfrmSet::itmpwaccClick},
-        {itmtabacc, &TfrmSet::itmtabaccClick},
-        {itmDatabasetype, &TfrmSet::itmDatabasetypeClick},
-    };
-    for (const auto& entry : submenuItems) {
-        guarded(entry.first, &QAction::triggered, [this, handler = entry.second] {
+    for (const TKeyRow& row : kKeys) {
+        guarded(this->*row.item, &QAction::triggered, [this, &row] {
+            if (row.command) {
+                (this->*row.command)();
+                return;
+            }
             itmShort2Click();
-            (this->*handler)();
+            FocusControl(row.target(*this));
         });
     }
 }
@@ -365,8 +298,8 @@ void TfrmSet::WireEvents() {
 QAction* TfrmSet::MenuItemFor(std::uint16_t Key, TShiftState Shift) const {
     if (Shift != TShiftState(ShiftFlag::Ctrl))
         return nullptr;
-    for (QAction* item : {itmShort2, itmuser, itmpwsql, itmdb, itmtabsql, itmhost, itmfile,
-                          itmpwacc, itmtabacc, itmDatabasetype, itmsave}) {
+    for (const TKeyRow& row : kKeys) {
+        QAction* item = this->*row.item;
         const QKeyCombination keys = item->shortcut()[0];
         if (keys.keyboardModifiers() == Qt::ControlModifier && VirtualKey(keys.key()) == Key)
             return item;
@@ -405,18 +338,17 @@ void TfrmSet::FormShow() {
     // showing it would then place the window itself.
     if (QWindow* window = windowHandle())
         window->setFramePosition(QPoint(0, window->framePosition().y()));
-    const TIniFile ini(SettingsFileName());
-    const bool access =
-        ini.ReadValue(kDatabase, kDatabase, QStringLiteral("ACCESS")).toUpper() == u"ACCESS";
-    cmbTyp->setCurrentIndex(access ? 0 : 1);
-    edtFile->setText(ini.ReadValue(kAccess, kDatabaseKey, QString()));
-    const ShownPasswords passwords = PasswordsToShow(ini);
+    const TIniFile ini(env_.Files().SettingsFile());
+    const settings::TWindowSettings shown = settings::LoadForWindow(ini);
+    cmbTyp->setCurrentIndex(shown.Access() ? 0 : 1);
+    edtFile->setText(shown.accessDatabase);
+    const settings::TPasswords passwords = settings::PasswordsToShow(ini, env_.Files());
     edtPWACCESS->setText(passwords.access);
-    edtDB->setText(ini.ReadValue(kMySQL, kDatabaseKey, QString()));
-    edtUser->setText(ini.ReadValue(kMySQL, QStringLiteral("user"), QString()));
+    edtDB->setText(shown.mysqlDatabase);
+    edtUser->setText(shown.mysqlUser);
     edtPWSQL->setText(passwords.mysql);
-    edtHost->setText(ini.ReadValue(kMySQL, QStringLiteral("host"), QString()));
-    edtSpeed->setText(ini.ReadValue(kSpeechRead, QStringLiteral("rate"), QStringLiteral("-5")));
+    edtHost->setText(shown.mysqlHost);
+    edtSpeed->setText(shown.rate);
 
     // Without a voice the list keeps its entries, but none stays selected.
     cmbVoice->setCurrentIndex(-1);
@@ -424,7 +356,7 @@ void TfrmSet::FormShow() {
     cmbVoice->clear();
     cmbVoice->clearEditText();
     cmbVoice->addItems(voices);
-    const QString stored = ini.ReadValue(kSpeechWrite, QStringLiteral("Voice"), QString());
+    const QString& stored = shown.voice;
     const auto match = std::find_if(voices.begin(), voices.end(), [&](const QString& voice) {
         return voice.compare(stored, Qt::CaseInsensitive) == 0;
     });
@@ -432,42 +364,16 @@ void TfrmSet::FormShow() {
 }
 
 void TfrmSet::Button1Click() {
-    // Checked before anything is written, so a refused password leaves both files as they were.
-    const QByteArray accessPassword = PasswordBytes(edtPWACCESS->text(), QStringLiteral("Access"));
-    const QByteArray mysqlPassword = PasswordBytes(edtPWSQL->text(), QStringLiteral("MySQL"));
-
     const QString voice = SelectedEntryText(*cmbVoice);
-    CheckFieldTexts({{u"Datei", edtFile->text()},
-                     {u"Datenbank", edtDB->text()},
-                     {u"User", edtUser->text()},
-                     {u"Host", edtHost->text()},
-                     {u"Stimme", voice}});
-
-    TIniFile ini(SettingsFileName());
-    ini.WriteValue(kDatabase, kDatabase, SelectedEntryText(*cmbTyp));
-    // The store first, whole, and only then the copies: a save cut short in between leaves the
-    // store newer than the copies, never older, and the store is what the window shows.
-    const QByteArray accessStored = EncodePassword(accessPassword);
-    const QByteArray mysqlStored = EncodePassword(mysqlPassword);
-    {
-        // Left by an error, the store is released unfinished and the old file stays whole.
-        TPasswordStore store = TPasswordStore::Create(PasswordStoreFileName());
-        WritePasswordRecord(store, accessStored);
-        WritePasswordRecord(store, mysqlStored);
-        store.Close();
-    }
-    ini.WriteValue(kAccess, kDatabaseKey, edtFile->text());
-    ini.WriteBytes(kAccess, kPassword, PasswordCopy(accessStored));
-    ini.WriteValue(kMySQL, kDatabaseKey, edtDB->text());
-    ini.WriteValue(kMySQL, QStringLiteral("user"), edtUser->text());
-    ini.WriteBytes(kMySQL, kPassword, PasswordCopy(mysqlStored));
-    ini.WriteValue(kMySQL, QStringLiteral("host"), edtHost->text());
-    ini.WriteValue(kSpeechWrite, QStringLiteral("Voice"), voice);
+    settings::SaveFromWindow({SelectedEntryText(*cmbTyp), edtFile->text(), edtPWACCESS->text(),
+                              edtDB->text(), edtUser->text(), edtPWSQL->text(), edtHost->text(),
+                              voice},
+                             env_.Files());
 
     const std::int32_t rate = StrToInt(edtSpeed->text());
     SetRate(voice_, rate);
-    if (rate >= -10 && rate <= 10)
-        ini.WriteNumber(kSpeechWrite, QStringLiteral("Rate"), rate);
+    TIniFile ini(env_.Files().SettingsFile());
+    settings::SaveSpeechRate(ini, rate);
     SelectVoice(voice_, voice);
 }
 
@@ -483,83 +389,19 @@ void TfrmSet::edtUserKeyDown(QObject* /*Sender*/, std::uint16_t Key, TShiftState
 void TfrmSet::FormKeyDown(std::uint16_t Key, TShiftState Shift) {
     if (Shift != TShiftState(ShiftFlag::Alt))
         return;
-    switch (Key & 0xFF) {
-    case 'B':
-        FocusControl(edtDB);
-        break;
-    case 'C':
-        Button2Click();
-        break;
-    case 'D':
-        FocusControl(edtFile);
-        break;
-    case 'E':
-        FocusControl(edtSpeed);
-        break;
-    case 'H':
-        FocusControl(edtHost);
-        break;
-    case 'I':
-        Button1Click();
-        break;
-    case 'M':
-        FocusControl(cmbVoice);
-        break;
-    case 'P':
-        FocusControl(edtPWSQL);
-        break;
-    case 'T':
-        FocusControl(cmbTyp);
-        break;
-    case 'U':
-        FocusControl(edtUser);
-        break;
-    case 'W':
-        FocusControl(edtPWACCESS);
-        break;
-    default:
-        break;
+    for (const TKeyRow& row : kKeys) {
+        if ((Key & 0xFF) != static_cast<unsigned char>(row.alt))
+            continue;
+        if (row.command)
+            (this->*row.command)();
+        else
+            FocusControl(row.target(*this));
+        return;
     }
 }
 
 void TfrmSet::itmShort2Click() {
     Button2Click();
-}
-
-void TfrmSet::itmuserClick() {
-    FocusControl(edtUser);
-}
-
-void TfrmSet::itmpwsqlClick() {
-    FocusControl(edtPWSQL);
-}
-
-void TfrmSet::itmdbClick() {
-    FocusControl(edtDB);
-}
-
-void TfrmSet::itmtabsqlClick() {
-    FocusControl(edtHost);
-}
-
-void TfrmSet::itmhostClick() {
-    FocusControl(edtFile);
-}
-
-void TfrmSet::itmfileClick() {
-    FocusControl(edtPWACCESS);
-}
-
-void TfrmSet::itmpwaccClick() {
-    FocusControl(cmbTyp);
-}
-
-void TfrmSet::itmtabaccClick() {
-    FocusControl(cmbVoice);
-}
-
-void TfrmSet::itmDatabasetypeClick() {
-    FocusControl(edtSpeed);
 }
 
 void TfrmSet::itmsaveClick() {

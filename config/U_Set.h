@@ -2,9 +2,9 @@
 // passwords, the voice and the speaking rate, every field reachable from the keyboard.
 #pragma once
 
-#include "core/Errors.h"
 #include "gui/Environment.h"
 #include "gui/Keys.h"
+#include "settings/Settings.h"
 #include "speech/Speech.h"
 
 #include <QAction>
@@ -17,11 +17,6 @@
 #include <cstdint>
 
 namespace tarvesk {
-
-// A typed password that the password store cannot keep as it is.
-TARVESK_DECLARE_ERROR(EPasswordError, Exception);
-// A field's text that settings.ini cannot hold as it stands.
-TARVESK_DECLARE_ERROR(EFieldTextError, Exception);
 
 class TfrmSet final : public QMainWindow {
     Q_OBJECT
@@ -59,7 +54,8 @@ public:
     QPushButton* Button1;
 
     // The items have no captions; they exist for their shortcuts. itmShort2 and itmsave are on
-    // the menu bar, the other nine form the submenu of itmShort2.
+    // the menu bar, the other nine form the submenu of itmShort2. What each does is the key
+    // table in U_Set.cpp.
     QMenuBar* MainMenu1;
     QAction* itmShort2;
     QAction* itmuser;
@@ -84,16 +80,8 @@ public:
     // The Alt commands; sees each key before the focused control and consumes none.
     void FormKeyDown(std::uint16_t Key, TShiftState Shift);
 
+    // The two command items; the nine of the submenu show the shortcut list and move on.
     void itmShort2Click();
-    void itmuserClick();
-    void itmpwsqlClick();
-    void itmdbClick();
-    void itmtabsqlClick();
-    void itmhostClick();
-    void itmfileClick();
-    void itmpwaccClick();
-    void itmtabaccClick();
-    void itmDatabasetypeClick();
     void itmsaveClick();
 
 protected:

@@ -1,12 +1,8 @@
 #include "core/Folders.h"
 
-#include <QCoreApplication>
+#include <utility>
 
 namespace tarvesk {
-
-namespace {
-QString g_settingsDir;
-} // namespace
 
 QString WithSeparator(QString dir) {
     if (!dir.endsWith(u'/'))
@@ -14,13 +10,7 @@ QString WithSeparator(QString dir) {
     return dir;
 }
 
-QString SettingsDir() {
-    return WithSeparator(g_settingsDir.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                 : g_settingsDir);
-}
-
-void SetSettingsDir(const QString& dir) {
-    g_settingsDir = dir;
-}
+TSettingsFiles::TSettingsFiles(QString folder, QString passwordStore)
+    : folder_(WithSeparator(std::move(folder))), passwordStore_(std::move(passwordStore)) {}
 
 } // namespace tarvesk

@@ -1,16 +1,31 @@
-// The folder of settings.ini and cipher.key, chosen once at start: the program's own folder in
-// the portable layout, the user's folder in an installed one.
+// The settings folder, the folder of settings.ini and cipher.key: the program's own folder in
+// the portable layout, the user's folder in an installed one. It is chosen once at start and
+// handed down to what reads the files (TEnvironment); nothing holds it process-wide.
 #pragma once
 
 #include <QString>
 
 namespace tarvesk {
 
-// With its trailing separator; the executable's folder until the program chooses.
-QString SettingsDir();
-void SetSettingsDir(const QString& dir);
-
 // A folder name with its trailing separator.
 QString WithSeparator(QString dir);
+
+// The full names of the files the settings folder holds, and of the password store, which lives
+// in the working folder.
+class TSettingsFiles {
+public:
+    explicit TSettingsFiles(QString folder, QString passwordStore = QStringLiteral("intern.data"));
+
+    // With its trailing separator.
+    const QString& Folder() const { return folder_; }
+    QString SettingsFile() const { return folder_ + QStringLiteral("settings.ini"); }
+    QString CipherKeyFile() const { return folder_ + QStringLiteral("cipher.key"); }
+    // "intern.data", found in the working folder, unless a test names another.
+    const QString& PasswordStoreFile() const { return passwordStore_; }
+
+private:
+    QString folder_;
+    QString passwordStore_;
+};
 
 } // namespace tarvesk

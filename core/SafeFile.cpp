@@ -72,6 +72,21 @@ void SyncFolderOf(const QByteArray& path) {
         ThrowErrno();
 }
 
+void SyncFile(const QByteArray& path) {
+    const UniqueFd file(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    if (!file || ::fsync(file.Get()) != 0)
+        ThrowErrno();
+}
+
+void RenameNoReplace(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return;
+    // A file system without RENAME_NOREPLACE still has link(), which never replaces either.
+    if (errno != EINVAL || ::link(from.constData(), to.constData()) != 0)
+        ThrowErrno();
+    ::unlink(from.constData());
+}
+
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
     if (this != &other) {
         Reset();

@@ -57,6 +57,10 @@ void WriteAll(int fd, const char* data, qsizetype size);
 void SyncAndRename(int fd, const QByteArray& from, const QByteArray& to);
 // Makes a rename in the file's folder durable.
 void SyncFolderOf(const QByteArray& path);
+// Flushes the file of that name to the disk.
+void SyncFile(const QByteArray& path);
+// Renames `from` to `to` unless `to` exists (EEXIST): never replaces a file.
+void RenameNoReplace(const QByteArray& from, const QByteArray& to);
 
 // Replaces the file's content in one step. The file keeps its mode (a new one gets 0600); a
 // symbolic link stays and its target is replaced, by a rename in the target's folder.

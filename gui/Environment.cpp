@@ -5,12 +5,17 @@
 namespace tarvesk {
 
 TEnvironment::TEnvironment(QString programFolder, IDialogs& dialogs,
-                           SpeechEngineFactory speechEngines)
-    : programFolder_(WithSeparator(std::move(programFolder))), dialogs_(dialogs),
-      speechEngines_(std::move(speechEngines)) {}
+                           SpeechEngineFactory speechEngines, QString settingsFolder)
+    : programFolder_(WithSeparator(std::move(programFolder))),
+      files_(settingsFolder.isEmpty() ? programFolder_ : std::move(settingsFolder)),
+      dialogs_(&dialogs), speechEngines_(std::move(speechEngines)) {}
+
+TEnvironment TEnvironment::WithSettingsFolder(const QString& folder) const {
+    return TEnvironment(programFolder_, *dialogs_, speechEngines_, folder);
+}
 
 TSpeechVoice TEnvironment::NewVoice() const {
-    return TSpeechVoice([&dialogs = dialogs_] { dialogs.Beep(); }, speechEngines_);
+    return TSpeechVoice([dialogs = dialogs_] { dialogs->Beep(); }, speechEngines_);
 }
 
 } // namespace tarvesk

@@ -1,10 +1,11 @@
 // What the program takes from the world around it, handed to the application entry and to the
-// windows that need it: the program's folder, the boxes it shows the user, and the maker of the
-// voice's engines. The program makes one from its own folder and Qt's boxes; a test makes its
-// own.
+// windows that need it: the program's folder, the settings folder chosen at start, the boxes it
+// shows the user, and the maker of the voice's engines. The program makes one from its own folder
+// and Qt's boxes; a test makes its own.
 #pragma once
 
 #include "Dialogs.h"
+#include "core/Folders.h"
 #include "speech/Speech.h"
 
 #include <QString>
@@ -13,19 +14,26 @@ namespace tarvesk {
 
 class TEnvironment {
 public:
-    // `dialogs` must outlive the environment. An empty `speechEngines` makes the real ones.
-    TEnvironment(QString programFolder, IDialogs& dialogs, SpeechEngineFactory speechEngines = {});
+    // `dialogs` must outlive the environment. An empty `speechEngines` makes the real ones; an
+    // empty `settingsFolder` is the program's folder, the portable layout.
+    TEnvironment(QString programFolder, IDialogs& dialogs, SpeechEngineFactory speechEngines = {},
+                 QString settingsFolder = {});
 
     // The executable's folder, with its trailing separator.
     const QString& ProgramFolder() const { return programFolder_; }
-    IDialogs& Dialogs() const { return dialogs_; }
+    // settings.ini, cipher.key and intern.data.
+    const TSettingsFiles& Files() const { return files_; }
+    // The same environment over another settings folder.
+    TEnvironment WithSettingsFolder(const QString& folder) const;
+    IDialogs& Dialogs() const { return *dialogs_; }
     const SpeechEngineFactory& SpeechEngines() const { return speechEngines_; }
     // A voice field that makes its engines and beeps here.
     TSpeechVoice NewVoice() const;
 
 private:
     QString programFolder_;
-    IDialogs& dialogs_;
+    TSettingsFiles files_;
+    IDialogs* dialogs_;
     SpeechEngineFactory speechEngines_;
 };
 

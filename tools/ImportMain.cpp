@@ -2,9 +2,9 @@
 // makes the default installation.
 #include "core/Errors.h"
 #include "core/SafeFile.h"
+#include "settings/Installation.h"
 #include "tools/DictionaryWriter.h"
 #include "tools/DingReader.h"
-#include "tools/Installation.h"
 #include "tools/IrrVerbs.h"
 
 #include <QCommandLineParser>

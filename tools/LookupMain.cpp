@@ -1,13 +1,14 @@
 // tarvesk-lookup: the main window's lookups in a terminal, for braille and screen-reader users
 // and for scripts. Each text is typed into its field key by key, as in the window, and what the
 // field then shows is printed.
-#include "config/IniFile.h"
-#include "config/PasswordStore.h"
 #include "core/Errors.h"
 #include "core/Folders.h"
 #include "core/Win1252.h"
 #include "dictionary/PasswordPrompt.h"
 #include "lookup/Typing.h"
+#include "settings/IniFile.h"
+#include "settings/PasswordStore.h"
+#include "settings/Settings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -51,38 +52,33 @@ QString FindSettingsFolder() {
                           .arg(folder));
 }
 
-// The dictionary the window would open: the back end, file or server named in settings.ini and
-// the password kept for it in intern.data. Nothing is asked: a refused password fails.
+// The dictionary the window would open: the back end, file or server named in settings.ini, read
+// through the settings table as start-up reads it, and the password kept for it in
+// intern.data. Nothing is asked: a refused password fails.
 std::unique_ptr<TSQLAbfrage> OpenConfiguredDictionary() {
     const QString folder = FindSettingsFolder();
     if (!QDir::setCurrent(folder))
         throw EUsageError(QStringLiteral("Ordner nicht lesbar: ") + folder);
-    SetSettingsDir(WithSeparator(folder));
-    for (const QString& file : {PasswordStoreFileName(), CipherKeyFileName()})
+    const TSettingsFiles files(WithSeparator(folder));
+    for (const QString& file : {files.PasswordStoreFile(), files.CipherKeyFile()})
         if (!QFileInfo::exists(file))
             throw EUsageError(QStringLiteral("Datei nicht gefunden: ") + file);
-    const TIniFile settings(SettingsFileName());
-    const QString backend = settings
-                                .ReadValue(QStringLiteral("Database"), QStringLiteral("Database"),
-                                           QStringLiteral("ACCESS"))
-                                .toUpper();
-    TPasswordStore store = TPasswordStore::OpenRead(PasswordStoreFileName());
+    const settings::TStartupSettings stored = settings::LoadStartup(TIniFile(files.SettingsFile()));
+    const QString backend = stored.Backend();
+    TPasswordStore store = TPasswordStore::OpenRead(files.PasswordStoreFile());
     TUnattendedPasswordPrompt unattended;
     if (backend == u"ACCESS") {
-        const QString fileName = settings.ReadValue(
-            QStringLiteral("Access"), QStringLiteral("Database"), QStringLiteral("dict.mdb"));
-        if (!QFileInfo::exists(fileName))
-            throw EUsageError(QStringLiteral("Datenbank nicht gefunden: ") + fileName);
-        const QString password = DecodeWin1252(ReadStoredPassword(store, TBackend::Access));
-        return TSQLAbfrage::CreateAccess(password, fileName, unattended);
+        if (!QFileInfo::exists(stored.accessDatabase))
+            throw EUsageError(QStringLiteral("Datenbank nicht gefunden: ") + stored.accessDatabase);
+        const QString password =
+            DecodeWin1252(ReadStoredPassword(store, TBackend::Access, files.CipherKeyFile()));
+        return TSQLAbfrage::CreateAccess(password, stored.accessDatabase, unattended);
     }
     if (backend == u"MYSQL") {
-        const QString mysql = QStringLiteral("MySQL");
-        const QString password = DecodeWin1252(ReadStoredPassword(store, TBackend::MySQL));
-        return TSQLAbfrage::CreateMySQL(
-            settings.ReadValue(mysql, QStringLiteral("User"), QStringLiteral("root")), password,
-            settings.ReadValue(mysql, QStringLiteral("Database"), QStringLiteral("WordPair")),
-            settings.ReadValue(mysql, QStringLiteral("Host"), QStringLiteral("dict.mdb")));
+        const QString password =
+            DecodeWin1252(ReadStoredPassword(store, TBackend::MySQL, files.CipherKeyFile()));
+        return TSQLAbfrage::CreateMySQL(stored.mysqlUser, password, stored.mysqlDatabase,
+                                        stored.mysqlHost);
     }
     throw EUsageError(QStringLiteral("settings.ini nennt weder ACCESS noch MYSQL: ") + backend);
 }

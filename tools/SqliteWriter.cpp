@@ -1,8 +1,8 @@
 #include "tools/DictionaryWriter.h"
 
 #include "core/Errors.h"
+#include "core/PendingFile.h"
 #include "dictionary/Schema.h"
-#include "tools/PendingFile.h"
 
 #include <QFile>
 #include <QStringEncoder>

@@ -18,6 +18,7 @@
 #include "dictionary/Schema.h"
 #include "dictionary/TSQLAbfragen.h"
 #include "lookup/Typing.h"
+#include "tests/support/MariaDb.h"
 #include "tools/DictionaryWriter.h"
 #include "tools/DingReader.h"
 
@@ -33,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <mysql.h>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -180,38 +182,17 @@ tarvesk::import::DictionaryRows ReadRows(const QString& mdb) {
 }
 
 struct MySqlServer {
-    QString host, user, password;
-    QString startedIn; // the data folder of a server started here
+    QString host, user, password; // the host with its port
 };
 
-MySqlServer StartMySql(const QString& scratch) {
-    if (qEnvironmentVariableIsSet("TARVESK_TEST_MYSQL_HOST"))
-        return {qEnvironmentVariable("TARVESK_TEST_MYSQL_HOST") + u':' +
-                    qEnvironmentVariable("TARVESK_TEST_MYSQL_PORT"),
-                qEnvironmentVariable("TARVESK_TEST_MYSQL_USER"),
-                qEnvironmentVariable("TARVESK_TEST_MYSQL_PASSWORD"), QString()};
-    const QString dir = QDir(scratch).filePath("mariadb");
-    QProcess start;
-    start.start("bash", {TARVESK_SOURCE_DIR "/scripts/mariadb-test.sh", "start", dir});
-    if (!start.waitForFinished(-1) || start.exitCode() != 0)
-        throw Exception("cannot start MariaDB: " + start.readAllStandardError());
-    MySqlServer server{QString(), QString(), QString(), dir};
-    QString port;
-    static const QRegularExpression line(R"(export (\w+)=(.*))");
-    for (auto it = line.globalMatch(QString::fromUtf8(start.readAllStandardOutput()));
-         it.hasNext();) {
-        const auto m = it.next();
-        if (m.captured(1) == "TARVESK_TEST_MYSQL_HOST")
-            server.host = m.captured(2);
-        else if (m.captured(1) == "TARVESK_TEST_MYSQL_PORT")
-            port = m.captured(2);
-        else if (m.captured(1) == "TARVESK_TEST_MYSQL_USER")
-            server.user = m.captured(2);
-        else if (m.captured(1) == "TARVESK_TEST_MYSQL_PASSWORD")
-            server.password = m.captured(2);
+// The test command's server (TARVESK_TEST_MYSQL_*), or one of our own for the life of `own`.
+MySqlServer StartMySql(std::optional<testing::OwnServer>& own) {
+    std::optional<testing::MySqlServer> server = testing::ServerFromEnvironment();
+    if (!server) {
+        own.emplace();
+        server = own->Server();
     }
-    server.host += u':' + port;
-    return server;
+    return {server->HostAndPort(), server->user, server->password};
 }
 
 void CreateDatabase(const MySqlServer& server, const QString& database) {
@@ -344,10 +325,11 @@ int Main(int argc, char** argv) {
     if (QFileInfo::exists(sqlite) && bench::AddStandInRanks(sqlite))
         std::printf("note: stand-in ranks added to %s and the MySQL database\n",
                     qPrintable(sqlite));
+    std::optional<testing::OwnServer> own;
     MySqlServer server;
     const QString database = "tarvesk_lookup_bench";
     if (backends.contains("mysql")) {
-        server = StartMySql(scratch);
+        server = StartMySql(own);
         CreateDatabase(server, database);
         import::WriteMySql(rows, {server.host, server.user, server.password, database});
         CopyRanks(sqlite, server, database);
@@ -378,9 +360,6 @@ int Main(int argc, char** argv) {
                       ? summary
                       : QStringLiteral("backend=%1 failed").arg(backend));
     }
-    if (!server.startedIn.isEmpty())
-        QProcess::execute(
-            "bash", {TARVESK_SOURCE_DIR "/scripts/mariadb-test.sh", "stop", server.startedIn});
     for (const QString& line : lines)
         std::printf("%s\n", qPrintable(line));
     return 0;

@@ -11,6 +11,7 @@
 #include "core/Errors.h"
 #include "dictionary/Schema.h"
 #include "dictionary/TSQLAbfragen.h"
+#include "tests/support/MariaDb.h"
 #include "tests/support/SilentListener.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <mysql.h>
+#include <optional>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,12 +36,9 @@ namespace {
 
 int gCap = 150;
 
-struct Server {
-    QString host, port, user, password;
-    pid_t pid = 0;
-};
+using testing::MySqlServer;
 
-void Sql(const Server& server, const QString& sql) {
+void Sql(const MySqlServer& server, const QString& sql) {
     MYSQL* mysql = mysql_init(nullptr);
     const std::unique_ptr<MYSQL, decltype(&mysql_close)> closer(mysql, &mysql_close);
     if (!mysql_real_connect(mysql, qPrintable(server.host), qPrintable(server.user),
@@ -102,7 +101,7 @@ void Measure(const char* name, const std::function<QString()>& step) {
     std::fflush(stdout);
 }
 
-std::unique_ptr<TSQLAbfrage> Open(const Server& server, const QString& host) {
+std::unique_ptr<TSQLAbfrage> Open(const MySqlServer& server, const QString& host) {
     return TSQLAbfrage::CreateMySQL(server.user, server.password, QStringLiteral("stall"), host);
 }
 
@@ -124,34 +123,15 @@ int main(int argc, char** argv) {
     const QString ding = arguments.value(0, QStringLiteral("/usr/share/trans/de-en"));
     std::printf("cap %d s per step\n", gCap);
 
-    QTemporaryDir scratch;
-    const QString script = QStringLiteral(TARVESK_SOURCE_DIR "/scripts/mariadb-test.sh");
-    const QString folder = scratch.filePath("db");
-    QProcess start;
-    start.start("bash", {script, "start", folder});
-    if (!start.waitForFinished(120000) || start.exitCode() != 0) {
-        std::fprintf(stderr, "no server: %s\n", start.readAllStandardError().constData());
+    std::optional<testing::OwnServer> own;
+    try {
+        own.emplace();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "no server: %s\n", error.what());
         return 1;
     }
-    Server server;
-    static const QRegularExpression line(R"(export TARVESK_TEST_MYSQL_(\w+)=(.*))");
-    for (auto it = line.globalMatch(QString::fromUtf8(start.readAllStandardOutput()));
-         it.hasNext();) {
-        const auto match = it.next();
-        const QString name = match.captured(1);
-        const QString value = match.captured(2);
-        if (name == "HOST")
-            server.host = value;
-        else if (name == "PORT")
-            server.port = value;
-        else if (name == "USER")
-            server.user = value;
-        else if (name == "PASSWORD")
-            server.password = value;
-    }
-    QFile pidFile(folder + "/pid");
-    if (pidFile.open(QIODevice::ReadOnly))
-        server.pid = static_cast<pid_t>(pidFile.readAll().trimmed().toInt());
+    const MySqlServer& server = own->Server();
+    const pid_t pid = own->Pid();
     const QString host = server.host + ':' + server.port;
     int code = 0;
     try {
@@ -168,7 +148,7 @@ int main(int argc, char** argv) {
 
         auto abfrage = Open(server, host);
         std::printf("lookup before the freeze: %s\n", qPrintable(Lookup(*abfrage)));
-        ::kill(server.pid, SIGSTOP);
+        ::kill(pid, SIGSTOP);
         Measure("connect_stopped", [&] {
             Open(server, host);
             return QStringLiteral("connected");
@@ -184,7 +164,7 @@ int main(int argc, char** argv) {
                 first = QStringLiteral("first failed: ") + error.Message();
             }
             const double firstSeconds = timer.elapsed() / 1000.0;
-            ::kill(server.pid, SIGCONT);
+            ::kill(pid, SIGCONT);
             timer.restart();
             QString next;
             try {
@@ -198,7 +178,7 @@ int main(int argc, char** argv) {
                 .arg(timer.elapsed() / 1000.0, 0, 'f', 1)
                 .arg(next);
         });
-        ::kill(server.pid, SIGCONT);
+        ::kill(pid, SIGCONT);
 
         // A process of its own already: timed from here.
         QProcess tool;
@@ -219,8 +199,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mysql_stall_bench: %s\n", error.what());
         code = 1;
     }
-    if (server.pid > 0)
-        ::kill(server.pid, SIGCONT);
-    QProcess::execute("bash", {script, "stop", folder});
     return code;
 }

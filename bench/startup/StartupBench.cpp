@@ -19,10 +19,10 @@
 // sound sink, as the tests do, so that a machine without a sound device measures too.
 #include "app/FilesLayout.h"
 #include "bench/BenchFixtures.h"
+#include "settings/Installation.h"
 #include "speech/Speech.h"
 #include "speech/SpeechDispatcherEngine.h"
 #include "tests/speech/SoundRig.h"
-#include "tools/Installation.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -64,11 +64,11 @@ void InstallAccess(const QString& folder) {
     const QDir dir(folder);
     bench::Unpack(TARVESK_BIG_FIXTURES "/dict-ding.mdb.gz", dir.filePath("dict-ding.mdb"));
     if (!QFileInfo::exists(dir.filePath("cipher.key")))
-        import::CreateCipherKey(dir.filePath("cipher.key"));
+        CreateCipherKey(dir.filePath("cipher.key"));
     if (!QFileInfo::exists(dir.filePath("intern.data")))
-        import::CreateEmptyPasswordStore(dir.filePath("intern.data"));
+        CreateEmptyPasswordStore(dir.filePath("intern.data"));
     if (!QFileInfo::exists(dir.filePath("settings.ini")))
-        import::CreateSettings(dir.filePath("settings.ini"), "dict-ding.mdb");
+        CreateSettings(dir.filePath("settings.ini"), "dict-ding.mdb");
 }
 
 QProcessEnvironment ProgramEnvironment() {

@@ -1,11 +1,11 @@
 // The choice between the portable layout and the user's own folder, and the first start in
 // that folder, on real files in temporary folders.
 #include "app/FilesLayout.h"
-#include "config/IniFile.h"
-#include "config/PasswordStore.h"
 #include "core/Errors.h"
 #include "core/Folders.h"
-#include "tools/Installation.h"
+#include "settings/IniFile.h"
+#include "settings/Installation.h"
+#include "settings/PasswordStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,8 +121,7 @@ void FilesLayoutTest::firstStart() {
     const auto path = [&](const char* name) { return folder + u'/' + QLatin1String(name); };
 
     if (refused) {
-        QVERIFY_THROWS_EXCEPTION(import::EInstallationError,
-                                 PrepareUserFolder(folder, kDictionary));
+        QVERIFY_THROWS_EXCEPTION(EInstallationError, PrepareUserFolder(folder, kDictionary));
         QVERIFY(!QFileInfo::exists(path("cipher.key")));
         QVERIFY(!QFileInfo::exists(path("settings.ini")));
         QCOMPARE(Read(path("intern.data")), QByteArray("gespeichert"));
@@ -151,11 +150,10 @@ void FilesLayoutTest::firstStart() {
     }
     if (!before.join(u' ').contains(QLatin1String("intern.data"))) {
         // The new store holds two empty passwords that any key deciphers.
-        SetSettingsDir(folder);
-        const auto reset = qScopeGuard([] { SetSettingsDir(QString()); });
+        const QString key = TSettingsFiles(folder).CipherKeyFile();
         TPasswordStore store = TPasswordStore::OpenRead(path("intern.data"));
-        QCOMPARE(ReadStoredPassword(store, TBackend::Access), QByteArray());
-        QCOMPARE(ReadStoredPassword(store, TBackend::MySQL), QByteArray());
+        QCOMPARE(ReadStoredPassword(store, TBackend::Access, key), QByteArray());
+        QCOMPARE(ReadStoredPassword(store, TBackend::MySQL, key), QByteArray());
     }
 }
 
@@ -168,14 +166,11 @@ void FilesLayoutTest::portableLayoutStaysAsItIs() {
     Write(program.filePath(QStringLiteral("settings.ini")), "[Database]\r\nDatabase=ACCESS\r\n");
     const EnvScope xdg("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     const QString previous = QDir::currentPath();
-    const auto restore = qScopeGuard([&] {
-        SetSettingsDir(QString());
-        QDir::setCurrent(previous);
-    });
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
     QVERIFY(QDir::setCurrent(working.path()));
-    ChooseFilesLayout(program.path(), kDictionary);
+    const TSettingsFiles files(ChooseFilesLayout(program.path(), kDictionary));
     QCOMPARE(QDir::currentPath(), QDir(working.path()).canonicalPath());
-    QCOMPARE(SettingsFileName(), program.filePath(QStringLiteral("settings.ini")));
+    QCOMPARE(files.SettingsFile(), program.filePath(QStringLiteral("settings.ini")));
     QVERIFY(QDir(config.path()).isEmpty());
 }
 

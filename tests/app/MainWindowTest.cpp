@@ -2,12 +2,12 @@
 // and menu commands, and what assistive technology reads. Keys arrive at the window as a
 // user's keys do.
 #include "WindowDriver.h"
-#include "config/IniFile.h"
 #include "config/U_Set.h"
 #include "gui/Application.h"
 #include "gui/Windows.h"
 #include "help/U_Info.h"
 #include "help/U_Shortcuts.h"
+#include "settings/IniFile.h"
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>

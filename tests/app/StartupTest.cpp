@@ -4,8 +4,6 @@
 #include "app/ApplicationEntry.h"
 #include "app/FilesLayout.h"
 #include "app/U_Main.h"
-#include "config/IniFile.h"
-#include "config/PasswordStore.h"
 #include "config/U_Set.h"
 #include "core/Folders.h"
 #include "core/Win1252.h"
@@ -14,7 +12,10 @@
 #include "help/U_Info.h"
 #include "help/U_Set_Shortcuts.h"
 #include "help/U_Shortcuts.h"
+#include "settings/IniFile.h"
+#include "settings/PasswordStore.h"
 #include "speech/Speech.h"
+#include "tests/support/MariaDb.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SilentListener.h"
 #include "tests/support/TestPaths.h"
@@ -34,6 +35,11 @@ using namespace tarvesk;
 using namespace tarvesk::testing;
 
 namespace {
+
+// Enciphered with the key of the test's installation, in the working folder.
+QByteArray EncodePassword(const QByteArray& password) {
+    return tarvesk::EncodePassword(password, QStringLiteral("cipher.key"));
+}
 
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
@@ -93,7 +99,6 @@ class Installation {
 public:
     Installation() : previousDir_(QDir::currentPath()) {
         QDir::setCurrent(dir.path());
-        SetSettingsDir(dir.path());
         QFile key(Path(QStringLiteral("cipher.key")));
         if (!key.open(QIODevice::WriteOnly) || key.write("Schluessel-fuer-Tests!") < 0)
             qFatal("cannot write cipher.key");
@@ -105,7 +110,6 @@ public:
     ~Installation() {
         frmWort = nullptr;
         form.reset();
-        SetSettingsDir(QString());
         QDir::setCurrent(previousDir_);
     }
     Installation(const Installation&) = delete;
@@ -260,7 +264,7 @@ void StartupTest::missingFiles() {
     if (elsewhere) {
         QVERIFY(QFile::copy(in.Path("settings.ini"), program.filePath("settings.ini")));
         QVERIFY(QFile::copy(in.Path("cipher.key"), program.filePath("cipher.key")));
-        SetSettingsDir(program.path());
+        in.environment = in.environment.WithSettingsFolder(program.path());
     }
     for (const QString& name : missing)
         in.Remove(name);
@@ -284,18 +288,16 @@ void StartupTest::installedLayoutReadsTheUsersFolder() {
     QTemporaryDir home;
     QVERIFY(QFile::link(in.dir.path(), config.filePath(QStringLiteral("tarvesk"))));
     const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
-    const auto restore = qScopeGuard([&] {
-        qputenv("XDG_CONFIG_HOME", previousConfig);
-        SetSettingsDir(QString());
-    });
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", previousConfig); });
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QDir::setCurrent(home.path());
-    ChooseFilesLayout(program.path(), QStringLiteral("/nonexistent/dict.sqlite"));
+    in.environment = in.environment.WithSettingsFolder(
+        ChooseFilesLayout(program.path(), QStringLiteral("/nonexistent/dict.sqlite")));
 
     in.Start();
     QCOMPARE(Seen(in.dialogs), QStringList());
     QVERIFY(in.form->Abfrage);
-    QCOMPARE(QFileInfo(SettingsFileName()).canonicalFilePath(),
+    QCOMPARE(QFileInfo(in.environment.Files().SettingsFile()).canonicalFilePath(),
              QFileInfo(in.Path(QStringLiteral("settings.ini"))).canonicalFilePath());
     QVERIFY(!QFileInfo::exists(program.filePath(QStringLiteral("settings.ini"))));
 }
@@ -394,14 +396,16 @@ void StartupTest::mysqlConnection_data() {
 void StartupTest::mysqlConnection() {
     QFETCH(QString, backend);
     QFETCH(bool, rightPassword);
-    const QString host = qEnvironmentVariable("TARVESK_TEST_MYSQL_HOST");
-    const QString port = qEnvironmentVariable("TARVESK_TEST_MYSQL_PORT");
-    const QString user = qEnvironmentVariable("TARVESK_TEST_MYSQL_USER");
-    const QString password = qEnvironmentVariable("TARVESK_TEST_MYSQL_PASSWORD");
-    if (host.isEmpty() || port.isEmpty() || user.isEmpty())
-        QFAIL("No MySQL test server: TARVESK_TEST_MYSQL_HOST, _PORT, _USER and _PASSWORD are not "
-              "set. Run the tests through scripts/test.sh, or start a server with "
-              "'eval \"$(bash scripts/mariadb-test.sh start DIR)\"' first.");
+    const QString entry = qEnvironmentVariable("TARVESK_TEST_MYSQL_ENTRY");
+    if (!entry.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("runs in the test entry ") + entry));
+    const std::optional<MySqlServer> server = ServerFromEnvironment();
+    if (!server)
+        QSKIP(qPrintable(NoServerMessage()));
+    const QString& host = server->host;
+    const QString& port = server->port;
+    const QString& user = server->user;
+    const QString& password = server->password;
     Installation in;
     // The other back end's record holds the other password.
     const QString wrong = QStringLiteral("falsch");
@@ -474,7 +478,7 @@ void StartupTest::unreadableSettingsStopStartup() {
     QTemporaryDir program;
     QVERIFY(QFile::copy(in.Path("cipher.key"), program.filePath("cipher.key")));
     QVERIFY(QDir().mkdir(program.filePath("settings.ini")));
-    SetSettingsDir(program.path());
+    in.environment = in.environment.WithSettingsFolder(program.path());
     in.Start();
     QCOMPARE(Seen(in.dialogs), (QStringList{Closing(program.filePath("settings.ini") +
                                                     " kann nicht gelesen werden: Is a directory"),

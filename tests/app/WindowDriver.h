@@ -51,7 +51,6 @@ inline void Type(QWindow* window, const QString& text) {
 class WindowFixture {
 public:
     WindowFixture() {
-        SetSettingsDir(dir.path());
         form = std::make_unique<TfrmWort>(environment);
         frmWort = form.get();
         form->SpeechVoice.Assign(std::make_unique<RecordingEngine>(spoken));
@@ -60,7 +59,6 @@ public:
     ~WindowFixture() {
         frmWort = nullptr;
         form.reset();
-        SetSettingsDir(QString());
     }
     WindowFixture(const WindowFixture&) = delete;
     WindowFixture& operator=(const WindowFixture&) = delete;

@@ -1,11 +1,11 @@
 // Window sizes under a window manager that frames its windows, as on a desktop: a virtual X
 // server of the test's own with openbox on it, the main window started, closed and started again.
 #include "app/U_Main.h"
-#include "config/IniFile.h"
-#include "config/PasswordStore.h"
 #include "config/U_Set.h"
 #include "core/Folders.h"
 #include "gui/Application.h"
+#include "settings/IniFile.h"
+#include "settings/PasswordStore.h"
 #include "speech/Speech.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -23,6 +23,11 @@ using tarvesk::testing::ScriptedDialogs;
 
 namespace {
 
+// Enciphered with the key of the test's installation, in the working folder.
+QByteArray EncodePassword(const QByteArray& password) {
+    return tarvesk::EncodePassword(password, QStringLiteral("cipher.key"));
+}
+
 class SilentVoice final : public ISpeechEngine {
 public:
     void Speak(const QString&) override {}
@@ -37,7 +42,6 @@ class Folder {
 public:
     Folder() : previous_(QDir::currentPath()) {
         QDir::setCurrent(dir.path());
-        SetSettingsDir(dir.path());
         QFile key(dir.filePath(QStringLiteral("cipher.key")));
         if (!key.open(QIODevice::WriteOnly) || key.write("Schluessel-fuer-Tests!") < 0)
             qFatal("cannot write cipher.key");
@@ -49,10 +53,7 @@ public:
         Settings().WriteValue(QStringLiteral("Database"), QStringLiteral("Database"),
                               QStringLiteral("none"));
     }
-    ~Folder() {
-        SetSettingsDir(QString());
-        QDir::setCurrent(previous_);
-    }
+    ~Folder() { QDir::setCurrent(previous_); }
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
 

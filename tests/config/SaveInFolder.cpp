@@ -3,7 +3,6 @@
 // run it under strace to cut the save short at each rename.
 //   config_save_in_folder FOLDER ACCESS-PASSWORD MYSQL-PASSWORD
 #include "config/U_Set.h"
-#include "core/Folders.h"
 #include "speech/Speech.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -30,7 +29,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    tarvesk::SetSettingsDir(folder);
     QDir::setCurrent(folder);
     tarvesk::testing::ScriptedDialogs dialogs;
     const tarvesk::TEnvironment environment = dialogs.Environment(folder);

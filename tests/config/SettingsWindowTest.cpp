@@ -2,8 +2,6 @@
 // folder of the test's own, boxes answered through scripted dialogs, a recording voice, and keys
 // pressed at the window as a user's keys arrive.
 #include "app/U_Main.h"
-#include "config/IniFile.h"
-#include "config/PasswordStore.h"
 #include "config/U_Set.h"
 #include "core/Folders.h"
 #include "core/SafeFile.h"
@@ -12,6 +10,8 @@
 #include "help/U_Info.h"
 #include "help/U_Set_Shortcuts.h"
 #include "help/U_Shortcuts.h"
+#include "settings/IniFile.h"
+#include "settings/PasswordStore.h"
 #include "speech/Speech.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -36,6 +36,15 @@ using namespace tarvesk;
 using tarvesk::testing::ScriptedDialogs;
 
 namespace {
+
+// Enciphered with the key of the test's installation, in the working folder.
+QByteArray EncodePassword(const QByteArray& password) {
+    return tarvesk::EncodePassword(password, QStringLiteral("cipher.key"));
+}
+
+QByteArray DecodePassword(const QByteArray& stored) {
+    return tarvesk::DecodePassword(stored, QStringLiteral("cipher.key"));
+}
 
 // What the voice was asked to do; the test decides what it answers and where it fails.
 struct EngineLog {
@@ -127,7 +136,6 @@ class Fixture {
 public:
     explicit Fixture(bool withVoice = true) {
         previousDir_ = QDir::currentPath();
-        SetSettingsDir(dir.path());
         QDir::setCurrent(dir.path());
         PutFileBytes(Path("cipher.key"), "Xq7-pL2!vR9#kT4$wZ1%\n");
         if (withVoice)
@@ -145,7 +153,6 @@ public:
         frmSetShort = nullptr;
         list.reset();
         QDir::setCurrent(previousDir_);
-        SetSettingsDir(QString());
     }
     Fixture(const Fixture&) = delete;
     Fixture& operator=(const Fixture&) = delete;
@@ -836,7 +843,7 @@ void SettingsWindowTest::settingsFileNotWritable() {
     // Even root cannot make a folder below a regular file.
     PutFileBytes(fx.Path("plain"), "x");
     const QString folder = fx.Path("plain") + QStringLiteral("/sub");
-    SetSettingsDir(folder);
+    fx.environment = fx.environment.WithSettingsFolder(folder);
     fx.Press(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(fx.dialogs.Errors(),
              QStringList{"In " + folder + "/settings.ini kann nicht geschrieben werden"});

@@ -3,11 +3,7 @@
 #include "FixtureRows.h"
 #include "dictionary/Schema.h"
 
-#include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QStringList>
-#include <csignal>
 #include <memory>
 #include <mysql.h>
 #include <mysqld_error.h>
@@ -71,19 +67,6 @@ QString Quoted(const QString& name) {
 }
 
 } // namespace
-
-MySqlServer TestServer() {
-    MySqlServer server{qEnvironmentVariable("TARVESK_TEST_MYSQL_HOST"),
-                       qEnvironmentVariable("TARVESK_TEST_MYSQL_PORT"),
-                       qEnvironmentVariable("TARVESK_TEST_MYSQL_USER"),
-                       qEnvironmentVariable("TARVESK_TEST_MYSQL_PASSWORD")};
-    if (server.host.isEmpty() || server.port.isEmpty() || server.user.isEmpty())
-        throw std::runtime_error(
-            "No MySQL test server: TARVESK_TEST_MYSQL_HOST, _PORT, _USER and _PASSWORD are not "
-            "set. Run the tests through scripts/test.sh, or start a server with "
-            "'eval \"$(bash scripts/mariadb-test.sh start DIR)\"' first.");
-    return server;
-}
 
 void CreateFixtureDatabase(const MySqlServer& server, const QString& name) {
     const Connection connection(server);
@@ -151,54 +134,6 @@ void KillConnections(const MySqlServer& server, const QString& database) {
     }
     if (killed == 0)
         throw std::runtime_error("no connection to kill");
-}
-
-namespace {
-
-QString ServerScript() {
-    return QStringLiteral(TARVESK_SOURCE_DIR "/scripts/mariadb-test.sh");
-}
-
-} // namespace
-
-OwnServer::OwnServer() {
-    QProcess start;
-    start.start("bash", {ServerScript(), "start", dir_.filePath("db")});
-    if (!start.waitForFinished(120000) || start.exitCode() != 0)
-        throw std::runtime_error("cannot start a server: " +
-                                 start.readAllStandardError().toStdString());
-    static const QRegularExpression line(R"(export (\w+)=(.*))");
-    for (auto it = line.globalMatch(QString::fromUtf8(start.readAllStandardOutput()));
-         it.hasNext();) {
-        const auto match = it.next();
-        const QString name = match.captured(1), value = match.captured(2);
-        if (name == "TARVESK_TEST_MYSQL_HOST")
-            server_.host = value;
-        else if (name == "TARVESK_TEST_MYSQL_PORT")
-            server_.port = value;
-        else if (name == "TARVESK_TEST_MYSQL_USER")
-            server_.user = value;
-        else if (name == "TARVESK_TEST_MYSQL_PASSWORD")
-            server_.password = value;
-    }
-}
-
-OwnServer::~OwnServer() {
-    // A frozen server would not hear the script's request to end.
-    if (const pid_t pid = Pid(); pid > 0)
-        ::kill(pid, SIGCONT);
-    Stop();
-}
-
-pid_t OwnServer::Pid() const {
-    QFile file(dir_.filePath("db/pid"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return static_cast<pid_t>(file.readAll().trimmed().toInt());
-}
-
-void OwnServer::Stop() {
-    QProcess::execute("bash", {ServerScript(), "stop", dir_.filePath("db")});
 }
 
 } // namespace tarvesk::testing

@@ -35,8 +35,13 @@ const MySqlServer& FixtureServer() {
     return server;
 }
 
+// Every case here needs the server: without one, all of them skip and say why.
 class DropFixtureDatabase : public ::testing::Environment {
 public:
+    void SetUp() override {
+        if (!ServerFromEnvironment())
+            GTEST_SKIP() << NoServerMessage().toStdString();
+    }
     void TearDown() override {
         try {
             DropDatabase(TestServer(), kDatabase);

@@ -1,7 +1,7 @@
 // tarvesk-lookup as a user or a script runs it: each mode's output on the fixture dictionary,
 // the dictionary of the settings, and the exits for bad options and a missing dictionary.
+#include "settings/Installation.h"
 #include "tests/lookup/FixtureDictionary.h"
-#include "tools/Installation.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -56,9 +56,9 @@ void LookupToolTest::initTestCase() {
     // An installation in a folder of its own, naming the fixture.
     const QString installed = data_.filePath(QStringLiteral("installed"));
     QVERIFY(QDir().mkpath(installed));
-    import::CreateSettings(installed + QStringLiteral("/settings.ini"), mdb_);
-    import::CreateEmptyPasswordStore(installed + QStringLiteral("/intern.data"));
-    import::CreateCipherKey(installed + QStringLiteral("/cipher.key"));
+    CreateSettings(installed + QStringLiteral("/settings.ini"), mdb_);
+    CreateEmptyPasswordStore(installed + QStringLiteral("/intern.data"));
+    CreateCipherKey(installed + QStringLiteral("/cipher.key"));
 }
 
 void LookupToolTest::modes_data() {

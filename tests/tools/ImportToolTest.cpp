@@ -1,4 +1,6 @@
 // The command-line program as a user runs it: exit codes, messages, files left behind.
+#include "tests/support/MariaDb.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mysql.h>
+#include <optional>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -288,13 +291,13 @@ TEST(ImportTool, InstallWithoutDingMakesNothing) {
 class ImportToolMySql : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("TARVESK_TEST_MYSQL_HOST")) {
-            GTEST_SKIP() << "TARVESK_TEST_MYSQL_HOST is not set (scripts/test.sh sets it)";
-        }
-        host_ = qEnvironmentVariable("TARVESK_TEST_MYSQL_HOST") + ':' +
-                qEnvironmentVariable("TARVESK_TEST_MYSQL_PORT");
-        user_ = qEnvironmentVariable("TARVESK_TEST_MYSQL_USER");
-        password_ = qEnvironmentVariable("TARVESK_TEST_MYSQL_PASSWORD");
+        const std::optional<tarvesk::testing::MySqlServer> server =
+            tarvesk::testing::ServerFromEnvironment();
+        if (!server)
+            GTEST_SKIP() << tarvesk::testing::NoServerMessage().toStdString();
+        host_ = server->HostAndPort();
+        user_ = server->user;
+        password_ = server->password;
         database_ = QStringLiteral("import_tool_%1").arg(::getpid());
         Sql("CREATE DATABASE " + database_);
     }

@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "dictionary/Schema.h"
 #include "dictionary/TSQLAbfragen.h"
+#include "tests/support/MariaDb.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mysql.h>
+#include <optional>
 #include <sqlite3.h>
 
 using namespace tarvesk;
@@ -146,19 +148,20 @@ TEST(SqliteWriter, AMissingFolderIsACreateError) {
 class MySqlWriter : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QByteArray host = qgetenv("TARVESK_TEST_MYSQL_HOST");
-        if (host.isEmpty()) {
-            GTEST_SKIP() << "TARVESK_TEST_MYSQL_HOST is not set (scripts/test.sh sets it)";
-        }
-        target_.host = QString::fromUtf8(host + ':' + qgetenv("TARVESK_TEST_MYSQL_PORT"));
-        target_.user = QString::fromUtf8(qgetenv("TARVESK_TEST_MYSQL_USER"));
-        target_.password = QString::fromUtf8(qgetenv("TARVESK_TEST_MYSQL_PASSWORD"));
+        const std::optional<tarvesk::testing::MySqlServer> server =
+            tarvesk::testing::ServerFromEnvironment();
+        if (!server)
+            GTEST_SKIP() << tarvesk::testing::NoServerMessage().toStdString();
+        target_.host = server->HostAndPort();
+        target_.user = server->user;
+        target_.password = server->password;
         target_.database = QStringLiteral("import_test_%1").arg(QCoreApplication::applicationPid());
         mysql_ = mysql_init(nullptr);
         mysql_optionsv(mysql_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        ASSERT_NE(mysql_real_connect(mysql_, host.constData(), target_.user.toUtf8().constData(),
+        ASSERT_NE(mysql_real_connect(mysql_, server->host.toUtf8().constData(),
+                                     target_.user.toUtf8().constData(),
                                      target_.password.toUtf8().constData(), nullptr,
-                                     qgetenv("TARVESK_TEST_MYSQL_PORT").toUInt(), nullptr, 0),
+                                     server->port.toUInt(), nullptr, 0),
                   nullptr)
             << mysql_error(mysql_);
         Exec("DROP DATABASE IF EXISTS " + target_.database);

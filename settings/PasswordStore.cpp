@@ -1,7 +1,6 @@
 #include "PasswordStore.h"
 
 #include "core/Errors.h"
-#include "core/Folders.h"
 #include "core/SafeFile.h"
 #include "xtea.h"
 
@@ -67,12 +66,8 @@ EInOutError NotOpen(const char* how) {
 
 } // namespace
 
-QString CipherKeyFileName() {
-    return SettingsDir() + QStringLiteral("cipher.key");
-}
-
-QByteArray CipherKey() {
-    const QString fullPath = FullPath(CipherKeyFileName());
+QByteArray CipherKey(const QString& KeyFile) {
+    const QString fullPath = FullPath(KeyFile);
     QByteArray key;
     try {
         key = detail::ReadWholeFile(QFile::encodeName(fullPath));
@@ -89,14 +84,14 @@ QByteArray CipherKey() {
     return key;
 }
 
-QByteArray EncodePassword(const QByteArray& Password) {
-    QByteArray stored = EncryptText(Password.left(kMaxStored), CipherKey());
+QByteArray EncodePassword(const QByteArray& Password, const QString& KeyFile) {
+    QByteArray stored = EncryptText(Password.left(kMaxStored), CipherKey(KeyFile));
     stored.truncate(kMaxStored);
     return stored;
 }
 
-QByteArray DecodePassword(const QByteArray& Stored) {
-    QByteArray password = DecryptText(Stored, CipherKey());
+QByteArray DecodePassword(const QByteArray& Stored, const QString& KeyFile) {
+    QByteArray password = DecryptText(Stored, CipherKey(KeyFile));
     const qsizetype zero = password.indexOf('\0');
     if (zero >= 0)
         password.truncate(zero);
@@ -233,7 +228,7 @@ void WritePasswordRecord(TPasswordStore& Store, const QByteArray& Stored) {
     }
 }
 
-QByteArray ReadStoredPassword(TPasswordStore& Store, TBackend Backend) {
+QByteArray ReadStoredPassword(TPasswordStore& Store, TBackend Backend, const QString& KeyFile) {
     if (!Store.IsOpen())
         throw NotOpen("zum Lesen");
     const TPasswordStore::Impl& store = *Store.impl_;
@@ -253,11 +248,7 @@ QByteArray ReadStoredPassword(TPasswordStore& Store, TBackend Backend) {
         have += static_cast<std::size_t>(got);
     }
     const auto length = static_cast<unsigned char>(record[0]);
-    return DecodePassword(QByteArray(record.data() + 1, length));
-}
-
-QString PasswordStoreFileName() {
-    return QStringLiteral("intern.data");
+    return DecodePassword(QByteArray(record.data() + 1, length), KeyFile);
 }
 
 } // namespace tarvesk

@@ -2,7 +2,6 @@
 
 #include "IniText.h"
 #include "core/Errors.h"
-#include "core/Folders.h"
 #include "core/IntConv.h"
 #include "core/SafeFile.h"
 #include "core/Win1252.h"
@@ -325,10 +324,6 @@ void TIniFile::WriteBytes(const QString& Section, const QString& Key, const QByt
     } catch (const std::system_error&) {
         throw EIniFileException(CannotWrite(fileName_));
     }
-}
-
-QString SettingsFileName() {
-    return SettingsDir() + QStringLiteral("settings.ini");
 }
 
 } // namespace tarvesk

@@ -1,7 +1,7 @@
-#include "config/IniFile.h"
-#include "ConfigTestSupport.h"
+#include "settings/IniFile.h"
 #include "core/Errors.h"
 #include "core/Folders.h"
+#include "tests/support/FileTestSupport.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -318,9 +318,10 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsAnErrorNotItsDefaults) {
 }
 
 TEST(SettingsFile, LivesInTheSettingsFolder) {
-    SetSettingsDir("/opt/tarvesk");
-    EXPECT_EQ(SettingsFileName(), "/opt/tarvesk/settings.ini");
-    SetSettingsDir({});
+    const TSettingsFiles files(QStringLiteral("/opt/tarvesk"));
+    EXPECT_EQ(files.SettingsFile(), "/opt/tarvesk/settings.ini");
+    EXPECT_EQ(files.CipherKeyFile(), "/opt/tarvesk/cipher.key");
+    EXPECT_EQ(files.PasswordStoreFile(), "intern.data");
 }
 
 } // namespace

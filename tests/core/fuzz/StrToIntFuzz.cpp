@@ -1,8 +1,8 @@
 // The integer conversion against a reading of its rules written as a pattern: the same texts
 // convert, to the same values, and every other text fails with the conversion error.
-#include "FuzzCheck.h"
 #include "core/Errors.h"
 #include "core/IntConv.h"
+#include "tests/support/FuzzCheck.h"
 
 #include <QRegularExpression>
 #include <QString>

@@ -7,7 +7,7 @@
 #include <QString>
 #include <sys/types.h>
 
-namespace tarvesk::import {
+namespace tarvesk {
 
 class PendingFile {
 public:
@@ -35,4 +35,4 @@ private:
     bool committed_ = false;
 };
 
-} // namespace tarvesk::import
+} // namespace tarvesk

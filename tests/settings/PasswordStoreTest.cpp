@@ -1,8 +1,8 @@
-#include "config/PasswordStore.h"
-#include "ConfigTestSupport.h"
-#include "config/xtea.h"
+#include "settings/PasswordStore.h"
 #include "core/Errors.h"
 #include "core/Folders.h"
+#include "settings/xtea.h"
+#include "tests/support/FileTestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,11 +19,20 @@ const QByteArray kKey = "Q7#pL2!vR9@tX4$wZ6&yB1"; // 22 characters, as installat
 
 class PasswordStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SetSettingsDir(dir_.path());
-        PutFileBytes(dir_.filePath("cipher.key"), kKey + "\n");
+    void SetUp() override { PutFileBytes(dir_.filePath("cipher.key"), kKey + "\n"); }
+
+    // The key file of this installation's settings folder.
+    QString CipherKeyFileName() const { return TSettingsFiles(dir_.path()).CipherKeyFile(); }
+    QByteArray CipherKey() const { return tarvesk::CipherKey(CipherKeyFileName()); }
+    QByteArray EncodePassword(const QByteArray& password) const {
+        return tarvesk::EncodePassword(password, CipherKeyFileName());
     }
-    void TearDown() override { SetSettingsDir({}); }
+    QByteArray DecodePassword(const QByteArray& stored) const {
+        return tarvesk::DecodePassword(stored, CipherKeyFileName());
+    }
+    QByteArray ReadStoredPassword(TPasswordStore& store, TBackend backend) const {
+        return tarvesk::ReadStoredPassword(store, backend, CipherKeyFileName());
+    }
 
     QString Store() const { return dir_.filePath("intern.data"); }
 

@@ -1,4 +1,4 @@
-#include "config/xtea.h"
+#include "settings/xtea.h"
 
 #include <gtest/gtest.h>
 

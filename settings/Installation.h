@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace tarvesk::import {
+namespace tarvesk {
 
 // An installation that would lose what it holds.
 TARVESK_DECLARE_ERROR(EInstallationError, Exception);
@@ -32,4 +32,11 @@ void ReplaceKeyAndStore(const QString& cipherKey, const QString& store);
 
 QByteArray NewCipherKey();
 
-} // namespace tarvesk::import
+// The first start of the user's own folder: makes `folder` (mode 0700 when new) and, when it has
+// no settings.ini, the files as the default installation makes them: a new cipher.key,
+// intern.data with empty passwords, and settings.ini naming `dictionary`. Files already there
+// stay; a cipher.key is never made beside an existing intern.data (EInstallationError). True
+// when settings.ini was made.
+bool PrepareUserFolder(const QString& folder, const QString& dictionary);
+
+} // namespace tarvesk

@@ -1,8 +1,8 @@
 // The settings file's reading and updating rules on arbitrary file bytes: a read never returns
 // more than a value can hold, names match without regard to case or blanks around them, and a write
 // sets its key in place without changing what any other key reads.
-#include "FuzzCheck.h"
-#include "config/IniText.h"
+#include "settings/IniText.h"
+#include "tests/support/FuzzCheck.h"
 
 #include <QByteArray>
 #include <QString>

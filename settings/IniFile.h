@@ -40,7 +40,4 @@ private:
 // control character such as a line end), or the empty text when it can.
 QString RefusedValueReason(const QString& text);
 
-// settings.ini in the settings folder (the executable's, unless the user's own was chosen).
-QString SettingsFileName();
-
 } // namespace tarvesk

@@ -1,12 +1,19 @@
-#include "tools/Installation.h"
+#include "settings/Installation.h"
 
-#include "config/IniFile.h"
-#include "tools/PendingFile.h"
+#include "core/PendingFile.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
 
+#include "core/SafeFile.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <cerrno>
+#include <sys/stat.h>
 
-namespace tarvesk::import {
+namespace tarvesk {
 
 namespace {
 
@@ -27,14 +34,28 @@ QByteArray EmptyPasswordStore() {
     return QByteArray(2 * 256, '\0');
 }
 
+// mkdir itself, not QDir::mkpath: the folder must never exist for a moment with a wider mode.
+void MakeFolder(const QString& folder) {
+    if (QFileInfo(folder).isDir())
+        return;
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (!QDir().mkpath(parent))
+        throw EFCreateError(QStringLiteral("cannot create the folder %1").arg(parent));
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
+        throw EFCreateError(QStringLiteral("cannot create the folder %1: %2")
+                                .arg(folder, detail::SystemReason(errno)));
+    }
+}
+
 } // namespace
 
 void CreateSettings(const QString& fileName, const QString& dictionary) {
     PendingFile file(fileName, kSecret);
-    TIniFile settings(file.TempName());
-    settings.WriteValue(QStringLiteral("Database"), QStringLiteral("Database"),
-                        QStringLiteral("ACCESS"));
-    settings.WriteValue(QStringLiteral("Access"), QStringLiteral("Database"), dictionary);
+    TIniFile ini(file.TempName());
+    // The Access back end opens SQLite files too; spelt as start-up reads them.
+    using settings::TKey;
+    settings::Write(ini, TKey::DatabaseType, settings::TReader::Startup, QStringLiteral("ACCESS"));
+    settings::Write(ini, TKey::AccessDatabase, settings::TReader::Startup, dictionary);
     file.Commit(PendingFile::Existing::Keep);
 }
 
@@ -73,4 +94,22 @@ void ReplaceKeyAndStore(const QString& cipherKey, const QString& store) {
     CreateWith(cipherKey, NewCipherKey(), PendingFile::Existing::Replace);
 }
 
-} // namespace tarvesk::import
+bool PrepareUserFolder(const QString& folder, const QString& dictionary) {
+    MakeFolder(folder);
+    const QDir dir(folder);
+    const QString settings = dir.filePath(QStringLiteral("settings.ini"));
+    if (QFileInfo::exists(settings))
+        return false;
+    const QString key = dir.filePath(QStringLiteral("cipher.key"));
+    const QString store = dir.filePath(QStringLiteral("intern.data"));
+    RefuseNewKeyBesideStore(key, store);
+    if (!QFileInfo::exists(key))
+        CreateCipherKey(key);
+    if (!QFileInfo::exists(store))
+        CreateEmptyPasswordStore(store);
+    // Last, as the installation does: without it the folder counts as not made yet.
+    CreateSettings(settings, dictionary);
+    return true;
+}
+
+} // namespace tarvesk

@@ -1,5 +1,5 @@
 #include "core/SafeFile.h"
-#include "ConfigTestSupport.h"
+#include "tests/support/FileTestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>

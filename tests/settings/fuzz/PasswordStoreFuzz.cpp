@@ -1,8 +1,7 @@
 // Reading a password store of arbitrary bytes: each back end's password comes out without a
 // zero byte and no longer than a record allows, and storing what was read gives it back.
-#include "FuzzCheck.h"
-#include "config/PasswordStore.h"
-#include "core/Folders.h"
+#include "settings/PasswordStore.h"
+#include "tests/support/FuzzCheck.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -16,6 +15,10 @@ namespace {
 
 std::unique_ptr<QTemporaryDir> g_dir;
 
+QString KeyName() {
+    return g_dir->filePath(QStringLiteral("cipher.key"));
+}
+
 QString StoreName() {
     return g_dir->filePath(QStringLiteral("intern.data"));
 }
@@ -28,7 +31,7 @@ void PutFile(const QString& path, const QByteArray& bytes) {
 
 QByteArray ReadBack(tarvesk::TBackend backend) {
     tarvesk::TPasswordStore store = tarvesk::TPasswordStore::OpenRead(StoreName());
-    return tarvesk::ReadStoredPassword(store, backend);
+    return tarvesk::ReadStoredPassword(store, backend, KeyName());
 }
 
 } // namespace
@@ -39,7 +42,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     g_dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/tarvesk-fuzz-XXXXXX"));
     FUZZ_CHECK(g_dir->isValid());
-    tarvesk::SetSettingsDir(g_dir->path());
     PutFile(g_dir->filePath(QStringLiteral("cipher.key")), "Q7#pL2!vR9@tX4$wZ6&yB1\n");
     std::atexit([] { g_dir.reset(); });
     return 0;
@@ -66,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     {
         tarvesk::TPasswordStore store = tarvesk::TPasswordStore::Create(StoreName());
-        tarvesk::WritePasswordRecord(store, tarvesk::EncodePassword(passwords[0]));
-        tarvesk::WritePasswordRecord(store, tarvesk::EncodePassword(passwords[1]));
+        tarvesk::WritePasswordRecord(store, tarvesk::EncodePassword(passwords[0], KeyName()));
+        tarvesk::WritePasswordRecord(store, tarvesk::EncodePassword(passwords[1], KeyName()));
         store.Close();
     }
     FUZZ_CHECK(QFileInfo(StoreName()).size() == 512);

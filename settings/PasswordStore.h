@@ -9,15 +9,14 @@ namespace tarvesk {
 
 enum class TBackend { Access, MySQL };
 
-// The installation's key text, read from cipher.key beside settings.ini at each use; one line
-// end at its end is not part of it. Raises EFOpenError when the file is missing ("Datei nicht
-// gefunden: " and the full path) or unreadable.
-QByteArray CipherKey();
-QString CipherKeyFileName();
+// The installation's key text, read from its file (cipher.key beside settings.ini) at each use;
+// one line end at its end is not part of it. Raises EFOpenError when the file is missing ("Datei
+// nicht gefunden: " and the full path) or unreadable.
+QByteArray CipherKey(const QString& KeyFile);
 
-// Passwords here are their Windows-1252 bytes.
-QByteArray EncodePassword(const QByteArray& Password);
-QByteArray DecodePassword(const QByteArray& Stored);
+// Passwords here are their Windows-1252 bytes, enciphered with the key in KeyFile.
+QByteArray EncodePassword(const QByteArray& Password, const QString& KeyFile);
+QByteArray DecodePassword(const QByteArray& Stored, const QString& KeyFile);
 
 // The store, open for reading or writing with no sharing: while one holds it, no other opening
 // succeeds. Closed by Close() or at destruction.
@@ -43,7 +42,8 @@ public:
 
 private:
     friend void WritePasswordRecord(TPasswordStore& Store, const QByteArray& Stored);
-    friend QByteArray ReadStoredPassword(TPasswordStore& Store, TBackend Backend);
+    friend QByteArray ReadStoredPassword(TPasswordStore& Store, TBackend Backend,
+                                         const QString& KeyFile);
     struct Impl;
     explicit TPasswordStore(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
@@ -52,9 +52,6 @@ private:
 // Appends one 256-byte record; raises EInOutError when the write fails.
 void WritePasswordRecord(TPasswordStore& Store, const QByteArray& Stored);
 // The deciphered password of that back end; bytes beyond the file's end count as zero.
-QByteArray ReadStoredPassword(TPasswordStore& Store, TBackend Backend);
-
-// The store's name: "intern.data" in the current working directory.
-QString PasswordStoreFileName();
+QByteArray ReadStoredPassword(TPasswordStore& Store, TBackend Backend, const QString& KeyFile);
 
 } // namespace tarvesk

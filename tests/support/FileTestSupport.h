@@ -1,4 +1,4 @@
-// Files, folders and processes for the configuration tests.
+// Files, folders and processes for the tests of the file layer and the settings files.
 #pragma once
 
 #include "core/SafeFile.h"
