@@ -123,6 +123,10 @@ bool HasWildcards(const QString& text) {
 // Ranked candidates read for one spelling: enough to find the same word in another letter case.
 constexpr std::size_t kRankedRows = 8;
 
+// A headword typed in full stays in the field unless a longer one that begins with it is this
+// many times more common: "the" stays, "fir" becomes "first" (Backspace then gives "fir").
+constexpr qint64 kCommonerByFar = 8;
+
 // Of the ranked headwords, the first one (they come the folded spelling itself first, then the
 // most common), or a headword of the same letters in the letter case typed: "Leben" when
 // "Lebe" was typed, "leben" for "lebe".
@@ -154,8 +158,9 @@ TCompletion CompletionOf(const QString& completed, int typedLength) {
 
 // The completion of a word field. Without ranks (Access files, imports before ranks) the first
 // headword the database returns, as ever, trying the umlaut spellings after the text. With
-// ranks: the text itself when it is a headword; else the most common headword that begins with
-// the text or one of its umlaut spellings (the text first on a tie).
+// ranks: the text itself when it is a headword not far rarer than the longer ones; else the most
+// common headword that begins with the text or one of its umlaut spellings (the text first on a
+// tie).
 std::optional<TCompletion> CompleteWord(TSQLAbfrage& dictionary, const TWordSide& side,
                                         const QStringList& spellings) {
     const auto firstHeadword = [&](const QString& spelling) -> std::optional<QString> {
@@ -173,27 +178,46 @@ std::optional<TCompletion> CompleteWord(TSQLAbfrage& dictionary, const TWordSide
         return std::nullopt;
     }
 
-    std::optional<TCompletion> best;
-    qint64 bestScore = 0;
+    // The best candidate of all spellings; and, apart, the headword typed itself and the most
+    // common longer headword, which must be far more common to take its place.
+    const QString typedFold = schema::FoldKey(typed);
+    std::optional<TCompletion> best, exactTyped;
+    qint64 bestScore = 0, exactScore = 0, longerScore = -1;
     for (const QString& spelling : spellings) {
         TRankedWordList ranked;
         dictionary.GetRanked(side.language, spelling, ranked, kRankedRows);
-        if (ranked.empty())
-            continue;
-        const TRankedWord& word = InTypedCase(ranked, spelling);
-        const bool exact = schema::FoldKey(word.Word) == schema::FoldKey(spelling);
-        if (exact && &spelling == &typed)
-            return CompletionOf(word.Word, static_cast<int>(spelling.size()));
-        const qint64 score = ranked.front().Score;
-        if (!best || score > bestScore) {
-            best = CompletionOf(word.Word, static_cast<int>(spelling.size()));
-            bestScore = score;
+        const QString fold = schema::FoldKey(spelling);
+        // The spelling itself comes first, then the longer headwords by score.
+        const auto longer = std::find_if(ranked.begin(), ranked.end(), [&](const TRankedWord& w) {
+            return schema::FoldKey(w.Word) != fold;
+        });
+        const TRankedWordList exact(ranked.begin(), longer);
+        const TRankedWordList rest(longer, ranked.end());
+        if (&spelling == &typed && !exact.empty()) {
+            exactTyped = CompletionOf(InTypedCase(exact, spelling).Word, int(spelling.size()));
+            exactScore = exact.front().Score;
+        }
+        for (const TRankedWordList* candidates : {&exact, &rest}) {
+            if (candidates->empty() || (candidates == &exact && &spelling == &typed))
+                continue;
+            const qint64 score = candidates->front().Score;
+            if (candidates == &rest)
+                longerScore = std::max(longerScore, score);
+            if (!best || score > bestScore) {
+                best = CompletionOf(InTypedCase(*candidates, spelling).Word,
+                                    static_cast<int>(spelling.size()));
+                bestScore = score;
+            }
         }
     }
-    // A headword too rare to be ranked is still the word typed, when it is one; the database
-    // gives the folded text itself before longer keys.
+    if (exactTyped && exactScore * kCommonerByFar >= longerScore)
+        return exactTyped;
+    if (exactTyped)
+        return best;
+    // A headword too rare to be ranked is still the word typed, unless a ranked headword
+    // begins with it; the database gives the folded text itself before longer keys.
     const std::optional<QString> first = firstHeadword(typed);
-    if (first && schema::FoldKey(*first) == schema::FoldKey(typed))
+    if (first && schema::FoldKey(*first) == typedFold && longerScore < 0)
         return CompletionOf(*first, static_cast<int>(typed.size()));
     if (best)
         return best;

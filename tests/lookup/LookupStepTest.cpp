@@ -380,6 +380,11 @@ void LookupStepTest::findsTheWordMeant_data() {
     QTest::newRow("en: a headword typed wins over a more common longer one")
         << Eng << QStringLiteral("the") << KeyOf('E')
         << Memo({QStringLiteral("der\n die\n das")}, Completed(QStringLiteral("the"), 3, 0));
+    QTest::newRow("en: a headword typed gives way to a longer one far more common")
+        << Eng << QStringLiteral("fir") << KeyOf('R')
+        << Memo({QStringLiteral("erste")}, Completed(QStringLiteral("first"), 3, 2));
+    QTest::newRow("en: Backspace then keeps the rare headword")
+        << Eng << QStringLiteral("fir") << vk::Back << Memo({QStringLiteral("Tanne")});
     QTest::newRow("en: a headword too rare to be ranked wins as typed")
         << Eng << QStringLiteral("houbara") << KeyOf('A')
         << Memo({QStringLiteral("Kragentrappe")}, Completed(QStringLiteral("houbara"), 7, 0));
@@ -463,6 +468,8 @@ void LookupStepTest::findsTheWordMeant() {
         en("house", "Gebäude");
         en("hose", "Schlauch; Hose");
         en("horse", "Pferd");
+        en("fir", "Tanne");
+        en("first", "erste");
         en("the", "der; die; das");
         en("theileriasis", "Theileriose");
         en("their", "ihr");
@@ -486,7 +493,8 @@ void LookupStepTest::findsTheWordMeant() {
             file,
             {{"en", QStringLiteral("doppelgänger"), 10}, {"en", QStringLiteral("house"), 900},
              {"en", QStringLiteral("hose"), 300},        {"en", QStringLiteral("horse"), 500},
-             {"en", QStringLiteral("the"), 100},         {"en", QStringLiteral("theileriasis"), 1},
+             {"en", QStringLiteral("the"), 200},         {"en", QStringLiteral("fir"), 20},
+             {"en", QStringLiteral("first"), 800},       {"en", QStringLiteral("theileriasis"), 1},
              {"en", QStringLiteral("their"), 950},       {"de", QStringLiteral("Feuer"), 300},
              {"de", QStringLiteral("Fuerteventura"), 5}, {"de", QStringLiteral("für"), 1000},
              {"de", QStringLiteral("Haus"), 900},        {"de", QStringLiteral("Haustür"), 100},
