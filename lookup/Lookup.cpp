@@ -178,11 +178,12 @@ std::optional<TCompletion> CompleteWord(TSQLAbfrage& dictionary, const TWordSide
         return std::nullopt;
     }
 
-    // The best candidate of all spellings; and, apart, the headword typed itself and the most
-    // common longer headword, which must be far more common to take its place.
+    // The best candidate of the letters typed and the best of the other spellings; and, apart,
+    // the headword typed itself and the most common longer headword, which must be far more
+    // common to take its place.
     const QString typedFold = schema::FoldKey(typed);
-    std::optional<TCompletion> best, exactTyped;
-    qint64 bestScore = 0, exactScore = 0, longerScore = -1;
+    std::optional<TCompletion> best, bestTyped, exactTyped;
+    qint64 bestScore = 0, bestTypedScore = 0, exactScore = 0, longerScore = -1;
     for (const QString& spelling : spellings) {
         TRankedWordList ranked;
         dictionary.GetRanked(side.language, spelling, ranked, kRankedRows);
@@ -203,6 +204,12 @@ std::optional<TCompletion> CompleteWord(TSQLAbfrage& dictionary, const TWordSide
             const qint64 score = candidates->front().Score;
             if (candidates == &rest)
                 longerScore = std::max(longerScore, score);
+            if (&spelling == &typed) {
+                bestTyped = CompletionOf(InTypedCase(*candidates, spelling).Word,
+                                         static_cast<int>(spelling.size()));
+                bestTypedScore = score;
+                continue;
+            }
             if (!best || score > bestScore) {
                 best = CompletionOf(InTypedCase(*candidates, spelling).Word,
                                     static_cast<int>(spelling.size()));
@@ -212,6 +219,10 @@ std::optional<TCompletion> CompleteWord(TSQLAbfrage& dictionary, const TWordSide
     }
     if (exactTyped && exactScore * kCommonerByFar >= longerScore)
         return exactTyped;
+    // The letters as typed go on unless another spelling is far more common: at "Mass" the
+    // user may be typing "Masse" as well as "Maß", at "gross" hardly "Grossist".
+    if (bestTyped && (!best || bestTypedScore * kCommonerByFar >= bestScore))
+        best = bestTyped;
     if (exactTyped)
         return best;
     // A headword too rare to be ranked is still the word typed, unless a ranked headword
@@ -306,6 +317,9 @@ std::optional<QStringList> CompoundSplit(TSQLAbfrage& dictionary, const QString&
 // thousands of spellings to try.
 constexpr qsizetype kGuessedSpellings = 4;
 
+// The shortest text whose headwords two edits away are offered.
+constexpr qsizetype kTwoEditsFrom = 5;
+
 // At most this many near headwords are offered.
 constexpr std::size_t kNearWords = 5;
 
@@ -326,10 +340,11 @@ TRankedWordList NearHeadwords(const TRankIndex& ranks, const QStringList& spelli
     };
     for (const QString& spelling : spellings.mid(0, kGuessedSpellings))
         take(OneEditAway(schema::FoldKey(spelling), ranks.Alphabet()));
-    if (found.empty()) {
+    const QString fold = schema::FoldKey(spellings.front());
+    // Two edits change a short word into too many others to be a guess: none for "xqz".
+    if (found.empty() && fold.size() >= kTwoEditsFrom) {
         // Two edits: every ranked headword of a length near the text's, compared in full; far
         // fewer than the texts two edits away would be.
-        const QString fold = schema::FoldKey(spellings.front());
         for (qsizetype length = fold.size() - 2; length <= fold.size() + 2; ++length) {
             ranks.ForEachOfLength(length, [&](const QString& key, const TRankedWord& word) {
                 if (!seen.contains(key) && WithinEdits(fold, key, 2)) {

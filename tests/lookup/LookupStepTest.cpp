@@ -410,6 +410,12 @@ void LookupStepTest::findsTheWordMeant_data() {
     QTest::newRow("de: a headword spelt with ue")
         << Deu << QStringLiteral("Feuer") << KeyOf('R')
         << Memo({QStringLiteral("fire")}, Completed(QStringLiteral("Feuer"), 5, 0));
+    QTest::newRow("de: typing on in the letters typed, unless another spelling is far commoner")
+        << Deu << QStringLiteral("Mass") << KeyOf('S')
+        << Memo({QStringLiteral("mass")}, Completed(QStringLiteral("Masse"), 4, 1));
+    QTest::newRow("de: ss for ß where that is far more common")
+        << Deu << QStringLiteral("weiss") << KeyOf('S')
+        << Memo({QStringLiteral("white")}, Completed(QStringLiteral("weiß"), 4, 0));
     QTest::newRow("de: Masse as typed though Maße is more common")
         << Deu << QStringLiteral("Masse") << KeyOf('E')
         << Memo({QStringLiteral("mass")}, Completed(QStringLiteral("Masse"), 5, 0));
@@ -477,6 +483,8 @@ void LookupStepTest::findsTheWordMeant() {
         de("Fuerteventura", "Fuerteventura");
         de("für", "for");
         de("Haus", "house");
+        de("weiß", "white");
+        de("Weissagung", "prophecy");
         de("Haustür", "front door");
         de("Leben", "life");
         de("leben", "to live");
@@ -497,7 +505,8 @@ void LookupStepTest::findsTheWordMeant() {
              {"en", QStringLiteral("first"), 800},       {"en", QStringLiteral("theileriasis"), 1},
              {"en", QStringLiteral("their"), 950},       {"de", QStringLiteral("Feuer"), 300},
              {"de", QStringLiteral("Fuerteventura"), 5}, {"de", QStringLiteral("für"), 1000},
-             {"de", QStringLiteral("Haus"), 900},        {"de", QStringLiteral("Haustür"), 100},
+             {"de", QStringLiteral("Haus"), 900},        {"de", QStringLiteral("weiß"), 800},
+             {"de", QStringLiteral("Weissagung"), 30},   {"de", QStringLiteral("Haustür"), 100},
              {"de", QStringLiteral("Leben"), 700},       {"de", QStringLiteral("leben"), 650},
              {"de", QStringLiteral("Masse"), 200},       {"de", QStringLiteral("Maße"), 250},
              {"de", QStringLiteral("Schlüssel"), 400},   {"de", QStringLiteral("Schoapapagei"), 1},
