@@ -12,6 +12,14 @@ inline QString FoldKey(const QString& word) {
     return word.toCaseFolded();
 }
 
+// The format the import writes, kept in the one row of "tarvesk_format"; a dictionary without
+// that table is of format 1 (three tables only).
+inline constexpr int kFormatVersion = 2;
+inline constexpr int kFormatVersionUnstamped = 1;
+
+// The most common headwords of each language that "word_rank" holds.
+inline constexpr int kWordRankLimit = 60000;
+
 // SQLite: each table carries a folded copy of its looked-up column, with an index on it.
 inline constexpr const char* kSqliteDdl = R"sql(
 CREATE TABLE "en-de" (EN_LOOKUP TEXT, DE_TRANS TEXT, EN_FOLD TEXT NOT NULL);

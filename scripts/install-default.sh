@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The default installation in DIR, the program's folder: the dictionary dict.sqlite built from
 # Debian's Ding word list (package trans-de-en), settings.ini naming it, intern.data with two
-# empty passwords and cipher.key. Only missing files are made; existing ones stay as they are.
+# empty passwords and cipher.key. Only missing files are made; existing ones stay as they are,
+# except a dict.sqlite written by an earlier import (an older format stamp), which is built again.
 #   install-default.sh DIR [BUILD-FOLDER]   (default build folder: build)
 set -euo pipefail
 dir=${1:?usage: install-default.sh DIR [BUILD-FOLDER]}

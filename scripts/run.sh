@@ -22,6 +22,13 @@ folder=$(cd "$build/app" && pwd)
 if [ ! -f "$folder/settings.ini" ]; then
     say "making the default installation in $folder (the first time builds the dictionary)"
     bash scripts/install-default.sh "$folder" "$build"
+elif [ -f "$folder/dict.sqlite" ] &&
+    [ "$("$build/tools/tarvesk-import" --check "$folder/dict.sqlite" 2>/dev/null || echo 0)" -lt \
+        "$("$build/tools/tarvesk-import" --format-version)" ]; then
+    # Written by an earlier import: built again, replaced only when complete; when that fails the
+    # old one stays and works as before.
+    say "the dictionary in $folder is of an older format: building it again"
+    bash scripts/install-default.sh "$folder" "$build"
 else
     say "the installation in $folder is there"
 fi

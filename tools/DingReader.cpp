@@ -1,5 +1,7 @@
 #include "tools/DingReader.h"
 
+#include "dictionary/Schema.h"
+
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -226,7 +228,8 @@ struct RowHash {
         return hash(view(row.first)) * 31 + hash(view(row.second));
     }
 };
-using RowSet = std::unordered_set<std::pair<QString, QString>, RowHash>;
+// Each row with its place in the table.
+using RowSet = std::unordered_map<std::pair<QString, QString>, std::size_t, RowHash>;
 
 // FNV-1a over the UTF-16 units.
 quint64 TextHash(QStringView text) {
@@ -253,8 +256,7 @@ public:
     qint64 Of(QStringView phrase) const {
         qint64 rarest = -1;
         for (const QStringView token : Tokens(phrase)) {
-            const auto found = counts_.find(TextHash(token));
-            const qint64 count = found == counts_.end() ? 0 : found->second;
+            const qint64 count = counts_.value(TextHash(token));
             rarest = rarest < 0 ? count : std::min(rarest, count);
         }
         return std::max<qint64>(rarest, 0);
@@ -276,7 +278,126 @@ private:
         return tokens;
     }
 
-    std::unordered_map<quint64, qint64> counts_;
+    QHash<quint64, qint64> counts_;
+};
+
+// A word without the punctuation of a sentence around it: "Hause." is "Hause", "„schon"
+// "schon".
+QStringView WithoutMarks(QStringView token) {
+    static constexpr QStringView kMarks = u".,;:!?\"'„“”‚‘’«»()…";
+    while (!token.isEmpty() && kMarks.contains(token.front())) {
+        token = token.sliced(1);
+    }
+    while (!token.isEmpty() && kMarks.contains(token.back())) {
+        token.chop(1);
+    }
+    return token;
+}
+
+// How common the words of one side are across every sub-entry of the file, forms and examples
+// included: a word that users meet first ("house", "their", "schon", "Zeitung") stands in many
+// compounds, phrases and example sentences, a rare one ("theileriasis") in its own line only.
+// A headword of one word counts as often as it occurs as a word anywhere; a phrase ("ice
+// cream") as often as it occurs as a whole synonym. Letter case counts, so that the noun
+// "Leben" and the verb "leben" each have their own.
+class Commonness {
+public:
+    Commonness() {
+        tokens_.reserve(1 << 20);
+        phrases_.reserve(1 << 18);
+    }
+
+    void Add(QStringView word) {
+        // A word of its own is counted as a token below.
+        if (word.contains(QLatin1Char(' '))) {
+            ++phrases_[TextHash(word)];
+        }
+        for (const QStringView token :
+             QStringTokenizer(word, QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (const QStringView bare = WithoutMarks(token); !bare.isEmpty()) {
+                ++tokens_[TextHash(bare)];
+            }
+        }
+    }
+
+    qint64 Of(QStringView headword) const {
+        if (!headword.contains(QLatin1Char(' '))) {
+            const auto found = tokens_.constFind(TextHash(WithoutMarks(headword)));
+            if (found != tokens_.cend()) {
+                return *found;
+            }
+        }
+        return phrases_.value(TextHash(headword));
+    }
+
+private:
+    // Qt's hash tables keep their entries in place, several times faster here than nodes.
+    QHash<quint64, qint64> tokens_;
+    QHash<quint64, qint64> phrases_;
+};
+
+// Whether Ding's English example sentences use a word as a verb ("I can't sleep", "to close
+// the door") or as a noun ("a good sleep", "the close of the day"): the word before it tells.
+// Ding writes every verb entry with "to" and no noun entry with an article, so only sentences
+// count, not the entries themselves.
+class EnglishUsage {
+public:
+    enum class Class { Unknown, Verb, Noun };
+
+    void AddSentence(QStringView sentence) {
+        QStringView previous;
+        for (const QStringView raw :
+             QStringTokenizer(sentence, QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QStringView token = WithoutMarks(raw);
+            if (!previous.isEmpty() && !token.isEmpty()) {
+                if (IsOneOf(previous, kVerbMarks)) {
+                    ++counts_[TextHash(token)].first;
+                } else if (IsOneOf(previous, kNounMarks)) {
+                    ++counts_[TextHash(token)].second;
+                }
+            }
+            // Only a word right before another counts; punctuation ends the pair.
+            previous = raw.size() == token.size() ? token : QStringView();
+        }
+    }
+
+    // One use must outnumber the other twice over to tell.
+    Class Of(QStringView word) const {
+        const auto found = counts_.constFind(TextHash(word));
+        if (found == counts_.cend()) {
+            return Class::Unknown;
+        }
+        const auto [verb, noun] = *found;
+        return verb > 2 * noun ? Class::Verb : noun > 2 * verb ? Class::Noun : Class::Unknown;
+    }
+
+    // A sentence of an example, not an entry: it ends as sentences do.
+    static bool IsSentence(QStringView text) {
+        return text.endsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char('!')) ||
+               text.endsWith(QLatin1Char('?'));
+    }
+
+private:
+    // Subjects, modals, negations and "to" come before a verb; articles and possessives
+    // before a noun. Any letter case, either apostrophe.
+    static constexpr QStringView kVerbMarks[] = {
+        u"to",    u"i",      u"you",     u"we",     u"they",  u"will",   u"would",
+        u"can",   u"could",  u"must",    u"should", u"shall", u"may",    u"might",
+        u"don't", u"didn't", u"doesn't", u"won't",  u"can't", u"please", u"let's",
+        u"don’t", u"didn’t", u"doesn’t", u"won’t",  u"can’t", u"let’s",
+    };
+    static constexpr QStringView kNounMarks[] = {
+        u"a",     u"an",   u"the",   u"my",    u"your",  u"his",  u"our",
+        u"their", u"this", u"these", u"those", u"every", u"each",
+    };
+
+    template <std::size_t N> static bool IsOneOf(QStringView word, const QStringView (&words)[N]) {
+        return std::any_of(std::begin(words), std::end(words), [&](QStringView mark) {
+            return word.size() == mark.size() && word.compare(mark, Qt::CaseInsensitive) == 0;
+        });
+    }
+
+    QHash<quint64, std::pair<qint64, qint64>> counts_;
 };
 
 // What a row's rank needs besides its translation.
@@ -286,7 +407,19 @@ struct RowHints {
     int position = 0; // of the headword among the words of its sub-entry
     bool fromSubEntry = false;
     bool germanVerb = false;
+    bool englishVerb = false; // an English headword made of "to …"
     bool operator==(const RowHints&) const = default;
+
+    // A row that Ding gives twice ("schwach :: weak" in a line of its own and among
+    // synonyms) ranks as its best line tells.
+    void Merge(const RowHints& other) {
+        labels = std::min(labels, other.labels);
+        lineSize = std::max(lineSize, other.lineSize);
+        position = std::min(position, other.position);
+        fromSubEntry = fromSubEntry && other.fromSubEntry;
+        germanVerb = germanVerb || other.germanVerb;
+        englishVerb = englishVerb || other.englishVerb;
+    }
 };
 
 struct Table {
@@ -306,12 +439,16 @@ constexpr int kPositionWeight = 8;
 constexpr int kSubEntryWeight = 4;
 constexpr int kLengthWeight = 4;
 constexpr int kVerbWeight = 16;
+// An English word that Ding's examples use as a verb shows its verb rows first ("sleep":
+// schlafen, not Schlaf), one used as a noun its noun rows ("police": Polizei).
+constexpr int kUsageWeight = 16;
 
 int Log2(qint64 count) {
     return static_cast<int>(std::bit_width(static_cast<quint64>(std::max<qint64>(count, 0))));
 }
 
-int Rank(const QString& translation, Side side, const WordCounts& counts, const RowHints& hints) {
+int Rank(const QString& translation, Side side, const WordCounts& counts, const RowHints& hints,
+         EnglishUsage::Class usage) {
     // The first translation word is the one Ding puts forward; the others are synonyms.
     QStringView first = QStringView(translation);
     if (const qsizetype end = first.indexOf(u"; "); end >= 0) {
@@ -328,7 +465,9 @@ int Rank(const QString& translation, Side side, const WordCounts& counts, const 
     return kLineSizeWeight * Log2(hints.lineSize) + kFrequencyWeight * Log2(counts.Of(core)) -
            kLabelWeight * hints.labels - kPositionWeight * hints.position -
            kSubEntryWeight * int(hints.fromSubEntry) - kLengthWeight * (words - 1) +
-           kVerbWeight * int(hints.germanVerb);
+           kVerbWeight * int(hints.germanVerb) +
+           kUsageWeight * int((usage == EnglishUsage::Class::Verb && hints.englishVerb) ||
+                              (usage == EnglishUsage::Class::Noun && !hints.englishVerb));
 }
 
 // A hash of schema::FoldKey(word) that needs no copy of the word (FNV-1a over the folded code
@@ -349,7 +488,7 @@ quint64 FoldHash(QStringView word) {
 
 // Puts the rows of each folded headword in the order of their rank, on the places those rows
 // held; on equal rank, and between headwords, the file's order stays.
-void Order(Table& table, const WordCounts& translationCounts) {
+void Order(Table& table, const WordCounts& translationCounts, const EnglishUsage* usage) {
     auto& rows = *table.rows;
     const Side translationSide = table.side == Side::German ? Side::English : Side::German;
     std::vector<std::pair<quint64, std::size_t>> keys; // hash, place
@@ -368,7 +507,9 @@ void Order(Table& table, const WordCounts& translationCounts) {
             ranked.clear();
             for (auto key = from; key != to; ++key) {
                 ranked.emplace_back(-Rank(rows[key->second].second, translationSide,
-                                          translationCounts, table.hints[key->second]),
+                                          translationCounts, table.hints[key->second],
+                                          usage ? usage->Of(rows[key->second].first)
+                                                : EnglishUsage::Class::Unknown),
                                     key->second);
             }
             std::sort(ranked.begin(), ranked.end());
@@ -383,6 +524,51 @@ void Order(Table& table, const WordCounts& translationCounts) {
         }
         from = to;
     }
+}
+
+// The headwords of a table with their commonness plus the number of their rows (a word with
+// many senses is common too), most common first, at most schema::kWordRankLimit; on equal
+// score in the order of the headwords, so that every run gives the same list.
+std::vector<WordScore> RankHeadwords(const Table& table, const Commonness& commonness) {
+    const auto view = [](const QString& text) {
+        return std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                   static_cast<std::size_t>(text.size()));
+    };
+    std::unordered_map<std::u16string_view, qint64> rowsOf;
+    rowsOf.reserve(table.rows->size());
+    for (const auto& row : *table.rows) {
+        ++rowsOf[view(row.first)];
+    }
+    std::vector<std::pair<qint64, std::u16string_view>> scored;
+    scored.reserve(rowsOf.size());
+    for (const auto& [word, rows] : rowsOf) {
+        const QStringView headword(word.data(), static_cast<qsizetype>(word.size()));
+        scored.emplace_back(commonness.Of(headword) + rows, word);
+    }
+    const auto more = [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    };
+    const std::size_t kept = std::min<std::size_t>(scored.size(), schema::kWordRankLimit);
+    std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(kept),
+                      scored.end(), more);
+    std::vector<WordScore> ranks;
+    ranks.reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i) {
+        const auto& [score, word] = scored[i];
+        ranks.push_back({QString(reinterpret_cast<const QChar*>(word.data()),
+                                 static_cast<qsizetype>(word.size())),
+                         score});
+    }
+    return ranks;
+}
+
+// A German verb phrase ends in its infinitive, written in lower case and ending in "n"
+// ("Abendbrot essen", "sich erinnern").
+bool LooksLikeGermanVerb(const QStringList& words) {
+    return std::any_of(words.begin(), words.end(), [](const QString& word) {
+        const QStringView last = QStringView(word).sliced(word.lastIndexOf(QLatin1Char(' ')) + 1);
+        return !last.isEmpty() && last.front().isLower() && last.endsWith(QLatin1Char('n'));
+    });
 }
 
 class Collector {
@@ -437,8 +623,12 @@ public:
     // Puts the basic sense first; the counts are complete only once every line is read.
     // The two tables are independent, so they are sorted side by side.
     void Finish() {
-        auto german = std::async(std::launch::async, [this] { Order(deEn_, englishCounts_); });
-        Order(enDe_, germanCounts_);
+        auto german = std::async(std::launch::async, [this] {
+            Order(deEn_, englishCounts_, nullptr);
+            rows_.deRank = RankHeadwords(deEn_, germanCommonness_);
+        });
+        Order(enDe_, germanCounts_, &englishUsage_);
+        rows_.enRank = RankHeadwords(enDe_, englishCommonness_);
         german.get();
     }
 
@@ -458,11 +648,16 @@ private:
             if (index == 0) {
                 germanCounts_.Add(word.word);
             }
+            germanCommonness_.Add(word.word);
             german << word.word;
         }
         for (const LabelledWord& word : englishWords) {
             if (index == 0) {
                 englishCounts_.Add(word.word);
+            }
+            englishCommonness_.Add(word.word);
+            if (index > 0 && EnglishUsage::IsSentence(word.word)) {
+                englishUsage_.AddSentence(word.word);
             }
             english << word.word;
         }
@@ -482,8 +677,10 @@ private:
         const bool forms = verbLine && index > 0;
         int position = 0;
         for (const LabelledWord& word : germanWords) {
-            // A German verb is written in lower case, the noun made of it ("Kaufen") not.
-            const bool verb = germanVerb && !word.word.isEmpty() && word.word.front().isLower();
+            // A German verb is written in lower case, the noun made of it ("Kaufen") not, and
+            // ends in "n" ("langsam" on a verb's line stands for a verb it qualifies).
+            const bool verb = germanVerb && !word.word.isEmpty() && word.word.front().isLower() &&
+                              word.word.endsWith(QLatin1Char('n'));
             const RowHints hints{word.labels + englishWords.front().labels, lineSize, position++,
                                  index > 0, verb};
             Headwords(lineNumber, deEn_, verbLine ? &lineGerman_ : nullptr, word.word, germanVerb,
@@ -492,13 +689,20 @@ private:
         position = 0;
         for (const LabelledWord& word : englishWords) {
             QString headword = word.word;
-            const bool verb = wordClass != WordClass::NonVerb &&
+            // An untagged "to …" is a verb only beside what looks like a German verb: "zum ::
+            // to the" is none.
+            const bool verb = (wordClass == WordClass::Verb ||
+                               (wordClass == WordClass::Untagged && LooksLikeGermanVerb(german))) &&
                               headword.startsWith(QLatin1String("to ")) && headword.size() > 3;
             if (verb) {
                 headword.remove(0, 3);
             }
-            const RowHints hints{word.labels + germanWords.front().labels, lineSize, position++,
-                                 index > 0, false};
+            const RowHints hints{word.labels + germanWords.front().labels,
+                                 lineSize,
+                                 position++,
+                                 index > 0,
+                                 false,
+                                 verb};
             Headwords(lineNumber, enDe_, verbLine ? &lineEnglish_ : nullptr, headword, verb, forms,
                       germanTranslation, hints);
         }
@@ -554,8 +758,10 @@ private:
             return;
         }
         std::pair<QString, QString> row(headword, translation);
-        if (!table.seen.insert(row).second) {
+        const auto [found, added] = table.seen.try_emplace(row, table.rows->size());
+        if (!added) {
             ++*table.duplicates;
+            table.hints[found->second].Merge(hints);
             return;
         }
         table.rows->push_back(std::move(row));
@@ -568,6 +774,9 @@ private:
     Table enDe_;
     WordCounts germanCounts_;
     WordCounts englishCounts_;
+    Commonness germanCommonness_;
+    Commonness englishCommonness_;
+    EnglishUsage englishUsage_;
     QSet<QString> lineGerman_;
     QSet<QString> lineEnglish_;
 };

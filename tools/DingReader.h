@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Errors.h"
+#include "tools/DictionaryWriter.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -30,6 +31,9 @@ struct InputIssue {
 struct DingRows {
     std::vector<std::pair<QString, QString>> enDe; // English headword, German translation
     std::vector<std::pair<QString, QString>> deEn; // German headword, English translation
+    // The most common headwords of each table, most common first (see ParseDing).
+    std::vector<WordScore> enRank;
+    std::vector<WordScore> deRank;
     std::vector<InputIssue> skipped;
     qint64 duplicatesEnDe = 0;
     qint64 duplicatesDeEn = 0;
@@ -52,9 +56,17 @@ using ReadProgress = std::function<void(qint64 done, qint64 total)>;
 //   - the nearer its headword stands to the front of its sub-entry;
 //   - when it comes from the first sub-entry of its line, not from a form or an example;
 //   - the fewer words the first word of its translation has;
-//   - when it is a German verb ("kaufen") rather than the noun made of it ("Kaufen");
-// counts weigh by their powers of two. On equal rank the rows keep the file's order, so that
+//   - when it is a German verb ("kaufen") rather than the noun made of it ("Kaufen") or a word
+//     that only stands on a verb's line ("langsam" in "langsam etw. tun");
+//   - when Ding's English example sentences use its English headword as the row has it: as a
+//     verb ("I can't sleep": schlafen before Schlaf) or as a noun ("The police came.");
+// counts weigh by their powers of two. A row that Ding gives more than once ranks as its best
+// line tells. On equal rank the rows keep the file's order, so that
 // the order is the same on every run.
+//
+// Besides the rows, the most common headwords of each table (at most schema::kWordRankLimit),
+// for the completion: a headword is as common as it occurs as a word across every sub-entry
+// of its side (a phrase: as a whole synonym), plus the number of its rows.
 //
 // Lines without " :: " and lines whose sub-entries do not pair up are skipped, and so are
 // headwords longer than kMaxHeadword; each is listed in `skipped`. An invalid UTF-8 byte

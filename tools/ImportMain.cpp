@@ -2,6 +2,7 @@
 // makes the default installation.
 #include "core/Errors.h"
 #include "core/SafeFile.h"
+#include "dictionary/Schema.h"
 #include "settings/Installation.h"
 #include "tools/DictionaryWriter.h"
 #include "tools/DingReader.h"
@@ -139,6 +140,8 @@ Source ReadSource(const QString& dingFile, const QString& verbsFile, ProgressLin
     source.rows.enDe = std::move(ding.enDe);
     source.rows.deEn = std::move(ding.deEn);
     source.rows.irrVerbs = std::move(verbs.verbs);
+    source.rows.enRank = std::move(ding.enRank);
+    source.rows.deRank = std::move(ding.deRank);
     if (!quiet) {
         std::printf("Read %s in %s:\n", qPrintable(dingFile), qPrintable(Seconds(timer)));
         std::printf("  en-de      %8zu rows (%lld duplicates left out)\n", source.rows.enDe.size(),
@@ -149,6 +152,8 @@ Source ReadSource(const QString& dingFile, const QString& verbsFile, ProgressLin
                     verbsFile == QLatin1String(kBuiltInVerbs)
                         ? "the built-in list"
                         : qPrintable(QStringLiteral("from %1").arg(verbsFile)));
+        std::printf("  word_rank  %8zu rows (the most common English and German headwords)\n",
+                    source.rows.enRank.size() + source.rows.deRank.size());
         if (source.skipped > 0) {
             std::printf("  %lld lines or headwords left out, listed on standard error\n",
                         static_cast<long long>(source.skipped));
@@ -233,6 +238,41 @@ QString MySqlPassword(const QCommandLineParser& options, const MySqlTarget& targ
     return AskPassword(QStringLiteral("MySQL password for %1@%2: ").arg(target.user, target.host));
 }
 
+// Reads the word list and writes the SQLite dictionary; returns how long the writing took.
+QString BuildSqlite(const QString& dictionary, const QString& dingFile, const QString& verbsFile,
+                    ProgressLine& progress, bool quiet, bool replace) {
+    const Source source = ReadSource(dingFile, verbsFile, progress, quiet);
+    QElapsedTimer timer;
+    timer.start();
+    (replace ? WriteSqlite : WriteNewSqlite)(source.rows, dictionary,
+                                             WriteProgress(progress, dictionary));
+    progress.Clear();
+    return Seconds(timer);
+}
+
+// A dictionary of an earlier import works on, only without what the newer format adds; so when
+// it cannot be rebuilt (no word list, a full disk) it stays, and the installation goes on.
+void Rebuild(const QString& dictionary, int version, const QString& dingFile,
+             const QString& verbsFile, ProgressLine& progress, bool quiet) {
+    try {
+        const QString took = BuildSqlite(dictionary, dingFile, verbsFile, progress, quiet, true);
+        if (!quiet) {
+            std::printf("%s: rebuilt from format %d to %d in %s\n", qPrintable(dictionary), version,
+                        schema::kFormatVersion, qPrintable(took));
+            std::fflush(stdout);
+        }
+    } catch (const EImportInterrupted&) {
+        throw;
+    } catch (const Exception& error) {
+        progress.Clear();
+        PrintErr(QStringLiteral("tarvesk-import: %1 is of format %2 and could not be rebuilt "
+                                "(%3: %4); it stays as it is and works as before")
+                     .arg(dictionary)
+                     .arg(version)
+                     .arg(error.ClassName(), error.Message()));
+    }
+}
+
 int Install(const QString& folder, const QString& dingFile, const QString& verbsFile,
             ProgressLine& progress, bool quiet, bool newKey) {
     const QDir target(folder);
@@ -263,17 +303,21 @@ int Install(const QString& folder, const QString& dingFile, const QString& verbs
     };
     // The dictionary first: when it cannot be made, no settings name a missing file.
     const QString dictionary = dir.filePath(dictionaryName);
-    if (!QFileInfo::exists(dictionary)) {
-        const Source source = ReadSource(dingFile, verbsFile, progress, quiet);
-        QElapsedTimer timer;
-        timer.start();
-        WriteNewSqlite(source.rows, dictionary, WriteProgress(progress, dictionary));
-        progress.Clear();
+    const DictionaryCheck check = CheckDictionary(dictionary);
+    if (check.state == DictionaryCheck::State::Missing) {
+        const QString took = BuildSqlite(dictionary, dingFile, verbsFile, progress, quiet, false);
         if (!quiet) {
-            std::printf("Wrote %s in %s\n", qPrintable(dictionary), qPrintable(Seconds(timer)));
+            std::printf("Wrote %s in %s\n", qPrintable(dictionary), qPrintable(took));
         }
         report(dictionaryName, true);
+    } else if (check.state == DictionaryCheck::State::Older) {
+        Rebuild(dictionary, check.version, dingFile, verbsFile, progress, quiet);
     } else {
+        if (check.state == DictionaryCheck::State::Foreign) {
+            PrintErr(
+                QStringLiteral("tarvesk-import: %1 is no Tarvesk dictionary (%2); left as it is")
+                    .arg(dictionary, check.reason));
+        }
         report(dictionaryName, false);
     }
     if (newKey) {
@@ -323,8 +367,17 @@ Targets (exactly one):
                      are left as they are. A missing cipher.key beside an existing
                      intern.data stops the installation: a new key would make the
                      stored passwords unreadable.
+                     A dict.sqlite written by an earlier import (its format stamp is
+                     older than this one's, see --format-version) is built again and
+                     replaced when complete; when that fails, it stays as it is.
   --new-key          With --install: start over with a new cipher.key and an intern.data
                      with two empty passwords, replacing both files.
+
+Format stamp:
+  --format-version   Prints the format this import writes (%3).
+  --check FILE       Prints the format of the SQLite dictionary FILE: its stamp, or 1 for
+                     a dictionary without one. Exit status 1 when FILE is no dictionary
+                     or cannot be read. Nothing is written.
 
 Input:
   DING-FILE is Ding's German-English word list (Debian package trans-de-en): lines
@@ -344,7 +397,8 @@ Exit status: 0 done; 1 failed; 2 wrong usage; 128+N stopped by signal N. A faile
 stopped import writes nothing: the old dictionary stays as it was.
 )")
                                     .arg(QLatin1String(kPasswordVariable))
-                                    .arg(kMaxHeadword);
+                                    .arg(kMaxHeadword)
+                                    .arg(schema::kFormatVersion);
 }
 
 int Run(const QStringList& arguments) {
@@ -373,6 +427,9 @@ int Run(const QStringList& arguments) {
         {QStringLiteral("new-key"),
          QStringLiteral("With --install: a new cipher.key and empty stored passwords.")},
         {{QStringLiteral("q"), QStringLiteral("quiet")}, QStringLiteral("No summary.")},
+        {QStringLiteral("format-version"), QStringLiteral("Print the format this import writes.")},
+        {QStringLiteral("check"), QStringLiteral("Print the format of the SQLite dictionary FILE."),
+         QStringLiteral("FILE")},
     });
     options.addPositionalArgument(
         QStringLiteral("DING-FILE"),
@@ -387,6 +444,31 @@ int Run(const QStringList& arguments) {
     }
     if (options.isSet(QStringLiteral("version"))) {
         std::printf("tarvesk-import %s\n", qPrintable(QCoreApplication::applicationVersion()));
+        return 0;
+    }
+    const bool stampOnly =
+        options.isSet(QStringLiteral("format-version")) || options.isSet(QStringLiteral("check"));
+    if (stampOnly &&
+        (options.isSet(QStringLiteral("sqlite")) || options.isSet(QStringLiteral("install")) ||
+         options.isSet(QStringLiteral("mysql-host")))) {
+        throw EUsageError(QStringLiteral("--format-version and --check write nothing; give them "
+                                         "without a target"));
+    }
+    if (options.isSet(QStringLiteral("format-version"))) {
+        std::printf("%d\n", schema::kFormatVersion);
+        return 0;
+    }
+    if (options.isSet(QStringLiteral("check"))) {
+        const QString file = options.value(QStringLiteral("check"));
+        const DictionaryCheck check = CheckDictionary(file);
+        if (check.state == DictionaryCheck::State::Missing) {
+            throw EFOpenError(QStringLiteral("%1: no such file").arg(file));
+        }
+        if (check.state == DictionaryCheck::State::Foreign) {
+            throw EDatabaseError(
+                QStringLiteral("%1 is no Tarvesk dictionary: %2").arg(file, check.reason));
+        }
+        std::printf("%d\n", check.version);
         return 0;
     }
     const QStringList positional = options.positionalArguments();

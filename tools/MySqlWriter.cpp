@@ -4,6 +4,7 @@
 #include "dictionary/MySqlConnect.h"
 #include "dictionary/Schema.h"
 
+#include <QSet>
 #include <QStringList>
 #include <exception>
 #include <memory>
@@ -19,11 +20,17 @@ struct Table {
     const char* name;
     const char* columns;
     int columnCount;
+    const char* onDuplicate = "";
 };
 constexpr Table kEnDe{"en-de", "EN_LOOKUP, DE_TRANS", 2};
 constexpr Table kDeEn{"de-en", "DE_LOOKUP, EN_TRANS", 2};
 constexpr Table kIrrVerbs{"irr_verbs", "INF, SP, PART, DE_TRANS", 4};
-constexpr Table kTables[] = {kEnDe, kDeEn, kIrrVerbs};
+// The collation makes equal what differs only in letter case, and a few spellings more; the
+// rows come most common first, so the first of such a group keeps its place.
+constexpr Table kWordRank{"word_rank", "LANG, WORD, SCORE", 3,
+                          " ON DUPLICATE KEY UPDATE SCORE = GREATEST(SCORE, VALUES(SCORE))"};
+constexpr Table kFormat{"tarvesk_format", "VERSION", 1};
+constexpr Table kTables[] = {kEnDe, kDeEn, kIrrVerbs, kWordRank, kFormat};
 
 QString Quoted(const char* table, const char* suffix = "") {
     return QStringLiteral("`%1%2`").arg(QLatin1String(table), QLatin1String(suffix));
@@ -79,8 +86,8 @@ public:
     // Names of the dictionary's tables that exist in the database.
     QStringList ExistingTables() const {
         Query(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE "
-                             "TABLE_SCHEMA = DATABASE() AND "
-                             "TABLE_NAME IN ('en-de', 'de-en', 'irr_verbs')"));
+                             "TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN ('en-de', 'de-en', "
+                             "'irr_verbs', 'word_rank', 'tarvesk_format')"));
         const std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> result(
             mysql_store_result(mysql_.get()), &mysql_free_result);
         if (!result) {
@@ -153,8 +160,9 @@ QString InsertSql(const Table& table, int rowCount) {
     for (int row = 0; row < rowCount; ++row) {
         rows << placeholders;
     }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-        .arg(Quoted(table.name, kNew), QLatin1String(table.columns), rows.join(QLatin1Char(',')));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3%4")
+        .arg(Quoted(table.name, kNew), QLatin1String(table.columns), rows.join(QLatin1Char(',')),
+             QLatin1String(table.onDuplicate));
 }
 
 class Loader {
@@ -202,7 +210,7 @@ private:
 
 // The schema's statements for the tables under their temporary names, one at a time.
 QStringList CreateStatements() {
-    QString ddl = QString::fromUtf8(schema::kMySqlDdl);
+    QString ddl = QString::fromUtf8(schema::kMySqlDdl) + QString::fromUtf8(schema::kMySqlRankDdl);
     for (const Table& table : kTables) {
         ddl.replace(Quoted(table.name), Quoted(table.name, kNew));
     }
@@ -221,6 +229,33 @@ QString DropStatement(const char* suffix) {
         names << Quoted(table.name, suffix);
     }
     return QStringLiteral("DROP TABLE IF EXISTS ") + names.join(QStringLiteral(", "));
+}
+
+struct RankRow {
+    QString lang;
+    QString word;
+    QString score;
+};
+
+// One row per headword as the collation tells them apart (letter case aside), the most common
+// spelling of each.
+std::vector<RankRow> RankRows(const DictionaryRows& rows) {
+    std::vector<RankRow> ranks;
+    ranks.reserve(rows.enRank.size() + rows.deRank.size());
+    const auto add = [&](const QString& lang, const std::vector<WordScore>& list) {
+        QSet<QString> seen;
+        seen.reserve(static_cast<qsizetype>(list.size()));
+        for (const WordScore& rank : list) {
+            QString key = schema::FoldKey(rank.word);
+            if (!seen.contains(key)) {
+                seen.insert(std::move(key));
+                ranks.push_back({lang, rank.word, QString::number(rank.score)});
+            }
+        }
+    };
+    add(QStringLiteral("en"), rows.enRank);
+    add(QStringLiteral("de"), rows.deRank);
+    return ranks;
 }
 
 } // namespace
@@ -250,9 +285,10 @@ void WriteMySql(const DictionaryRows& rows, MySqlConnection& connection, const P
             connection.Query(statement);
         }
         connection.Query(QStringLiteral("START TRANSACTION"));
-        Loader loader(
-            connection, progress,
-            static_cast<qint64>(rows.enDe.size() + rows.deEn.size() + rows.irrVerbs.size()));
+        const std::vector<RankRow> ranks = RankRows(rows);
+        Loader loader(connection, progress,
+                      static_cast<qint64>(rows.enDe.size() + rows.deEn.size() +
+                                          rows.irrVerbs.size() + ranks.size() + 1));
         loader.Report();
         const auto pairCell = [](const std::vector<std::pair<QString, QString>>& list) {
             return [pairs = &list](std::size_t row, int column) -> const QString& {
@@ -265,9 +301,15 @@ void WriteMySql(const DictionaryRows& rows, MySqlConnection& connection, const P
                     [&](std::size_t row, int column) -> const QString& {
                         return rows.irrVerbs[row][static_cast<std::size_t>(column)];
                     });
+        loader.Load(kWordRank, ranks.size(), [&](std::size_t row, int column) -> const QString& {
+            const RankRow& rank = ranks[row];
+            return column == 0 ? rank.lang : column == 1 ? rank.word : rank.score;
+        });
+        const QString version = QString::number(schema::kFormatVersion);
+        loader.Load(kFormat, 1, [&](std::size_t, int) -> const QString& { return version; });
         connection.Query(QStringLiteral("COMMIT"));
 
-        // One RENAME swaps all three tables at once.
+        // One RENAME swaps all the tables at once.
         const QStringList existing = connection.ExistingTables();
         QStringList renames;
         for (const Table& table : kTables) {

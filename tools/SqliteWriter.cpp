@@ -5,6 +5,7 @@
 #include "dictionary/Schema.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <memory>
 #include <sqlite3.h>
@@ -103,6 +104,20 @@ void InsertPairs(sqlite3* db, const char* sql, const std::vector<std::pair<QStri
     }
 }
 
+void InsertRanks(sqlite3* db, const std::vector<WordScore>& ranks, QStringView lang,
+                 Counter& counter, const QString& fileName) {
+    const Stmt stmt = Prepare(db, R"(INSERT INTO "word_rank" VALUES (?, ?, ?, ?))", fileName);
+    Binder binder(3);
+    for (const WordScore& rank : ranks) {
+        binder.Bind(stmt.get(), 1, lang);
+        binder.Bind(stmt.get(), 2, rank.word);
+        binder.Bind(stmt.get(), 3, schema::FoldKey(rank.word));
+        sqlite3_bind_int64(stmt.get(), 4, rank.score);
+        Run(db, stmt.get(), fileName);
+        counter.Step();
+    }
+}
+
 void Write(const DictionaryRows& rows, const QString& fileName, const Progress& progress,
            PendingFile::Existing existing) {
     PendingFile file(fileName, 0644);
@@ -121,10 +136,12 @@ void Write(const DictionaryRows& rows, const QString& fileName, const Progress& 
              "PRAGMA cache_size=-262144;",
              fileName);
         Exec(db.get(), schema::kSqliteDdl, fileName);
+        Exec(db.get(), schema::kSqliteRankDdl, fileName);
         Exec(db.get(), "BEGIN", fileName);
 
         const qint64 total =
-            static_cast<qint64>(rows.enDe.size() + rows.deEn.size() + rows.irrVerbs.size());
+            static_cast<qint64>(rows.enDe.size() + rows.deEn.size() + rows.irrVerbs.size() +
+                                rows.enRank.size() + rows.deRank.size());
         Counter counter(progress, total);
         counter.Report();
         InsertPairs(db.get(), R"(INSERT INTO "en-de" VALUES (?, ?, ?))", rows.enDe, counter,
@@ -142,6 +159,13 @@ void Write(const DictionaryRows& rows, const QString& fileName, const Progress& 
             Run(db.get(), verbs.get(), fileName);
             counter.Step();
         }
+        InsertRanks(db.get(), rows.enRank, u"en", counter, fileName);
+        InsertRanks(db.get(), rows.deRank, u"de", counter, fileName);
+        Exec(db.get(),
+             QByteArray("INSERT INTO \"tarvesk_format\" VALUES (" +
+                        QByteArray::number(schema::kFormatVersion) + ")")
+                 .constData(),
+             fileName);
         Exec(db.get(), schema::kSqliteIndexes, fileName);
         Exec(db.get(), "COMMIT", fileName);
         counter.Report();
@@ -150,6 +174,62 @@ void Write(const DictionaryRows& rows, const QString& fileName, const Progress& 
 }
 
 } // namespace
+
+std::optional<int> SqliteFormatVersion(const QString& fileName) {
+    sqlite3* raw = nullptr;
+    // Read-only, and no file is made where there is none.
+    const int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &raw,
+                                   SQLITE_OPEN_READONLY, nullptr);
+    const Db db(raw);
+    if (rc != SQLITE_OK) {
+        Fail(raw, fileName);
+    }
+    const auto hasTable = [&](const char* name) {
+        const Stmt stmt = Prepare(
+            db.get(), "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", fileName);
+        sqlite3_bind_text(stmt.get(), 1, name, -1, SQLITE_STATIC);
+        const int step = sqlite3_step(stmt.get());
+        if (step != SQLITE_ROW && step != SQLITE_DONE) {
+            Fail(db.get(), fileName);
+        }
+        return step == SQLITE_ROW;
+    };
+    if (!hasTable("tarvesk_format")) {
+        if (hasTable("en-de") && hasTable("de-en") && hasTable("irr_verbs")) {
+            return schema::kFormatVersionUnstamped;
+        }
+        return std::nullopt;
+    }
+    const Stmt stmt = Prepare(db.get(), R"(SELECT max(VERSION) FROM "tarvesk_format")", fileName);
+    const int step = sqlite3_step(stmt.get());
+    if (step != SQLITE_ROW) {
+        Fail(db.get(), fileName);
+    }
+    // An empty stamp tells nothing newer than the tables themselves.
+    if (sqlite3_column_type(stmt.get(), 0) == SQLITE_NULL) {
+        return schema::kFormatVersionUnstamped;
+    }
+    return sqlite3_column_int(stmt.get(), 0);
+}
+
+DictionaryCheck CheckDictionary(const QString& fileName) {
+    using State = DictionaryCheck::State;
+    if (!QFileInfo::exists(fileName)) {
+        return {};
+    }
+    try {
+        const std::optional<int> version = SqliteFormatVersion(fileName);
+        if (!version) {
+            return {State::Foreign, 0, QStringLiteral("it holds no dictionary tables")};
+        }
+        const State state = *version < schema::kFormatVersion    ? State::Older
+                            : *version == schema::kFormatVersion ? State::Current
+                                                                 : State::Newer;
+        return {state, *version, {}};
+    } catch (const EDatabaseError& error) {
+        return {State::Foreign, 0, error.Message()};
+    }
+}
 
 void WriteSqlite(const DictionaryRows& rows, const QString& fileName, const Progress& progress) {
     Write(rows, fileName, progress, PendingFile::Existing::Replace);

@@ -57,10 +57,13 @@ int main(int argc, char** argv) {
             DingRows ding = ReadDing(dingFile);
             rows.enDe = std::move(ding.enDe);
             rows.deEn = std::move(ding.deEn);
+            rows.enRank = std::move(ding.enRank);
+            rows.deRank = std::move(ding.deRank);
             rows.irrVerbs = ReadVerbs(QString::fromLatin1(kBuiltInVerbs)).verbs;
         });
-        std::printf("rows: en-de %zu, de-en %zu, irr_verbs %zu\n", rows.enDe.size(),
-                    rows.deEn.size(), rows.irrVerbs.size());
+        std::printf("rows: en-de %zu, de-en %zu, irr_verbs %zu, word_rank %zu\n", rows.enDe.size(),
+                    rows.deEn.size(), rows.irrVerbs.size(),
+                    rows.enRank.size() + rows.deRank.size());
         QTemporaryDir dir;
         Time("write SQLite", [&] { WriteSqlite(rows, dir.filePath("dict.sqlite")); });
         const QByteArray host = qgetenv("TARVESK_TEST_MYSQL_HOST");

@@ -1,14 +1,16 @@
 // Looks up lists of common words as the English and German fields do (exact lookup, rows in
 // the dictionary's order) and prints, per language, the share of words whose first row shows
 // the expected translation and the share that shows it in any row, and the same for the verbs
-// and for the words with several rows.
+// and for the words with several rows; then the same for the basic words a learner meets first
+// (nouns, verbs, adjectives and function words), with the share per kind.
 //
 //   quality_bench [--dictionary FILE] [--words DIR] [--show en:WORD,de:WORD …] [--misses]
 //                 [DING-FILE]
 // Without --dictionary the SQLite dictionary is built from DING-FILE (default Debian's
 // /usr/share/trans/de-en) into a scratch file. The lists are DIR/words-en.tsv and
-// DIR/words-de.tsv: lines "verb|noun <TAB> word <TAB> translation|translation …"; a row shows
-// a translation when one of its parts, read as a verb's bare form, is one of them.
+// DIR/words-de.tsv, and the basic words DIR/basic-en.tsv and DIR/basic-de.tsv: lines
+// "KIND <TAB> word <TAB> translation|translation …", KIND one of verb, noun, adj, func; a row
+// shows a translation when one of its parts, read as a verb's bare form, is one of them.
 #include "bench/BenchFixtures.h"
 #include "core/Errors.h"
 #include "dictionary/TSQLAbfragen.h"
@@ -23,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace {
@@ -31,10 +34,14 @@ using namespace tarvesk;
 using import::Side;
 
 struct Entry {
-    bool verb = false;
+    QString kind;
     QString word;
     QStringList expected;
+    bool Verb() const { return kind == u"verb"; }
 };
+
+const QStringList kKinds = {QStringLiteral("noun"), QStringLiteral("verb"), QStringLiteral("adj"),
+                            QStringLiteral("func")};
 
 std::vector<Entry> ReadList(const QString& fileName) {
     QFile file(fileName);
@@ -48,12 +55,12 @@ std::vector<Entry> ReadList(const QString& fileName) {
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         const QStringList fields = line.split(u'\t');
-        if (fields.size() != 3 || (fields[0] != u"verb" && fields[0] != u"noun") ||
-            fields[2].isEmpty())
-            throw Exception(QStringLiteral("%1:%2: want \"verb|noun<TAB>word<TAB>translations\"")
-                                .arg(fileName)
-                                .arg(lineNumber));
-        entries.push_back({fields[0] == u"verb", fields[1], fields[2].split(u'|')});
+        if (fields.size() != 3 || !kKinds.contains(fields[0]) || fields[2].isEmpty())
+            throw Exception(
+                QStringLiteral("%1:%2: want \"noun|verb|adj|func<TAB>word<TAB>translations\"")
+                    .arg(fileName)
+                    .arg(lineNumber));
+        entries.push_back({fields[0], fields[1], fields[2].split(u'|')});
     }
     return entries;
 }
@@ -101,9 +108,10 @@ struct Share {
     }
 };
 
-void Measure(TSQLAbfrage& abfrage, const QString& listFile, bool english, bool misses) {
+void Measure(TSQLAbfrage& abfrage, const QString& listFile, bool english, bool basic, bool misses) {
     const Side side = english ? Side::German : Side::English;
     Share first, anywhere, verbsFirst, verbsAnywhere, severalFirst;
+    std::map<QString, Share> kinds;
     QStringList missed;
     for (const Entry& entry : ReadList(listFile)) {
         const QStringList rows = Translations(abfrage, entry.word, english);
@@ -113,7 +121,8 @@ void Measure(TSQLAbfrage& abfrage, const QString& listFile, bool english, bool m
             shown = Shows(rows[i], entry.expected, side);
         first.Count(atFirst);
         anywhere.Count(shown);
-        if (entry.verb) {
+        kinds[entry.kind].Count(atFirst);
+        if (entry.Verb()) {
             verbsFirst.Count(atFirst);
             verbsAnywhere.Count(shown);
         }
@@ -127,7 +136,14 @@ void Measure(TSQLAbfrage& abfrage, const QString& listFile, bool english, bool m
                           .arg(rows.size());
     }
     std::printf("%s (%s)\n", english ? "English" : "German", qPrintable(listFile));
-    std::printf("  basic translation first        %s\n", qPrintable(first.ToString()));
+    if (basic) {
+        std::printf("  basic words: translation first %s\n", qPrintable(first.ToString()));
+        for (const QString& kind : kKinds)
+            std::printf("    %-4s translation first       %s\n", qPrintable(kind),
+                        qPrintable(kinds[kind].ToString()));
+    } else {
+        std::printf("  basic translation first        %s\n", qPrintable(first.ToString()));
+    }
     std::printf("  basic translation anywhere     %s\n", qPrintable(anywhere.ToString()));
     std::printf("  verbs: translation first       %s\n", qPrintable(verbsFirst.ToString()));
     std::printf("  verbs: translation anywhere    %s\n", qPrintable(verbsAnywhere.ToString()));
@@ -169,6 +185,8 @@ int Main(int argc, char** argv) {
         import::DictionaryRows rows;
         rows.enDe = std::move(ding_rows.enDe);
         rows.deEn = std::move(ding_rows.deEn);
+        rows.enRank = std::move(ding_rows.enRank);
+        rows.deRank = std::move(ding_rows.deRank);
         dictionary = scratch.filePath("dict.sqlite");
         import::WriteSqlite(rows, dictionary);
         std::printf("Dictionary built from %s: en-de %zu rows, de-en %zu rows\n", qPrintable(ding),
@@ -178,8 +196,10 @@ int Main(int argc, char** argv) {
     const auto abfrage = TSQLAbfrage::CreateAccess("", dictionary, unattended);
     const QDir words(parser.value("words"));
     const bool misses = parser.isSet("misses");
-    Measure(*abfrage, words.filePath("words-en.tsv"), true, misses);
-    Measure(*abfrage, words.filePath("words-de.tsv"), false, misses);
+    Measure(*abfrage, words.filePath("words-en.tsv"), true, false, misses);
+    Measure(*abfrage, words.filePath("words-de.tsv"), false, false, misses);
+    Measure(*abfrage, words.filePath("basic-en.tsv"), true, true, misses);
+    Measure(*abfrage, words.filePath("basic-de.tsv"), false, true, misses);
     if (parser.isSet("show")) {
         std::printf("First rows:\n");
         for (const QString& item : parser.value("show").split(u',', Qt::SkipEmptyParts))

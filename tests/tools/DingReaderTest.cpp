@@ -1,9 +1,11 @@
 #include "tools/DingReader.h"
 
+#include "dictionary/Schema.h"
 #include "dictionary/TSQLAbfragen.h"
 #include "tools/DictionaryWriter.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -172,6 +174,116 @@ TEST(ParseDing, EnglishVerbsLoseTheirToButPhrasesUnderAdverbsKeepIt) {
                                {"to", "nach; zu"}}));
     // The translations keep the "to" that marks a verb.
     EXPECT_EQ(rows.deEn[0], (std::pair<QString, QString>{"gehen", "to go"}));
+}
+
+// The commonness behind the completion: a word met in many entries, phrases and examples before
+// one met once, each letter case on its own.
+TEST(ParseDing, RanksTheHeadwordsByHowOftenTheirSideUsesThem) {
+    const DingRows rows =
+        Parse("Haus {n} | Häuser {pl} :: house | houses\n"
+              "Kragentrappe {f} [ornith.] :: houbara bustard\n"
+              "im Haus; zu Hause :: in the house; at home\n"
+              "Das Haus ist alt. | Ist das Haus alt? :: The house is old. | Is the house old?\n"
+              "Hausboot {n} :: houseboat\n"
+              "schon {adv} :: already\n"
+              "Ich bin schon da. | Ist es schon spät? :: I am already here. | Is it late already?\n"
+              "Schoapapagei {m} [ornith.] :: kea\n"
+              "leben {vi} | lebend :: to live | living\n"
+              "Leben {n} | Das Leben ist kurz. | Mein Leben :: life | Life is short. | my life\n");
+    const auto score = [](const std::vector<WordScore>& ranks, const char* word) -> qint64 {
+        const auto found = std::find_if(ranks.begin(), ranks.end(), [&](const WordScore& rank) {
+            return rank.word == QString::fromUtf8(word);
+        });
+        return found == ranks.end() ? -1 : found->score;
+    };
+    const struct {
+        bool english;
+        const char* common;
+        const char* rare;
+    } cases[] = {
+        {true, "house", "houbara bustard"}, {true, "house", "houses"}, {true, "house", "houseboat"},
+        {true, "already", "at home"},       {true, "life", "live"},    {false, "Haus", "Hausboot"},
+        {false, "schon", "Schoapapagei"},   {false, "Leben", "leben"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<WordScore>& ranks = c.english ? rows.enRank : rows.deRank;
+        EXPECT_GT(score(ranks, c.common), score(ranks, c.rare)) << c.common << " / " << c.rare;
+        EXPECT_GT(score(ranks, c.rare), 0) << c.rare;
+    }
+    // Every headword is there once, the most common first.
+    for (const auto& [ranks, table] :
+         {std::pair{&rows.enRank, &rows.enDe}, {&rows.deRank, &rows.deEn}}) {
+        QSet<QString> headwords;
+        for (const auto& row : *table) {
+            headwords.insert(row.first);
+        }
+        EXPECT_EQ(ranks->size(), static_cast<std::size_t>(headwords.size()));
+        EXPECT_TRUE(std::is_sorted(
+            ranks->begin(), ranks->end(),
+            [](const WordScore& a, const WordScore& b) { return a.score > b.score; }));
+    }
+    // The same input gives the same list.
+    EXPECT_EQ(Parse("b :: b\na :: a\nc :: c\n").enRank,
+              (std::vector<WordScore>{{"a", 2}, {"b", 2}, {"c", 2}}));
+}
+
+TEST(ParseDing, KeepsTheRanksOfTheMostCommonHeadwordsOnly) {
+    QByteArray text;
+    for (int i = 0; i < schema::kWordRankLimit + 10; ++i) {
+        text += "w" + QByteArray::number(i) + " :: w" + QByteArray::number(i) + "\n";
+    }
+    // Used in an example, so more common than the rest.
+    text += "w7 w7 :: w7 w7\n";
+    const DingRows rows = Parse(text);
+    ASSERT_EQ(rows.enRank.size(), static_cast<std::size_t>(schema::kWordRankLimit));
+    ASSERT_EQ(rows.deRank.size(), static_cast<std::size_t>(schema::kWordRankLimit));
+    EXPECT_EQ(rows.enRank.front().word, "w7");
+}
+
+// The rules that put the basic sense first, each on the lines that show its fault.
+TEST(ParseDing, TheBasicSenseComesFirst) {
+    const struct {
+        const char* rule;
+        QByteArray ding;
+        bool english; // the table of the English headwords
+        const char* headword;
+        const char* first;
+    } cases[] = {
+        {"a row Ding gives twice ranks by its best line",
+         "energielos; schwach {adj} :: weak\n"
+         "schwach; dünn {adj} | ein schwaches Argument :: flimsy | a flimsy argument\n"
+         "schwach; flau {adj} | schwächer | am schwächsten :: weak | weaker | weakest\n",
+         false, "schwach", "weak"},
+        {"an untagged \"to …\" beside no German verb is no verb",
+         "zum | zum Haus :: to the | to the house\n"
+         "der {art} :: the\n",
+         true, "the", "der"},
+        {"a word on a verb's line that is no infinitive gets no verb's weight",
+         "langsam; so langsam etw. tun {v} | Es wird langsam Zeit. :: to begin to do sth. | "
+         "It's getting time.\n"
+         "langsam {adj} | langsamer :: slow | slower\n",
+         false, "langsam", "slow"},
+        {"a word the examples use as a verb shows the verb",
+         "Schlaf {m} | Schlafe {pl} | guter Schlaf :: sleep | sleeps | good sleep\n"
+         "schlafen {vi} | schlafend :: to sleep | sleeping\n"
+         "Ich kann nicht schlafen. | Du musst schlafen. :: I can't sleep. | You must sleep.\n",
+         true, "sleep", "schlafen"},
+        {"a word the examples use as a noun shows the noun",
+         "Polizei {f} | die Polizei rufen | Die Polizei kam. :: police | to call the police | "
+         "The police came.\n"
+         "überwachen {vt} | überwachend | überwacht | überwacht | überwachte :: to police | "
+         "policing | policed | polices | policed\n",
+         true, "police", "Polizei"},
+    };
+    for (const auto& c : cases) {
+        const DingRows rows = Parse(c.ding);
+        const Rows& table = c.english ? rows.enDe : rows.deEn;
+        const auto first = std::find_if(table.begin(), table.end(), [&](const auto& row) {
+            return row.first == QString::fromUtf8(c.headword);
+        });
+        ASSERT_NE(first, table.end()) << c.rule;
+        EXPECT_EQ(first->second, QString::fromUtf8(c.first)) << c.rule;
+    }
 }
 
 TEST(ParseDing, DropsExactDuplicatesAndCountsThem) {

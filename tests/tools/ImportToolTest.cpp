@@ -280,6 +280,79 @@ TEST(ImportTool, InstallRemovesTheLeftoversOfInstallationsCutShort) {
     }
 }
 
+void ExecSqlite(const QString& fileName, const char* sql) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(fileName).constData(), &raw), SQLITE_OK);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, &sqlite3_close);
+    ASSERT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+}
+
+TEST(ImportTool, TellsItsFormatAndTheFormatOfAFile) {
+    QTemporaryDir dir;
+    const Result version = RunTool({"--format-version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "2\n");
+
+    const QString ding = WriteFile(dir, "de-en", kDing);
+    const QString file = dir.filePath("dict.sqlite");
+    ASSERT_EQ(RunTool({"--quiet", "--sqlite", file, ding}).exitCode, 0);
+    EXPECT_EQ(Count(file, "tarvesk_format"), "1");
+    EXPECT_EQ(Count(file, "word_rank"), "6"); // Haus, Häuser, gehen; house, houses, go
+    EXPECT_EQ(RunTool({"--check", file}).out, "2\n");
+    ExecSqlite(file, R"(DROP TABLE "tarvesk_format"; DROP TABLE "word_rank")");
+    const Result older = RunTool({"--check", file});
+    EXPECT_EQ(older.exitCode, 0);
+    EXPECT_EQ(older.out, "1\n");
+
+    const QString notes = WriteFile(dir, "notes.sqlite", "no database at all");
+    for (const QString& bad : {notes, dir.filePath("missing.sqlite")}) {
+        const Result result = RunTool({"--check", bad});
+        EXPECT_EQ(result.exitCode, 1) << bad.toStdString();
+        EXPECT_TRUE(result.out.isEmpty());
+        EXPECT_TRUE(result.err.contains(bad)) << result.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing.sqlite")));
+    EXPECT_EQ(RunTool({"--check", file, "--sqlite", file}).exitCode, 2);
+}
+
+// An upgrade brings the new answers: the installation builds a dictionary of an earlier import
+// again, and keeps it when that cannot be done.
+TEST(ImportTool, InstallRebuildsADictionaryOfAnEarlierFormatAndKeepsItWhenThatFails) {
+    QTemporaryDir dir;
+    const QString ding = WriteFile(dir, "de-en", kDing);
+    const QString folder = dir.filePath("program");
+    ASSERT_EQ(RunTool({"--install", folder, ding}).exitCode, 0);
+    const QString dictionary = QDir(folder).filePath("dict.sqlite");
+    ExecSqlite(dictionary, R"(DROP TABLE "tarvesk_format"; DROP TABLE "word_rank";
+                              INSERT INTO "en-de" VALUES ('old', 'alt', 'old'))");
+    const QByteArray older = ReadFile(dictionary);
+    const QByteArray settings = ReadFile(QDir(folder).filePath("settings.ini"));
+
+    // Without the word list it stays as it was, says why, and the installation goes on.
+    const Result kept = RunTool({"--install", folder, dir.filePath("no-ding")});
+    EXPECT_EQ(kept.exitCode, 0) << kept.err.toStdString();
+    EXPECT_TRUE(kept.err.contains(dir.filePath("no-ding")) && kept.err.contains("stays"))
+        << kept.err.toStdString();
+    EXPECT_EQ(ReadFile(dictionary), older);
+
+    const Result rebuilt = RunTool({"--install", folder, ding});
+    ASSERT_EQ(rebuilt.exitCode, 0) << rebuilt.err.toStdString();
+    EXPECT_TRUE(rebuilt.out.contains("rebuilt from format 1 to 2")) << rebuilt.out.toStdString();
+    EXPECT_EQ(RunTool({"--check", dictionary}).out, "2\n");
+    EXPECT_EQ(Count(dictionary, "en-de"), "3"); // the rows of Ding, without the old one
+    EXPECT_EQ(ReadFile(QDir(folder).filePath("settings.ini")), settings);
+
+    // A current one is left alone, and so is a file that holds no dictionary.
+    const QByteArray current = ReadFile(dictionary);
+    EXPECT_EQ(RunTool({"--install", folder, dir.filePath("no-ding")}).exitCode, 0);
+    EXPECT_EQ(ReadFile(dictionary), current);
+    WriteFile(dir, "program/dict.sqlite", "my own notes");
+    const Result foreign = RunTool({"--install", folder, ding});
+    EXPECT_EQ(foreign.exitCode, 0);
+    EXPECT_TRUE(foreign.err.contains("no Tarvesk dictionary")) << foreign.err.toStdString();
+    EXPECT_EQ(ReadFile(dictionary), "my own notes");
+}
+
 TEST(ImportTool, InstallWithoutDingMakesNothing) {
     QTemporaryDir dir;
     const Result result = RunTool({"--install", dir.path(), dir.filePath("missing")});

@@ -25,6 +25,9 @@ DictionaryRows SampleRows() {
     rows.enDe = {{"anger", "Ärger; Wut"}, {"Street", "Straße"}, {"anger", "Zorn"}};
     rows.deEn = {{"Ärger", "anger; annoyance"}, {"Straße", "street"}, {"Maß", "measure 𝄞"}};
     rows.irrVerbs = {{"be", "was; were", "been", "sein"}, {"Go", "went", "gone", "gehen"}};
+    // "Leben" and "leben" differ only in letter case, which MySQL's collation ignores.
+    rows.enRank = {{"anger", 40}, {"Street", 7}};
+    rows.deRank = {{"Leben", 90}, {"Straße", 12}, {"leben", 11}, {"Ärger", 5}};
     return rows;
 }
 
@@ -71,13 +74,30 @@ TEST(SqliteWriter, WritesTheRowsInOrderWithFoldedKeysAndIndexes) {
     EXPECT_EQ(
         ReadSqlite(file, R"(SELECT * FROM "irr_verbs" ORDER BY rowid)"),
         (Table{{"be", "was; were", "been", "sein", "be"}, {"Go", "went", "gone", "gehen", "go"}}));
-    EXPECT_EQ(ReadSqlite(file, "SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name"),
+    EXPECT_EQ(ReadSqlite(file, R"(SELECT * FROM "word_rank" ORDER BY LANG DESC, SCORE DESC)"),
+              (Table{{"en", "anger", "anger", "40"},
+                     {"en", "Street", "street", "7"},
+                     {"de", "Leben", "leben", "90"},
+                     {"de", "Straße", "straße", "12"},
+                     {"de", "leben", "leben", "11"},
+                     {"de", "Ärger", "ärger", "5"}}));
+    EXPECT_EQ(ReadSqlite(file, R"(SELECT * FROM "tarvesk_format")"), (Table{{"2"}}));
+    EXPECT_EQ(SqliteFormatVersion(file), 2);
+    EXPECT_EQ(ReadSqlite(file, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS "
+                               "NOT NULL ORDER BY name"),
               (Table{{"de-en_DE_FOLD"},
                      {"de-en_DE_FOLD_LENGTH"},
                      {"en-de_EN_FOLD"},
                      {"en-de_EN_FOLD_LENGTH"},
                      {"irr_verbs_INF_FOLD"},
-                     {"irr_verbs_INF_FOLD_LENGTH"}}));
+                     {"irr_verbs_INF_FOLD_LENGTH"},
+                     {"word_rank_LANG_FOLD_SCORE"}}));
+    // The completion's query on the ranks uses their index too.
+    const Table rankPlan = ReadSqlite(file, R"(EXPLAIN QUERY PLAN SELECT WORD FROM "word_rank"
+                                WHERE LANG = 'de' AND WORD_FOLD >= 'le' AND WORD_FOLD < 'lf')");
+    ASSERT_FALSE(rankPlan.empty());
+    EXPECT_TRUE(rankPlan[0][3].contains("word_rank_LANG_FOLD_SCORE"))
+        << rankPlan[0][3].toStdString();
     // A prefix range on the folded column uses the index.
     const Table plan = ReadSqlite(file, R"(EXPLAIN QUERY PLAN SELECT DE_LOOKUP FROM "de-en"
                                            WHERE DE_FOLD >= 'är' AND DE_FOLD < 'äs')");
@@ -85,7 +105,7 @@ TEST(SqliteWriter, WritesTheRowsInOrderWithFoldedKeysAndIndexes) {
     EXPECT_TRUE(plan[0][3].contains("de-en_DE_FOLD")) << plan[0][3].toStdString();
 
     ASSERT_FALSE(reports.empty());
-    EXPECT_EQ(reports.back(), (std::pair<qint64, qint64>{8, 8}));
+    EXPECT_EQ(reports.back(), (std::pair<qint64, qint64>{14, 14}));
     EXPECT_EQ(QFile::permissions(file) & (QFile::ReadOther | QFile::WriteOther), QFile::ReadOther);
 }
 
@@ -130,6 +150,46 @@ TEST(SqliteWriter, AFailedWriteLeavesTheOldFileAndNoLeftovers) {
     EXPECT_EQ(ReadSqlite(file, R"(SELECT EN_LOOKUP, DE_TRANS FROM "en-de")"),
               (Table{{"old", "alt"}}));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"dict.sqlite"});
+}
+
+// The stamp tells what the installation must build again; reading it changes nothing.
+TEST(SqliteFormatVersion, TellsTheStampOfAnEarlierImportAndOfFilesThatHoldNoDictionary) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("dict.sqlite");
+    WriteSqlite(SampleRows(), file);
+    const auto exec = [&](const char* sql) {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &raw), SQLITE_OK);
+        std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, &sqlite3_close);
+        ASSERT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(raw);
+    };
+    exec(R"(UPDATE "tarvesk_format" SET VERSION = 7)");
+    EXPECT_EQ(SqliteFormatVersion(file), 7);
+    exec(R"(DELETE FROM "tarvesk_format")");
+    EXPECT_EQ(SqliteFormatVersion(file), 1);
+    // As an earlier import wrote it: the three tables, nothing else.
+    exec(R"(DROP TABLE "tarvesk_format"; DROP TABLE "word_rank")");
+    const QByteArray before = [&] {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    }();
+    EXPECT_EQ(SqliteFormatVersion(file), 1);
+    QFile again(file);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), before);
+
+    exec(R"(DROP TABLE "irr_verbs")");
+    EXPECT_EQ(SqliteFormatVersion(file), std::nullopt);
+
+    const QString text = dir.filePath("notes.sqlite");
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write(QByteArray(4096, 'x'));
+    notes.close();
+    EXPECT_THROW(SqliteFormatVersion(text), EDatabaseError);
+    EXPECT_THROW(SqliteFormatVersion(dir.filePath("missing.sqlite")), EDatabaseError);
+    EXPECT_FALSE(QFile::exists(dir.filePath("missing.sqlite")));
 }
 
 TEST(SqliteWriter, AMissingFolderIsACreateError) {
@@ -222,16 +282,30 @@ TEST_F(MySqlWriter, WritesTheRowsWithTheCollationThatKeepsUmlautsAndSharpS) {
     EXPECT_EQ(Select("SELECT DE_LOOKUP FROM `de-en` WHERE DE_LOOKUP LIKE 'strasse'"), Table{});
     EXPECT_EQ(Select("SELECT TABLE_NAME, TABLE_COLLATION FROM information_schema.TABLES WHERE "
                      "TABLE_SCHEMA = '" +
-                     target_.database + "' ORDER BY TABLE_NAME"),
+                     target_.database + "' AND TABLE_NAME <> 'tarvesk_format' ORDER BY TABLE_NAME"),
               (Table{{"de-en", "utf8mb4_uca1400_as_ci"},
                      {"en-de", "utf8mb4_uca1400_as_ci"},
-                     {"irr_verbs", "utf8mb4_uca1400_as_ci"}}));
+                     {"irr_verbs", "utf8mb4_uca1400_as_ci"},
+                     {"word_rank", "utf8mb4_uca1400_as_ci"}}));
     EXPECT_EQ(Select("SELECT TABLE_NAME, INDEX_NAME, COLUMN_NAME FROM "
                      "information_schema.STATISTICS WHERE TABLE_SCHEMA = '" +
-                     target_.database + "' ORDER BY TABLE_NAME"),
+                     target_.database + "' ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX"),
               (Table{{"de-en", "DE_LOOKUP", "DE_LOOKUP"},
                      {"en-de", "EN_LOOKUP", "EN_LOOKUP"},
-                     {"irr_verbs", "INF", "INF"}}));
+                     {"irr_verbs", "INF", "INF"},
+                     {"word_rank", "LANG_WORD_SCORE", "LANG"},
+                     {"word_rank", "LANG_WORD_SCORE", "WORD"},
+                     {"word_rank", "LANG_WORD_SCORE", "SCORE"},
+                     {"word_rank", "PRIMARY", "LANG"},
+                     {"word_rank", "PRIMARY", "WORD"}}));
+    // One row for the words the collation does not tell apart, the most common spelling.
+    EXPECT_EQ(Select("SELECT LANG, WORD, SCORE FROM `word_rank` ORDER BY LANG DESC, SCORE DESC"),
+              (Table{{"en", "anger", "40"},
+                     {"en", "Street", "7"},
+                     {"de", "Leben", "90"},
+                     {"de", "Straße", "12"},
+                     {"de", "Ärger", "5"}}));
+    EXPECT_EQ(Select("SELECT * FROM `tarvesk_format`"), (Table{{"2"}}));
 }
 
 TEST_F(MySqlWriter, TheDictionaryReaderFindsTheRows) {
@@ -254,7 +328,11 @@ TEST_F(MySqlWriter, ReplacesTheTablesAndLeavesOtherTablesAlone) {
 
     EXPECT_EQ(Select("SELECT * FROM `en-de`"), (Table{{"new", "neu"}}));
     EXPECT_EQ(Select("SELECT COUNT(*) FROM `de-en`"), (Table{{"0"}}));
-    EXPECT_EQ(TableNames(), (Table{{"de-en"}, {"en-de"}, {"irr_verbs"}, {"notes"}}));
+    EXPECT_EQ(
+        TableNames(),
+        (Table{{"de-en"}, {"en-de"}, {"irr_verbs"}, {"notes"}, {"tarvesk_format"}, {"word_rank"}}));
+    EXPECT_EQ(Select("SELECT COUNT(*) FROM `word_rank`"), (Table{{"0"}}));
+    EXPECT_EQ(Select("SELECT * FROM `tarvesk_format`"), (Table{{"2"}}));
 }
 
 TEST_F(MySqlWriter, AFailedLoadLeavesTheDatabaseAsItWas) {
@@ -275,7 +353,22 @@ TEST_F(MySqlWriter, AFailedLoadLeavesTheDatabaseAsItWas) {
         EXPECT_TRUE(error.Message().contains("1406")) << error.what(); // data too long
     }
     EXPECT_EQ(Select("SELECT * FROM `en-de` ORDER BY DE_TRANS"), before);
-    EXPECT_EQ(TableNames(), (Table{{"de-en"}, {"en-de"}, {"irr_verbs"}}));
+    EXPECT_EQ(TableNames(),
+              (Table{{"de-en"}, {"en-de"}, {"irr_verbs"}, {"tarvesk_format"}, {"word_rank"}}));
+}
+
+// A database loaded by an earlier import has the three tables only; the new ones join them.
+TEST_F(MySqlWriter, AnEarlierImportsTablesAreReplacedAndTheNewOnesAdded) {
+    Exec("CREATE TABLE `en-de` (EN_LOOKUP VARCHAR(255), DE_TRANS TEXT)");
+    Exec("INSERT INTO `en-de` VALUES ('old', 'alt')");
+    Exec("CREATE TABLE `de-en` (DE_LOOKUP VARCHAR(255), EN_TRANS TEXT)");
+    Exec("CREATE TABLE `irr_verbs` (INF VARCHAR(255), SP VARCHAR(255), PART VARCHAR(255), "
+         "DE_TRANS VARCHAR(255))");
+    WriteMySql(SampleRows(), target_);
+    EXPECT_EQ(Select("SELECT COUNT(*) FROM `en-de` WHERE EN_LOOKUP = 'old'"), (Table{{"0"}}));
+    EXPECT_EQ(Select("SELECT COUNT(*) FROM `word_rank`"), (Table{{"5"}}));
+    EXPECT_EQ(TableNames(),
+              (Table{{"de-en"}, {"en-de"}, {"irr_verbs"}, {"tarvesk_format"}, {"word_rank"}}));
 }
 
 TEST_F(MySqlWriter, ReadsTheHostAsTheDictionaryDoesAndNamesTheServersErrors) {
