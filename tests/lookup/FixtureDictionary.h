@@ -66,10 +66,12 @@ struct RankedFixtureWord {
     int score;
 };
 
-// Adds the tables of format 2 with the given ranks to a SQLite dictionary, as an import of
-// that format writes them.
+// Gives a SQLite dictionary the tables of format 2 with the given ranks, in place of those its
+// writer computed from the rows.
 inline void AddWordRank(const QString& fileName, const std::vector<RankedFixtureWord>& ranked) {
-    QString sql = QString::fromUtf8(schema::kSqliteRankDdl);
+    QString sql = QStringLiteral("DROP TABLE IF EXISTS word_rank; DROP TABLE IF EXISTS "
+                                 "tarvesk_format;\n") +
+                  QString::fromUtf8(schema::kSqliteRankDdl);
     sql += QStringLiteral("INSERT INTO tarvesk_format VALUES (2);\n");
     const auto quoted = [](QString text) {
         return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\'';
