@@ -1,10 +1,12 @@
 #include "ApplicationEntry.h"
 
 #include "FilesLayout.h"
+#include "SingleInstance.h"
 #include "U_Main.h"
 #include "config/U_Set.h"
 #include "gui/Application.h"
 #include "gui/Dialogs.h"
+#include "gui/Windows.h"
 #include "help/U_Info.h"
 #include "help/U_Set_Shortcuts.h"
 #include "help/U_Shortcuts.h"
@@ -56,6 +58,14 @@ private:
     WindowRef<TfrmWort> form_;
 };
 
+// A later start asked for this program: its window comes to the front, ready for typing.
+void RaiseMainWindow() {
+    if (!frmWort)
+        return;
+    ShowWindow(frmWort);
+    frmWort->edtEng->setFocus();
+}
+
 } // namespace
 
 int RunWindows(const TEnvironment& environment, const LoopStarting& loopStarting) {
@@ -79,13 +89,31 @@ int RunApplication(int& argc, char** argv, const LoopStarting& loopStarting) {
     TApplication application(argc, argv, dialogs);
     const QString programFolder = QCoreApplication::applicationDirPath();
     QString settingsFolder;
+    std::unique_ptr<TSingleInstance> instance;
     try {
         settingsFolder = ChooseFilesLayout(programFolder);
+        instance = std::make_unique<TSingleInstance>(settingsFolder, RaiseMainWindow);
     } catch (const Exception& error) {
         // Before any window: said where a terminal sees it, and in a box for a start from a menu.
         std::fprintf(stderr, "tarvesk: %s\n", qPrintable(error.Message()));
         dialogs.ReportError(error.Message());
         return 1;
+    }
+    switch (instance->Result()) {
+    case TSingleInstance::Outcome::First:
+        break;
+    case TSingleInstance::Outcome::Raised:
+        std::fprintf(stderr, "tarvesk: Tarvesk läuft schon mit %s; sein Fenster ist jetzt vorn\n",
+                     qPrintable(settingsFolder));
+        return 0;
+    case TSingleInstance::Outcome::NoAnswer: {
+        const QString text = QStringLiteral("Tarvesk läuft schon mit %1, antwortet aber nicht. "
+                                            "Beenden Sie es, bevor Sie es neu starten.")
+                                 .arg(settingsFolder);
+        std::fprintf(stderr, "tarvesk: %s\n", qPrintable(text));
+        dialogs.ReportError(text);
+        return 1;
+    }
     }
     const TEnvironment environment(programFolder, dialogs, {}, settingsFolder);
     return RunWindows(environment, loopStarting);

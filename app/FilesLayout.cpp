@@ -1,6 +1,7 @@
 #include "FilesLayout.h"
 
 #include "core/Errors.h"
+#include "core/FolderCheck.h"
 #include "core/Folders.h"
 #include "settings/Installation.h"
 
@@ -23,8 +24,13 @@ QString UserFolder() {
 }
 
 QString ChooseFilesLayout(const QString& programFolder, const QString& dictionary) {
-    if (QFileInfo::exists(WithSeparator(programFolder) + QStringLiteral("settings.ini")))
+    if (QFileInfo::exists(WithSeparator(programFolder) + QStringLiteral("settings.ini"))) {
+        const QDir program(programFolder);
+        CheckOwnFiles({program.filePath(QStringLiteral("settings.ini")),
+                       program.filePath(QStringLiteral("cipher.key")),
+                       QDir::current().filePath(QStringLiteral("intern.data"))});
         return programFolder;
+    }
     const QString folder = UserFolder();
     const bool made = PrepareUserFolder(folder, dictionary);
     if (!QDir::setCurrent(folder))

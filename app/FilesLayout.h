@@ -17,7 +17,9 @@ QString SystemDictionary();
 QString UserFolder();
 
 // Chooses the layout before the windows exist and returns its settings folder: the program's
-// folder when settings.ini is there, else the user's folder, which then also becomes the working
+// folder when settings.ini is there (its settings.ini, cipher.key and the working folder's
+// intern.data must be the user's alone, EFolderRefused), else the user's folder (refused unless
+// it and its files are the user's alone, EFolderRefused), which then also becomes the working
 // folder, so that intern.data and a relative dictionary name are found there; the first start
 // says so in one line on standard error.
 QString ChooseFilesLayout(const QString& programFolder,

@@ -1,6 +1,9 @@
 #include "U_Main.h"
 
+#include "app/FilesLayout.h"
+#include "app/WindowPlacement.h"
 #include "config/U_Set.h"
+#include "core/FolderLock.h"
 #include "core/Folders.h"
 #include "core/IntConv.h"
 #include "core/SafeFile.h"
@@ -12,6 +15,7 @@
 #include "help/U_Info.h"
 #include "help/U_Shortcuts.h"
 #include "settings/IniFile.h"
+#include "settings/NumberSetting.h"
 #include "settings/PasswordStore.h"
 #include "settings/Settings.h"
 
@@ -548,8 +552,11 @@ void TfrmWort::ToggleBigSize() {
     SetOuterWidth(window.width());
     SetOuterHeight(window.height());
     BigSizeActive_ = !BigSizeActive_;
-    TIniFile file(env_.Files().SettingsFile());
-    settings::SaveBigSize(file, BigSizeActive_);
+    {
+        const TFolderLock lock(env_.Files().Folder());
+        TIniFile file(env_.Files().SettingsFile());
+        settings::SaveBigSize(file, BigSizeActive_);
+    }
     FormResize();
 }
 
@@ -629,6 +636,14 @@ bool FileExists(const QString& name) {
     return QFileInfo(name).isFile();
 }
 
+// The outer rectangle moved wholly onto one of the screens' usable areas.
+QRect PlacedOnScreens(const QRect& window) {
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens << screen->availableGeometry();
+    return PlaceOnScreens(window, screens);
+}
+
 QSize ScreenSize() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
@@ -662,6 +677,16 @@ private:
 void StopStartup(IDialogs& dialogs, const QString& message) {
     dialogs.ShowMessage(message);
     dialogs.RequestTerminate();
+}
+
+// The system dictionary is built from a package's word list; when that was missing or refused
+// at installation, the user is told which package to install.
+QString MissingSystemDictionaryHint(const QString& fileName) {
+    if (QFileInfo(fileName).absoluteFilePath() != SystemDictionary())
+        return {};
+    return QStringLiteral(". Das Wörterbuch des Systems wird aus der Wortliste des Pakets "
+                          "trans-de-en gebaut; installieren Sie es (apt-get install --reinstall "
+                          "trans-de-en)");
 }
 
 QString ConnectionError(const QString& what, const Exception& error) {
@@ -714,17 +739,27 @@ void TfrmWort::FormCreate() {
     if (!stored.bigSize)
         ToggleBigSize();
 
-    // Held with no sharing until start-up ends, on every path.
-    TPasswordStore store = TPasswordStore::OpenRead(env_.Files().PasswordStoreFile());
-    const QString key = env_.Files().CipherKeyFile();
+    // Read at once, the store held with no sharing and the folder locked against a save
+    // meanwhile, and both released before anything waits: a box, a password prompt, a database
+    // server or the voice. Another start waits for that lock before it asks for this window.
+    QByteArray accessPassword;
+    QByteArray mysqlPassword;
+    {
+        const TFolderLock lock(env_.Files().Folder());
+        TPasswordStore store = TPasswordStore::OpenRead(env_.Files().PasswordStoreFile());
+        const QString key = env_.Files().CipherKeyFile();
+        accessPassword = ReadStoredPassword(store, TBackend::Access, key);
+        mysqlPassword = ReadStoredPassword(store, TBackend::MySQL, key);
+        store.Close();
+    }
     if (backend == u"ACCESS") {
         const QString& fileName = stored.accessDatabase;
         if (!FileExists(fileName)) {
-            StopStartup(env_.Dialogs(),
-                        QStringLiteral("Datenbank nicht gefunden: ") + fileName + kClosing);
+            StopStartup(env_.Dialogs(), QStringLiteral("Datenbank nicht gefunden: ") + fileName +
+                                            MissingSystemDictionaryHint(fileName) + kClosing);
             return;
         }
-        const QString password = DecodeWin1252(ReadStoredPassword(store, TBackend::Access, key));
+        const QString password = DecodeWin1252(accessPassword);
         TerminateWatch watch(env_.Dialogs());
         try {
             Abfrage = TSQLAbfrage::CreateAccess(password, fileName, watch);
@@ -737,7 +772,7 @@ void TfrmWort::FormCreate() {
             return;
         }
     } else if (backend == u"MYSQL") {
-        const QString password = DecodeWin1252(ReadStoredPassword(store, TBackend::MySQL, key));
+        const QString password = DecodeWin1252(mysqlPassword);
         try {
             Abfrage = TSQLAbfrage::CreateMySQL(stored.mysqlUser, password, stored.mysqlDatabase,
                                                stored.mysqlHost);
@@ -748,13 +783,22 @@ void TfrmWort::FormCreate() {
         }
     }
 
-    const std::int32_t rate = stored.Rate();
+    // A value that is no number is reported below, and what a missing key gives serves for this
+    // run.
+    QStringList problems;
+    const auto number = [&](settings::TKey key, std::int32_t side) {
+        return settings::StartupNumber(stored, key, side, env_.Files().SettingsFile(), problems);
+    };
+    const std::int32_t rate = number(settings::TKey::SpeechRate, 0);
     const QString& voice = stored.voice;
 
-    SetOuterWidth(stored.Width(screen.width()));
-    SetOuterHeight(stored.Height(screen.height()));
-    move(x(), stored.Top());
-    move(stored.Left(), y());
+    SetOuterWidth(number(settings::TKey::Width, screen.width()));
+    SetOuterHeight(number(settings::TKey::Height, screen.height()));
+    const std::int32_t top = number(settings::TKey::Top, 0);
+    const std::int32_t left = number(settings::TKey::Left, 0);
+    move(PlacedOnScreens(QRect(left, top, OuterWidth(), OuterHeight())).topLeft());
+    if (!problems.isEmpty())
+        env_.Dialogs().ReportError(problems.join(u'\n'));
 
     CreateVoice(SpeechVoice);
     SetRate(SpeechVoice, rate);
@@ -762,14 +806,16 @@ void TfrmWort::FormCreate() {
     // list the voices of its modules, and nothing here would use the list.
     if (!voice.isEmpty())
         SelectVoice(SpeechVoice, voice);
-
-    store.Close();
 }
 
 void TfrmWort::FormDestroy() {
     Abfrage.reset();
+    const TFolderLock lock(env_.Files().Folder());
     TIniFile file(env_.Files().SettingsFile());
-    settings::SaveGeometry(file, OuterWidth(), OuterHeight(), y(), x());
+    // A window left off the screen is stored where the next start can be found.
+    const QPoint placed =
+        PlacedOnScreens(QRect(pos(), QSize(OuterWidth(), OuterHeight()))).topLeft();
+    settings::SaveGeometry(file, OuterWidth(), OuterHeight(), placed.y(), placed.x());
 }
 
 } // namespace tarvesk

@@ -1,5 +1,6 @@
 #include "U_Set.h"
 
+#include "core/FolderLock.h"
 #include "core/IntConv.h"
 #include "gui/Accessibility.h"
 #include "gui/Dialogs.h"
@@ -365,6 +366,9 @@ void TfrmSet::FormShow() {
 
 void TfrmSet::Button1Click() {
     const QString voice = SelectedEntryText(*cmbVoice);
+    // The whole save at once: a save of another Tarvesk never interleaves with this one, so the
+    // store and its copies always agree.
+    const TFolderLock lock(env_.Files().Folder());
     settings::SaveFromWindow({SelectedEntryText(*cmbTyp), edtFile->text(), edtPWACCESS->text(),
                               edtDB->text(), edtUser->text(), edtPWSQL->text(), edtHost->text(),
                               voice},

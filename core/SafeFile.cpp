@@ -148,10 +148,17 @@ UniqueFd OpenLocked(const QByteArray& path, int flags, mode_t mode) {
     ThrowErrno(EWOULDBLOCK);
 }
 
-QByteArray ReadWholeFile(const QByteArray& path) {
+QByteArray ReadWholeFile(const QByteArray& path, qint64 maxSize) {
     const UniqueFd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
     if (!fd)
         ThrowErrno();
+    if (maxSize >= 0) {
+        struct stat info {};
+        if (::fstat(fd.Get(), &info) != 0)
+            ThrowErrno();
+        if (info.st_size > maxSize)
+            ThrowErrno(EFBIG);
+    }
     QByteArray content;
     char buffer[16384];
     for (;;) {
@@ -162,6 +169,9 @@ QByteArray ReadWholeFile(const QByteArray& path) {
             ThrowErrno();
         if (got == 0)
             return content;
+        // A file that grows while it is read counts as large as it got.
+        if (maxSize >= 0 && content.size() + got > maxSize)
+            ThrowErrno(EFBIG);
         content.append(buffer, got);
     }
 }
@@ -189,10 +199,19 @@ void ReplaceFileContent(const QByteArray& path, const QByteArray& content) {
     const QByteArray target = WriteTarget(path);
     mode_t mode = 0600;
     struct stat info {};
-    if (::stat(target.constData(), &info) == 0)
+    const bool exists = ::stat(target.constData(), &info) == 0;
+    if (exists)
         mode = info.st_mode & 07777;
     else if (errno != ENOENT)
         ThrowErrno();
+    // A link may lead anywhere: never into a file, or a folder for a new one, that another user
+    // owns or can write, where they would read what we write or change it under us.
+    if (target != path) {
+        if (!exists && ::stat(FolderOf(target).constData(), &info) != 0)
+            ThrowErrno();
+        if (info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)))
+            ThrowErrno(EACCES);
+    }
     QByteArray name;
     const UniqueFd fd = CreateLockedTemp(target, name);
     try {

@@ -47,8 +47,9 @@ EInOutError ReadError(const QString& fullPath, int error);
 // under the name now is opened again, so that the lock always guards the current file.
 UniqueFd OpenLocked(const QByteArray& path, int flags, mode_t mode = 0);
 
-// The whole content of a file.
-QByteArray ReadWholeFile(const QByteArray& path);
+// The whole content of a file; EFBIG, before anything is read, when it holds more than
+// `maxSize` bytes (a negative `maxSize`: no limit).
+QByteArray ReadWholeFile(const QByteArray& path, qint64 maxSize = -1);
 
 void WriteAll(int fd, const char* data, qsizetype size);
 

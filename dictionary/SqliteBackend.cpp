@@ -4,6 +4,7 @@
 #include "Schema.h"
 #include "core/Errors.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -104,6 +105,13 @@ SqliteBackend::SqliteBackend(const QString& fileName) {
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) !=
         SQLITE_OK)
         Fail(db, QStringLiteral("'%1': ").arg(fileName));
+    // An empty file, or any other database, opens as well: said once here, not at every key.
+    Statement tables(db, QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'table' "
+                                        "AND lower(name) IN ('en-de', 'de-en', 'irr_verbs')"));
+    if (!tables.Step() || tables.Row(0) != 3)
+        throw EOleException(QStringLiteral("'%1' ist kein Tarvesk-Wörterbuch: die Tabellen "
+                                           "en-de, de-en und irr_verbs fehlen.")
+                                .arg(QFileInfo(fileName).absoluteFilePath()));
 }
 
 SqliteBackend::~SqliteBackend() = default;

@@ -3,7 +3,8 @@
 # builds and installs it, starts the program from its menu entry's Exec line as a normal user
 # on a virtual X server, checks that the main window appears and that the user's folder was
 # made readable only by that user, checks that a new Ding list rebuilds the system dictionary,
-# and removes and purges the package again.
+# checks that a cut or missing word list keeps the old dictionary and never leaves the package
+# half-configured, and removes and purges the package again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -56,6 +57,44 @@ sleep 1
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --reinstall trans-de-en
 [ "$(stat -c %Y.%i "$dictionary")" != "$before" ] || fail "the trigger did not rebuild $dictionary"
 say "dictionary rebuilt by the trigger"
+
+installed_ok() {
+    [ "$(dpkg-query -W -f '${db:Status-Abbrev}' tarvesk)" = "ii " ] ||
+        fail "tarvesk is left as '$(dpkg-query -W -f '${db:Status-Abbrev}' tarvesk)', not installed"
+}
+ding=/usr/share/trans/de-en
+saved=$(mktemp)
+cp -p "$ding" "$saved"
+restore_ding() { cp -p "$saved" "$ding"; }
+trap 'restore_ding; rm -f "$saved"' EXIT
+
+say "a leftover of a killed import goes at the next configure"
+leftover=/var/lib/tarvesk/.tarvesk-dict.sqlite-Kill3d.part
+head -c 1048576 /dev/zero >"$leftover"
+touch -d '10 minutes ago' "$leftover"
+
+say "a cut word list: refused, the dictionary kept, apt still works"
+before=$(stat -c %Y.%i.%s "$dictionary")
+head -n 2000 "$saved" >"$ding"
+out=$(DEBIAN_FRONTEND=noninteractive dpkg-reconfigure tarvesk 2>&1) || fail "reconfigure failed: $out"
+echo "$out"
+installed_ok
+[ "$(stat -c %Y.%i.%s "$dictionary")" = "$before" ] || fail "a cut list replaced $dictionary"
+echo "$out" | grep -q "keeping the system dictionary" || fail "no word of the refused list"
+[ ! -e "$leftover" ] || fail "the leftover $leftover stayed"
+
+say "the word list missing: installing again succeeds and keeps the dictionary"
+rm -f "$ding"
+out=$(DEBIAN_FRONTEND=noninteractive apt-get install -y --reinstall "./$deb" 2>&1) ||
+    fail "installation without the word list failed: $out"
+echo "$out"
+installed_ok
+[ "$(stat -c %Y.%i.%s "$dictionary")" = "$before" ] || fail "$dictionary changed"
+echo "$out" | grep -q "is missing (package trans-de-en)" || fail "no word of the missing list"
+[ -z "$(dpkg --audit)" ] || fail "dpkg --audit: $(dpkg --audit)"
+apt-get check >/dev/null || fail "apt is blocked after an installation without the word list"
+restore_ding
+say "missing and cut word lists leave the package installed and apt working"
 
 apt-get remove -y tarvesk
 [ -e "$dictionary" ] || fail "remove took the dictionary away (only purge should)"

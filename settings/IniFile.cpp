@@ -215,10 +215,15 @@ QString CannotWrite(const QString& fileName) {
 // that exists but cannot be read is an error: its defaults would be stored by the next write.
 std::optional<QByteArray> FileText(const QString& fileName) {
     try {
-        return detail::ReadWholeFile(QFile::encodeName(fileName));
+        return detail::ReadWholeFile(QFile::encodeName(fileName), kMaxSettingsFileSize);
     } catch (const std::system_error& error) {
         if (error.code().value() == ENOENT)
             return std::nullopt;
+        // Read whole at every key, a file of many megabytes would hold up each start for long.
+        if (error.code().value() == EFBIG)
+            throw EIniFileException(QStringLiteral("%1 ist größer als 1 MB und ist daher keine "
+                                                   "Einstellungsdatei von Tarvesk")
+                                        .arg(FullPath(fileName)));
         throw EIniFileException(
             QStringLiteral("%1 kann nicht gelesen werden: %2")
                 .arg(FullPath(fileName), detail::SystemReason(error.code().value())));
@@ -311,7 +316,7 @@ void TIniFile::WriteBytes(const QString& Section, const QString& Key, const QByt
     try {
         QByteArray text;
         try {
-            text = detail::ReadWholeFile(path);
+            text = detail::ReadWholeFile(path, kMaxSettingsFileSize);
         } catch (const std::system_error& error) {
             // Only a missing file starts empty; replacing one we cannot read would lose it.
             if (error.code().value() != ENOENT)

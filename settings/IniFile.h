@@ -8,6 +8,9 @@
 
 namespace tarvesk {
 
+// No real settings file comes near this size; a larger one is refused, never read.
+inline constexpr qint64 kMaxSettingsFileSize = 1024 * 1024;
+
 class TIniFile {
 public:
     explicit TIniFile(QString fileName);
@@ -15,7 +18,8 @@ public:
     const QString& FileName() const { return fileName_; }
 
     // The value, or Default when the file, the section or the key is missing. A file that exists
-    // but cannot be read raises EIniFileException naming it and the reason.
+    // but cannot be read, or is larger than kMaxSettingsFileSize, raises EIniFileException
+    // naming it and the reason.
     QString ReadValue(const QString& Section, const QString& Key, const QString& Default) const;
     // The value as a flag; Default when it is missing, empty or no integer.
     bool ReadFlag(const QString& Section, const QString& Key, bool Default) const;

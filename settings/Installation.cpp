@@ -1,5 +1,7 @@
 #include "settings/Installation.h"
 
+#include "core/FolderCheck.h"
+#include "core/FolderLock.h"
 #include "core/PendingFile.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
@@ -96,6 +98,9 @@ void ReplaceKeyAndStore(const QString& cipherKey, const QString& store) {
 
 bool PrepareUserFolder(const QString& folder, const QString& dictionary) {
     MakeFolder(folder);
+    SecureUserFolder(folder);
+    // Two first starts at once: the second waits and then finds the files made.
+    const TFolderLock lock(folder);
     const QDir dir(folder);
     const QString settings = dir.filePath(QStringLiteral("settings.ini"));
     if (QFileInfo::exists(settings))

@@ -32,8 +32,10 @@ void ReplaceKeyAndStore(const QString& cipherKey, const QString& store);
 
 QByteArray NewCipherKey();
 
-// The first start of the user's own folder: makes `folder` (mode 0700 when new) and, when it has
-// no settings.ini, the files as the default installation makes them: a new cipher.key,
+// The first start of the user's own folder: makes `folder` (mode 0700 when new), refuses it
+// unless it and its files are the user's alone (EFolderRefused; an existing folder is set to
+// 0700) and, when it has no settings.ini, makes, holding the folder's lock, the files as the
+// default installation makes them: a new cipher.key,
 // intern.data with empty passwords, and settings.ini naming `dictionary`. Files already there
 // stay; a cipher.key is never made beside an existing intern.data (EInstallationError). True
 // when settings.ini was made.

@@ -1,12 +1,16 @@
 #include "SpeechDispatcherEngine.h"
 
+#include "speech/WithinTime.h"
+
 #include <libspeechd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <pthread.h>
+#include <sys/socket.h>
 
 namespace tarvesk {
 
@@ -51,6 +55,19 @@ using CString = std::unique_ptr<char, FreeDeleter>;
 
 const QString kServiceName = QStringLiteral("Speech Dispatcher");
 
+// How long the service may take to answer: at start-up and in the settings window a few seconds,
+// for a text to be read out far less, since the user waits for it.
+constexpr std::chrono::milliseconds kConnectLimit{2000};
+constexpr std::chrono::milliseconds kCommandLimit{3000};
+// The first listing starts the service's output modules, and espeak-ng lists thousands of
+// voices: seconds on a desktop, many more on a busy machine.
+constexpr std::chrono::milliseconds kListLimit{20000};
+constexpr std::chrono::milliseconds kSpeakLimit{500};
+
+QString NoAnswer(std::chrono::milliseconds limit) {
+    return kServiceName + QStringLiteral(": keine Antwort innerhalb von %1 ms.").arg(limit.count());
+}
+
 QString ConnectionLost() {
     return kServiceName + QStringLiteral(": keine Verbindung zum Sprachdienst.");
 }
@@ -88,17 +105,33 @@ public:
 
     // Autospawn: the service has no other activation, and its other clients (the screen reader
     // among them) start it the same way; an administrator can switch that off in its settings.
-    static std::unique_ptr<Connection> Open() {
-        SigpipeBlock block;
-        char* error = nullptr;
-        SPDConnection* connection =
-            spd_open2("tarvesk", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
-        CString reason(error);
-        if (!connection)
-            throw ESpeechError(reason
-                                   ? QString::fromUtf8(reason.get()).trimmed()
-                                   : kServiceName + QStringLiteral(": keine Verbindung möglich."));
-        return std::make_unique<Connection>(connection);
+    // A service that takes the connection and never answers counts as none.
+    static std::unique_ptr<Connection> Open(std::chrono::milliseconds limit) {
+        auto opened = detail::RunWithin<std::unique_ptr<Connection>>(limit, [] {
+            SigpipeBlock block;
+            char* error = nullptr;
+            SPDConnection* connection =
+                spd_open2("tarvesk", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
+            CString reason(error);
+            if (!connection)
+                throw ESpeechError(reason ? QString::fromUtf8(reason.get()).trimmed()
+                                          : kServiceName +
+                                                QStringLiteral(": keine Verbindung möglich."));
+            return std::make_unique<Connection>(connection);
+        });
+        if (!opened)
+            throw ESpeechError(NoAnswer(limit));
+        return std::move(*opened);
+    }
+
+    // Each later exchange waits at most this long for the service; then it fails as a lost
+    // connection does.
+    void Limit(std::chrono::milliseconds limit) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit);
+        const timeval time{static_cast<time_t>(seconds.count()),
+                           static_cast<suseconds_t>((limit - seconds).count() * 1000)};
+        ::setsockopt(connection_->socket, SOL_SOCKET, SO_RCVTIMEO, &time, sizeof time);
+        ::setsockopt(connection_->socket, SOL_SOCKET, SO_SNDTIMEO, &time, sizeof time);
     }
 
     // The raw reply to a command whose reply the library cannot read itself; null when the
@@ -147,7 +180,8 @@ SpeechDispatcherEngine::SpeechDispatcherEngine(std::unique_ptr<Connection> conne
 SpeechDispatcherEngine::~SpeechDispatcherEngine() = default;
 
 std::unique_ptr<SpeechDispatcherEngine> SpeechDispatcherEngine::Connect() {
-    auto connection = Connection::Open();
+    auto connection = Connection::Open(kConnectLimit);
+    connection->Limit(kCommandLimit);
     // Asked at once, unlike the voice list, which takes seconds to come.
     const CString reply = connection->Ask("LIST OUTPUT_MODULES");
     if (!reply)
@@ -162,12 +196,23 @@ std::unique_ptr<SpeechDispatcherEngine> SpeechDispatcherEngine::Connect() {
         new SpeechDispatcherEngine(std::move(connection)));
 }
 
-void SpeechDispatcherEngine::Exchange(const std::function<bool(Connection&)>& exchange) {
-    if (connection_ && exchange(*connection_))
-        return;
+void SpeechDispatcherEngine::Exchange(const std::function<bool(Connection&)>& exchange,
+                                      std::chrono::milliseconds limit) {
+    if (connection_) {
+        connection_->Limit(limit);
+        errno = 0;
+        if (exchange(*connection_))
+            return;
+        // A service that did not answer in time hangs: asking it again would only wait again.
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            connection_.reset();
+            throw ESpeechError(NoAnswer(limit));
+        }
+    }
     // A screen reader's service is restarted often: one new connection before giving up.
     connection_.reset();
-    auto connection = Connection::Open();
+    auto connection = Connection::Open(limit);
+    connection->Limit(limit);
     for (const auto& restore : {rateCommand_, voiceCommand_}) {
         if (!restore)
             continue;
@@ -184,22 +229,27 @@ void SpeechDispatcherEngine::Exchange(const std::function<bool(Connection&)>& ex
 
 void SpeechDispatcherEngine::Command(const QByteArray& command) {
     CString reply;
-    Exchange([&](Connection& connection) {
-        reply = connection.Ask(command.constData());
-        return reply != nullptr;
-    });
+    Exchange(
+        [&](Connection& connection) {
+            reply = connection.Ask(command.constData());
+            return reply != nullptr;
+        },
+        kCommandLimit);
     if (!IsSuccess(reply.get()))
         throw ESpeechError(ServiceError(reply.get()));
 }
 
 void SpeechDispatcherEngine::Speak(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    Exchange([&](Connection& connection) {
-        SigpipeBlock block;
-        // MESSAGE: queued behind earlier messages, ours and the screen reader's, never cutting
-        // them. The library gives no reason for a failure; a lost connection is the one known.
-        return spd_say(connection.get(), SPD_MESSAGE, utf8.constData()) >= 0;
-    });
+    Exchange(
+        [&](Connection& connection) {
+            SigpipeBlock block;
+            // MESSAGE: queued behind earlier messages, ours and the screen reader's, never
+            // cutting them. The library gives no reason for a failure; a lost connection or a
+            // service that does not answer in time are the known ones.
+            return spd_say(connection.get(), SPD_MESSAGE, utf8.constData()) >= 0;
+        },
+        kSpeakLimit);
 }
 
 int SpeechDispatcherEngine::ServiceRate(std::int32_t rate) {
@@ -246,10 +296,12 @@ QStringList SpeechDispatcherEngine::VoiceDescriptions() {
     // The library's own listing reads the reply again from its start for every voice, which
     // takes seconds for espeak-ng's thousands of voices; the raw reply is read here in one pass.
     CString reply;
-    Exchange([&](Connection& connection) {
-        reply = connection.Ask("LIST SYNTHESIS_VOICES");
-        return reply != nullptr;
-    });
+    Exchange(
+        [&](Connection& connection) {
+            reply = connection.Ask("LIST SYNTHESIS_VOICES");
+            return reply != nullptr;
+        },
+        kListLimit);
     VoiceList list = ParseVoiceList(reply.get());
     voiceNames_ = std::move(list.names);
     return list.descriptions;

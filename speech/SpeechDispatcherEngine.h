@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,8 +18,9 @@ namespace tarvesk {
 class SpeechDispatcherEngine final : public ISpeechEngine {
 public:
     // Connects to the user's service, starting it on demand as its other clients do; raises
-    // ESpeechError with the library's reason when that fails, and when the service has no
-    // output module but "dummy", which answers every text with a recorded message.
+    // ESpeechError with the library's reason when that fails, when the service does not answer
+    // within two seconds, and when it has no output module but "dummy", which answers every
+    // text with a recorded message.
     static std::unique_ptr<SpeechDispatcherEngine> Connect();
     ~SpeechDispatcherEngine() override;
 
@@ -46,10 +48,13 @@ private:
     // Owns the library's connection, whose type cannot be declared here.
     class Connection;
     explicit SpeechDispatcherEngine(std::unique_ptr<Connection> connection);
-    // Runs one exchange with the service. When the connection turns out lost (the exchange
-    // returns false, or there is no connection), it is opened again once, the rate and voice
-    // set so far are restored, and the exchange runs again; only then is it a failure.
-    void Exchange(const std::function<bool(Connection&)>& exchange);
+    // Runs one exchange with the service, waiting at most `limit` for each answer; a service
+    // that does not answer in time is a failure at once. When the connection turns out lost
+    // (the exchange returns false, or there is no connection), it is opened again once, the
+    // rate and voice set so far are restored, and the exchange runs again; only then is it a
+    // failure.
+    void Exchange(const std::function<bool(Connection&)>& exchange,
+                  std::chrono::milliseconds limit);
     // Sends one protocol command; raises the service's reply when it is not a success.
     void Command(const QByteArray& command);
 

@@ -7,11 +7,13 @@
 #include "tools/DictionaryWriter.h"
 #include "tools/DingReader.h"
 #include "tools/IrrVerbs.h"
+#include "tools/WordListCheck.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <csignal>
 #include <cstdio>
@@ -242,6 +244,9 @@ QString MySqlPassword(const QCommandLineParser& options, const MySqlTarget& targ
 QString BuildSqlite(const QString& dictionary, const QString& dingFile, const QString& verbsFile,
                     ProgressLine& progress, bool quiet, bool replace) {
     const Source source = ReadSource(dingFile, verbsFile, progress, quiet);
+    // A rebuild keeps the dictionary it replaces unless the list is whole.
+    CheckWordList(dingFile, source.rows, dictionary,
+                  replace ? SqliteHeadwordCount(dictionary) : std::nullopt, false);
     QElapsedTimer timer;
     timer.start();
     (replace ? WriteSqlite : WriteNewSqlite)(source.rows, dictionary,
@@ -372,6 +377,8 @@ Targets (exactly one):
                      replaced when complete; when that fails, it stays as it is.
   --new-key          With --install: start over with a new cipher.key and an intern.data
                      with two empty passwords, replacing both files.
+  --allow-shrink     With --sqlite: replace the dictionary even when the new one has fewer
+                     than 80 % of its headwords (otherwise refused as a list cut short).
 
 Format stamp:
   --format-version   Prints the format this import writes (%3).
@@ -386,7 +393,10 @@ Input:
     a line without " :: ", a line whose German and English sub-entries do not pair up,
     a headword longer than %2 characters.
   Stops the import:
-    a missing or unreadable file, an invalid UTF-8 byte, a bad line in the verb list.
+    a missing or unreadable file, an invalid UTF-8 byte, a bad line in the verb list,
+    a list without entries (empty, or comments only), and, without --allow-shrink, a
+    list that would leave an existing SQLite dictionary with fewer than 80 % of its
+    headwords.
   The verb list is checked against Ding: a German meaning that is no translation of the
   verb in Ding is reported, and imported all the same.
 
@@ -426,6 +436,8 @@ int Run(const QStringList& arguments) {
          QStringLiteral("FILE")},
         {QStringLiteral("new-key"),
          QStringLiteral("With --install: a new cipher.key and empty stored passwords.")},
+        {QStringLiteral("allow-shrink"),
+         QStringLiteral("Replace a dictionary even with one of fewer than 80 % of its headwords.")},
         {{QStringLiteral("q"), QStringLiteral("quiet")}, QStringLiteral("No summary.")},
         {QStringLiteral("format-version"), QStringLiteral("Print the format this import writes.")},
         {QStringLiteral("check"), QStringLiteral("Print the format of the SQLite dictionary FILE."),
@@ -519,7 +531,22 @@ int Run(const QStringList& arguments) {
         target.password = MySqlPassword(options, target);
         connection = ConnectMySql(target);
     }
+    if (sqlite) {
+        // What imports that were killed left beside the file, up to a whole dictionary each;
+        // also when this one goes no further.
+        detail::RemoveLeftovers(
+            QFile::encodeName(QFileInfo(options.value(QStringLiteral("sqlite"))).absolutePath()));
+    }
     const Source source = ReadSource(dingFile, verbsFile, progress, quiet);
+    const bool allowShrink = options.isSet(QStringLiteral("allow-shrink"));
+    if (sqlite) {
+        const QString file = options.value(QStringLiteral("sqlite"));
+        CheckWordList(dingFile, source.rows, file, SqliteHeadwordCount(file), allowShrink);
+    } else {
+        CheckWordList(dingFile, source.rows,
+                      QStringLiteral("the MySQL database %1").arg(target.database), std::nullopt,
+                      allowShrink);
+    }
     QElapsedTimer timer;
     timer.start();
     QString written;

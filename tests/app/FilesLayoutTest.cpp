@@ -2,6 +2,7 @@
 // that folder, on real files in temporary folders.
 #include "app/FilesLayout.h"
 #include "core/Errors.h"
+#include "core/FolderCheck.h"
 #include "core/Folders.h"
 #include "settings/IniFile.h"
 #include "settings/Installation.h"
@@ -13,6 +14,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tarvesk;
 
@@ -68,6 +71,13 @@ private slots:
     void firstStart_data();
     void firstStart();
     void portableLayoutStaysAsItIs();
+    void foreignControl_data();
+    void foreignControl();
+    void folderOfAnotherUserRefused_data();
+    void folderOfAnotherUserRefused();
+    void ownFolderTightened();
+    void portableFileOthersCanWriteRefused();
+    void noWriteThroughALinkToAnotherUsersFile();
 };
 
 void FilesLayoutTest::userFolderName_data() {
@@ -172,6 +182,143 @@ void FilesLayoutTest::portableLayoutStaysAsItIs() {
     QCOMPARE(QDir::currentPath(), QDir(working.path()).canonicalPath());
     QCOMPARE(files.SettingsFile(), program.filePath(QStringLiteral("settings.ini")));
     QVERIFY(QDir(config.path()).isEmpty());
+}
+
+// The rule on its own: owner and mode against the user.
+void FilesLayoutTest::foreignControl_data() {
+    QTest::addColumn<uint>("owner");
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<QString>("what"); // the start of the reason; empty: nothing wrong
+    QTest::newRow("own, 0700") << 1000u << 0700u << "";
+    QTest::newRow("own file, 0644") << 1000u << 0644u << "";
+    QTest::newRow("own, group may write") << 1000u << 0660u << "kann auch von anderen";
+    QTest::newRow("own, anyone may write") << 1000u << 0777u << "kann auch von anderen";
+    QTest::newRow("another user's, 0700") << 1001u << 0700u << "gehört dem Benutzer";
+    QTest::newRow("root's") << 0u << 0755u << "gehört dem Benutzer root";
+}
+
+void FilesLayoutTest::foreignControl() {
+    QFETCH(uint, owner);
+    QFETCH(uint, mode);
+    QFETCH(QString, what);
+    const QString reason = ForeignControl(owner, mode, 1000);
+    QVERIFY2(what.isEmpty() ? reason.isEmpty() : reason.startsWith(what), qPrintable(reason));
+}
+
+namespace {
+
+// Files and folders of another user need root to be made; the test user is "nobody".
+constexpr uid_t kOther = 65534;
+
+bool GiveAway(const QString& path, mode_t mode) {
+    return ::lchown(QFile::encodeName(path).constData(), kOther, kOther) == 0 &&
+           (QFileInfo(path).isSymLink() || ::chmod(QFile::encodeName(path).constData(), mode) == 0);
+}
+
+} // namespace
+
+// The user's folder, or a file in it, controlled by another user: the start stops, names the
+// path and what is wrong, and makes nothing there.
+void FilesLayoutTest::folderOfAnotherUserRefused_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder of another user, mode 0777") << "folder";
+    QTest::newRow("a link to another user's folder") << "link";
+    QTest::newRow("settings.ini of another user") << "file";
+    QTest::newRow("settings.ini others can write") << "writable";
+    QTest::newRow("settings.ini a link to another user's file") << "file link";
+}
+
+void FilesLayoutTest::folderOfAnotherUserRefused() {
+    QFETCH(QString, kind);
+    if (::geteuid() != 0)
+        QSKIP("making a file of another user needs root");
+    QTemporaryDir config;
+    QTemporaryDir elsewhere;
+    QVERIFY(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0755) == 0);
+    const QString folder = config.filePath(QStringLiteral("tarvesk"));
+    const QString settings = folder + QStringLiteral("/settings.ini");
+    const QString foreign = elsewhere.filePath(QStringLiteral("tarvesk"));
+    QString named = folder;
+    QString reason = QStringLiteral("gehört dem Benutzer");
+    if (kind == u"folder") {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(GiveAway(folder, 0777));
+    } else if (kind == u"link") {
+        QVERIFY(QDir().mkpath(foreign));
+        QVERIFY(GiveAway(foreign, 0777));
+        QVERIFY(QFile::link(foreign, folder));
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        named = settings;
+        if (kind == u"file link") {
+            Write(elsewhere.filePath("settings.ini"), "[Database]\r\n");
+            QVERIFY(GiveAway(elsewhere.filePath("settings.ini"), 0666));
+            QVERIFY(QFile::link(elsewhere.filePath("settings.ini"), settings));
+        } else {
+            Write(settings, "[Database]\r\n");
+            QVERIFY(kind == u"file" ? GiveAway(settings, 0644)
+                                    : ::chmod(qPrintable(settings), 0666) == 0);
+            if (kind == u"writable")
+                reason =
+                    QStringLiteral("kann auch von anderen Benutzern geändert werden (Modus 0666)");
+        }
+    }
+    try {
+        PrepareUserFolder(folder, kDictionary);
+        QFAIL("a folder that another user controls was used");
+    } catch (const EFolderRefused& error) {
+        QVERIFY2(error.Message().startsWith(named + u' ' + reason), qPrintable(error.Message()));
+    }
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/cipher.key")));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/intern.data")));
+}
+
+// An existing folder of the user's that others may enter is closed to them.
+void FilesLayoutTest::ownFolderTightened() {
+    QTemporaryDir config;
+    const QString folder = config.filePath(QStringLiteral("tarvesk"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    QVERIFY(PrepareUserFolder(folder, kDictionary));
+    QCOMPARE(Mode(folder), kOwnerOnlyFolder);
+}
+
+// The portable layout's files: one that another user can write is refused.
+void FilesLayoutTest::portableFileOthersCanWriteRefused() {
+    QTemporaryDir program;
+    QTemporaryDir working;
+    const QString settings = program.filePath(QStringLiteral("settings.ini"));
+    Write(settings, "[Database]\r\nDatabase=ACCESS\r\n");
+    QVERIFY(::chmod(QFile::encodeName(settings).constData(), 0666) == 0);
+    const QString previous = QDir::currentPath();
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
+    QVERIFY(QDir::setCurrent(working.path()));
+    QVERIFY_THROWS_EXCEPTION(EFolderRefused, ChooseFilesLayout(program.path(), kDictionary));
+    QVERIFY(::chmod(QFile::encodeName(settings).constData(), 0600) == 0);
+    QCOMPARE(ChooseFilesLayout(program.path(), kDictionary), program.path());
+}
+
+// settings.ini a link into a file that another user can write: a save never writes through it,
+// not even the password copies.
+void FilesLayoutTest::noWriteThroughALinkToAnotherUsersFile() {
+    QTemporaryDir mine;
+    QTemporaryDir theirs;
+    const QString target = theirs.filePath(QStringLiteral("settings.ini"));
+    Write(target, "[Database]\r\n");
+    QVERIFY(::chmod(QFile::encodeName(target).constData(), 0666) == 0);
+    const QString link = mine.filePath(QStringLiteral("settings.ini"));
+    QVERIFY(QFile::link(target, link));
+    TIniFile settings(link);
+    QVERIFY_THROWS_EXCEPTION(
+        EIniFileException,
+        settings.WriteBytes(QStringLiteral("Access"), QStringLiteral("password"), "geheim"));
+    QCOMPARE(Read(target), QByteArray("[Database]\r\n"));
+    // A link to a file of the user's own that no one else can write is followed as before.
+    QVERIFY(::chmod(QFile::encodeName(target).constData(), 0600) == 0);
+    settings.WriteValue(QStringLiteral("Database"), QStringLiteral("Database"),
+                        QStringLiteral("ACCESS"));
+    QCOMPARE(Read(target), QByteArray("[Database]\r\nDatabase=ACCESS\r\n"));
+    QVERIFY(QFileInfo(link).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(FilesLayoutTest)

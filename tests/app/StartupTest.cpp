@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -225,6 +226,10 @@ private slots:
     void geometryOnTheScreen();
     void conversionErrors_data();
     void conversionErrors();
+    void oversizedSettingsStopStartup();
+    void missingSystemDictionaryNamesThePackage();
+    void foreignDictionaryToldOnce_data();
+    void foreignDictionaryToldOnce();
     void rateAndVoice_data();
     void rateAndVoice();
     void storedLayout_data();
@@ -531,9 +536,16 @@ void StartupTest::geometryOnTheScreen_data() {
     QTest::newRow("Height 199") << QStringList{"Height=199"} << QRect(0, 0, w, h);
     QTest::newRow("hexadecimal") << QStringList{"Width=$320", "Height=0x1F4"}
                                  << QRect(0, 0, 800, 500);
-    // No bounds: off the screen stays off the screen.
-    QTest::newRow("Top and Left") << QStringList{"Top=-3000", "Left=40"}
-                                  << QRect(40, -3000, w, 420);
+    QTest::newRow("Top and Left on the screen")
+        << QStringList{"Width=800", "Top=300", "Left=40"} << QRect(40, 300, 800, 420);
+    // Moved just far enough that the whole window is on the screen.
+    QTest::newRow("Top above") << QStringList{"Top=-3000", "Left=40", "Width=800"}
+                               << QRect(40, 0, 800, 420);
+    QTest::newRow("bottom right corner")
+        << QStringList{"Top=1020", "Left=1275"} << QRect(0, h - 420, w, 420);
+    QTest::newRow("narrow, bottom right corner")
+        << QStringList{"Width=200", "Top=1020", "Left=1275"} << QRect(w - 200, h - 420, 200, 420);
+    QTest::newRow("far off") << QStringList{"Top=-5000", "Left=-5000"} << QRect(0, 0, w, 420);
 }
 
 void StartupTest::geometryOnTheScreen() {
@@ -549,46 +561,120 @@ void StartupTest::geometryOnTheScreen() {
 
 void StartupTest::conversionErrors_data() {
     QTest::addColumn<QStringList>("settings");
-    QTest::addColumn<QStringList>("seen");
-    QTest::addColumn<QSize>("size"); // height -1: the designed height
-    QTest::addColumn<int>("top");
+    QTest::addColumn<QStringList>("problems"); // section, key, value, default
+    QTest::addColumn<QRect>("geometry");       // height -1: the designed height
+    QTest::addColumn<QStringList>("voiceCalls");
     QTest::newRow("Rate a word") << QStringList{"Text-To-Speech/Rate=abc", "General/Width=800"}
-                                 << QStringList{"error: 'abc' ist kein gültiger Integerwert"}
-                                 << QSize(1280, -1) << 0;
+                                 << QStringList{"Text-To-Speech|Rate|abc|-5"}
+                                 << QRect(0, 0, 800, 420) << QStringList{"SetRate -5"};
     // Present but empty is no integer; the default would have been.
-    QTest::newRow("Width empty") << QStringList{"General/Width="}
-                                 << QStringList{"error: '' ist kein gültiger Integerwert"}
-                                 << QSize(1280, -1) << 0;
+    QTest::newRow("Width empty") << QStringList{"General/Width=", "Text-To-Speech/Rate=4"}
+                                 << QStringList{"General|Width||1280"} << QRect(0, 0, 1280, 420)
+                                 << QStringList{"SetRate 4"};
     QTest::newRow("Width empty, small layout")
-        << QStringList{"General/BigSize=0", "General/Width="}
-        << QStringList{"beep", "error: '' ist kein gültiger Integerwert"} << QSize(650, 350) << 0;
-    QTest::newRow("Height a word")
-        << QStringList{"General/Width=800", "General/Height=hoch"}
-        << QStringList{"error: 'hoch' ist kein gültiger Integerwert"} << QSize(800, -1) << 0;
-    QTest::newRow("Top a word") << QStringList{"General/Height=600", "General/Top=oben"}
-                                << QStringList{"error: 'oben' ist kein gültiger Integerwert"}
-                                << QSize(1280, 600) << 0;
-    QTest::newRow("Left a word") << QStringList{"General/Top=30", "General/Left=1e3"}
-                                 << QStringList{"error: '1e3' ist kein gültiger Integerwert"}
-                                 << QSize(1280, 420) << 30;
+        << QStringList{"General/BigSize=0", "General/Width="} << QStringList{"General|Width||1280"}
+        << QRect(0, 0, 1280, 420) << QStringList{"SetRate -5"};
+    QTest::newRow("Height a word") << QStringList{"General/Width=800", "General/Height=hoch"}
+                                   << QStringList{"General|Height|hoch|420"}
+                                   << QRect(0, 0, 800, 420) << QStringList{"SetRate -5"};
+    QTest::newRow("Top and Left words, the voice still chosen")
+        << QStringList{"General/Height=600", "General/Top=oben", "General/Left=1e3",
+                       "Text-To-Speech/Voice=Anna"}
+        << QStringList{"General|Top|oben|0", "General|Left|1e3|0"} << QRect(0, 0, 1280, 600)
+        << QStringList{"SetRate -5", "VoiceDescriptions", "SelectVoice 0"};
 }
 
+// A value that is no number costs only itself: the user is told the file, the section and the
+// key, and the rest of the start-up runs with that key's default, the voice included.
 void StartupTest::conversionErrors() {
     QFETCH(QStringList, settings);
-    QFETCH(QStringList, seen);
-    QFETCH(QSize, size);
-    QFETCH(int, top);
+    QFETCH(QStringList, problems);
+    QFETCH(QRect, geometry);
+    QFETCH(QStringList, voiceCalls);
     Installation in;
+    in.voices = QStringList{"Anna"};
     in.Set(settings);
     in.Start();
-    QCOMPARE(Seen(in.dialogs), seen);
-    // The steps before the failing key took effect; the voice comes after all of them.
+    QStringList lines;
+    for (const QString& problem : problems) {
+        const QStringList p = problem.split(u'|');
+        lines << QStringLiteral("%1, Abschnitt [%2], Schlüssel %3: '%4' ist kein gültiger "
+                                "Integerwert. Es gilt %5.")
+                     .arg(in.Path("settings.ini"), p[0], p[1], p[2], p[3]);
+    }
+    QStringList seen = Seen(in.dialogs);
+    seen.removeAll(QStringLiteral("beep"));
+    QCOMPARE(seen, QStringList{"error: " + lines.join(u'\n')});
     QVERIFY(in.form->Abfrage);
-    QCOMPARE(in.voicesCreated, 0);
-    QCOMPARE(in.form->size(),
-             QSize(size.width(), size.height() < 0 ? in.designed.height() : size.height()));
-    QCOMPARE(in.form->y(), top);
+    QCOMPARE(in.voicesCreated, 1);
+    QCOMPARE(in.voiceCalls, voiceCalls);
+    QCOMPARE(QRect(in.form->pos(), in.form->size()), geometry);
     QVERIFY(in.StoreIsClosed());
+}
+
+// A settings file far larger than any real one is not read at all: it would hold up the start
+// for long and fill the memory.
+void StartupTest::oversizedSettingsStopStartup() {
+    Installation in;
+    QFile settings(in.Path("settings.ini"));
+    QVERIFY(settings.open(QIODevice::Append));
+    const QByteArray comment = "; " + QByteArray(1022, 'x') + "\r\n";
+    for (int i = 0; i < 1025; ++i)
+        QVERIFY(settings.write(comment) == comment.size());
+    settings.close();
+    in.Start();
+    QCOMPARE(Seen(in.dialogs),
+             (QStringList{Closing(in.Path("settings.ini") + " ist größer als 1 MB und ist daher "
+                                                            "keine Einstellungsdatei von Tarvesk"),
+                          "terminate"}));
+    QVERIFY(!in.form->Abfrage);
+    QCOMPARE(in.voicesCreated, 0);
+}
+
+// The system dictionary is built from a package's word list at installation; when that list was
+// missing or refused, the start names the package to install.
+void StartupTest::missingSystemDictionaryNamesThePackage() {
+    if (QFileInfo::exists(SystemDictionary()))
+        QSKIP("the system dictionary is installed here");
+    Installation in;
+    in.Set("Access/Database=" + SystemDictionary());
+    in.Start();
+    QCOMPARE(Seen(in.dialogs),
+             (QStringList{Closing("Datenbank nicht gefunden: " + SystemDictionary() +
+                                  ". Das Wörterbuch des Systems wird aus der Wortliste des "
+                                  "Pakets trans-de-en gebaut; installieren Sie es (apt-get "
+                                  "install --reinstall trans-de-en)"),
+                          "terminate"}));
+}
+
+// A dictionary file that is no Tarvesk dictionary is told once, at the start, with its name; the
+// window then runs without a dictionary instead of failing at every key.
+void StartupTest::foreignDictionaryToldOnce_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("0 bytes") << QByteArray();
+    QTest::newRow("no tables") << QByteArray("SQLite");
+}
+
+void StartupTest::foreignDictionaryToldOnce() {
+    QFETCH(QByteArray, content);
+    Installation in;
+    QFile file(in.Path("dict.sqlite"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    if (!content.isEmpty()) {
+        // An SQLite database of someone else's, with a table of its own.
+        QVERIFY(QProcess::execute(
+                    "sqlite3", {in.Path("dict.sqlite"), "CREATE TABLE notes (text TEXT);"}) == 0);
+    }
+    in.Set("Access/Database=dict.sqlite");
+    in.Start();
+    QCOMPARE(Seen(in.dialogs),
+             QStringList{"message: Fehler beim Herstellen einer Verbindung zur Datenbank: "
+                         "EOleException  '" +
+                         in.Path("dict.sqlite") +
+                         "' ist kein Tarvesk-Wörterbuch: die Tabellen en-de, de-en und "
+                         "irr_verbs fehlen."});
+    QVERIFY(!in.form->Abfrage);
 }
 
 void StartupTest::rateAndVoice_data() {
@@ -615,14 +701,15 @@ void StartupTest::rateAndVoice() {
     in.voices = QStringList{"Anna", "Bert", "Anna"};
     for (const QString& entry : speech)
         in.Set("Text-To-Speech/" + entry);
-    // The voice comes last, while the store is still held.
-    bool storeHeld = false;
+    // The voice comes last, once the store is released: a speech service that is slow to answer
+    // must not hold it against a save.
+    bool storeHeld = true;
     in.onCreateVoice = [&] { storeHeld = !in.StoreIsClosed(); };
     in.Start();
     QCOMPARE(Seen(in.dialogs), QStringList{});
     QCOMPARE(in.voicesCreated, 1);
     QCOMPARE(in.voiceCalls, calls);
-    QVERIFY(storeHeld);
+    QVERIFY(!storeHeld);
     QVERIFY(in.StoreIsClosed());
 }
 
@@ -662,8 +749,14 @@ void StartupTest::geometryWrittenAtClose_data() {
     QTest::addColumn<QString>("written");
     QTest::newRow("too small") << QRect(0, 0, 150, 300)
                                << "[General]\r\nWidth=200\r\nHeight=350\r\nTop=0\r\nLeft=0\r\n";
-    QTest::newRow("moved") << QRect(30, -40, 800, 500)
-                           << "[General]\r\nWidth=800\r\nHeight=500\r\nTop=-40\r\nLeft=30\r\n";
+    QTest::newRow("moved") << QRect(30, 40, 800, 500)
+                           << "[General]\r\nWidth=800\r\nHeight=500\r\nTop=40\r\nLeft=30\r\n";
+    // Never stored off the screen: the next start would show the window where no one finds it.
+    QTest::newRow("partly above") << QRect(30, -40, 800, 500)
+                                  << "[General]\r\nWidth=800\r\nHeight=500\r\nTop=0\r\nLeft=30\r\n";
+    QTest::newRow("off the screen")
+        << QRect(5000, 5000, 800, 500)
+        << "[General]\r\nWidth=800\r\nHeight=500\r\nTop=524\r\nLeft=480\r\n";
 }
 
 void StartupTest::geometryWrittenAtClose() {
@@ -779,7 +872,7 @@ void StartupTest::startupErrorStillShowsTheWindow() {
     Installation in;
     in.Set("Text-To-Speech/Rate=schnell");
     bool shown = false;
-    bool voice = true;
+    bool voice = false;
     std::unique_ptr<RunGuard> guard;
     RunWindows(in.environment, [&] {
         guard = std::make_unique<RunGuard>();
@@ -787,10 +880,14 @@ void StartupTest::startupErrorStillShowsTheWindow() {
         voice = !frmWort->SpeechVoice.IsEmpty();
         QTimer::singleShot(0, frmWort, [] { frmWort->close(); });
     });
-    QCOMPARE(Seen(in.dialogs), QStringList{"error: 'schnell' ist kein gültiger Integerwert"});
+    QCOMPARE(Seen(in.dialogs),
+             QStringList{"error: " + in.Path("settings.ini") +
+                         ", Abschnitt [Text-To-Speech], Schlüssel Rate: 'schnell' ist kein "
+                         "gültiger Integerwert. Es gilt -5."});
     QVERIFY(!guard->fired);
     QVERIFY(shown);
-    QVERIFY(!voice);
+    QVERIFY(voice);
+    QCOMPARE(in.voiceCalls, QStringList{"SetRate -5"});
 }
 
 int main(int argc, char** argv) {

@@ -222,6 +222,7 @@ private slots:
     void fieldTextsTheFileCannotHoldWriteNothing_data();
     void fieldTextsTheFileCannotHoldWriteNothing();
     void saveCutShortNeverBringsAnOldPasswordBack();
+    void twoProgramsSavingAtOnceNeverMix();
 
     void settingsFileNotWritable();
     void heldStoreStopsAfterDatabase();
@@ -820,7 +821,8 @@ void SettingsWindowTest::saveCutShortNeverBringsAnOldPasswordBack() {
         // What is left beside them has the form that start-up removes, no name a user chooses.
         for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
                                                           QDir::System | QDir::NoDotAndDotDot))
-            QVERIFY2(QStringList({"cipher.key", "intern.data", "settings.ini"}).contains(name) ||
+            QVERIFY2(QStringList({"cipher.key", "intern.data", "settings.ini", ".tarvesk.lock"})
+                             .contains(name) ||
                          detail::IsTempName(QFile::encodeName(name)),
                      qPrintable(at + ": " + name));
 
@@ -836,6 +838,54 @@ void SettingsWindowTest::saveCutShortNeverBringsAnOldPasswordBack() {
     QVERIFY2(cuts >= 7, qPrintable(QString::number(cuts)));
 }
 
+// Two programs of the user save into one folder at the same moment, again and again: each
+// save is whole, so the store and both copies in settings.ini always come from one of them.
+void SettingsWindowTest::twoProgramsSavingAtOnceNeverMix() {
+    QByteArray passwords[4];
+    {
+        Fixture keyed;
+        QList<QByteArray> taken;
+        for (QByteArray& password : passwords) {
+            password = PasswordWhere(
+                [&](const QByteArray& s) { return PlainStored(s) && !taken.contains(s); });
+            taken << EncodePassword(password);
+        }
+    }
+    const struct {
+        QByteArray access, mysql;
+    } saves[] = {{passwords[0], passwords[1]}, {passwords[2], passwords[3]}};
+    Fixture fx;
+    const QString folder = fx.dir.path();
+    for (int round = 0; round < 12; ++round) {
+        const QString at = QStringLiteral("round %1").arg(round);
+        QProcess programs[2];
+        for (int i = 0; i < 2; ++i) {
+            programs[i].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            programs[i].start(QStringLiteral(TARVESK_SAVE_IN_FOLDER),
+                              {folder, QString::fromLatin1(saves[i].access),
+                               QString::fromLatin1(saves[i].mysql)});
+        }
+        for (QProcess& program : programs) {
+            QVERIFY(program.waitForFinished(120000));
+            QCOMPARE(program.exitCode(), 0);
+        }
+        const QByteArray store = FileBytes(fx.Path("intern.data"));
+        const TIniFile ini(fx.Path("settings.ini"));
+        const QByteArray accessCopy = ini.ReadBytes("access", "password", QByteArray());
+        const QByteArray mysqlCopy = ini.ReadBytes("mysql", "password", QByteArray());
+        bool whole = false;
+        for (const auto& save : saves) {
+            whole =
+                whole ||
+                (store.size() == 512 && store.startsWith(RecordHead(EncodePassword(save.access))) &&
+                 store.sliced(256).startsWith(RecordHead(EncodePassword(save.mysql))) &&
+                 accessCopy == EncodePassword(save.access) &&
+                 mysqlCopy == EncodePassword(save.mysql));
+        }
+        QVERIFY2(whole, qPrintable(at));
+    }
+}
+
 void SettingsWindowTest::settingsFileNotWritable() {
     Fixture fx;
     PutFileBytes(fx.Path("intern.data"), QByteArray(512, 'o'));
@@ -845,8 +895,9 @@ void SettingsWindowTest::settingsFileNotWritable() {
     const QString folder = fx.Path("plain") + QStringLiteral("/sub");
     fx.environment = fx.environment.WithSettingsFolder(folder);
     fx.Press(Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(fx.dialogs.Errors(),
-             QStringList{"In " + folder + "/settings.ini kann nicht geschrieben werden"});
+    // The folder cannot even be locked for the save.
+    QCOMPARE(fx.dialogs.Errors(), QStringList{"Der Einstellungsordner " + folder +
+                                              " kann nicht gesperrt werden. Not a directory"});
     QCOMPARE(FileBytes(fx.Path("intern.data")), QByteArray(512, 'o'));
     QVERIFY(fx.engine.rates.empty());
 }
@@ -886,7 +937,7 @@ void SettingsWindowTest::storeReleasedWhenSaveStopsInside() {
     QCOMPARE(fx.Read("mysql", "user"), QStringLiteral("<none>"));
     QCOMPARE(FileBytes(fx.Path("intern.data")), QByteArray(512, 'o'));
     QCOMPARE(QDir(fx.dir.path()).entryList(QDir::Files | QDir::Hidden),
-             (QStringList{"intern.data", "settings.ini"}));
+             (QStringList{".tarvesk.lock", "intern.data", "settings.ini"}));
 
     // Nothing holds the store any more: the next save creates it.
     fx.dialogs.Clear();

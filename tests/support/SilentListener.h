@@ -33,6 +33,8 @@ public:
 
     // "127.0.0.1:PORT"
     QString HostAndPort() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+    // The listening socket, for a test that answers some of what comes.
+    int Fd() const { return fd_; }
 
 private:
     int fd_;

@@ -144,6 +144,49 @@ TEST(ImportTool, FailuresExitWithOneAndLeaveTheOldDictionary) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
 }
 
+// A word list that cannot be right never replaces the dictionary: one without entries, or one
+// that would cost it a fifth of its headwords; the old file stays, byte for byte.
+TEST(ImportTool, ListsThatCannotBeRightAreRefused) {
+    QTemporaryDir dir;
+    QByteArray full;
+    for (int i = 0; i < 40; ++i)
+        full += "Wort" + QByteArray::number(i) + " {n} :: word" + QByteArray::number(i) + "\n";
+    const QString target = dir.filePath("dict.sqlite");
+    ASSERT_EQ(RunTool({"--quiet", "--sqlite", target, WriteFile(dir, "full", full)}).exitCode, 0);
+    const QByteArray old = ReadFile(target);
+    const QString empty = WriteFile(dir, "empty", "");
+    const QString comments = WriteFile(dir, "comments", "# Version :: test\n# nothing else\n");
+    // Cut short: 31 of 40 entries, 62 of 80 headwords.
+    const QString cut = WriteFile(dir, "cut", full.first(full.indexOf("Wort31 ")));
+    const std::pair<QString, QString> cases[] = {
+        {empty, empty + " holds no entries (it is empty, or comments only); " + target +
+                    " stays as it was"},
+        {comments, comments + " holds no entries"},
+        {cut, cut + " gives 62 headwords, fewer than 80 % of the 80 in " + target},
+    };
+    for (const auto& [list, message] : cases) {
+        const Result result = RunTool({"--sqlite", target, list});
+        EXPECT_EQ(result.exitCode, 1) << list.toStdString();
+        EXPECT_TRUE(result.err.contains("EWordListRefused: " + message))
+            << result.err.toStdString();
+        EXPECT_EQ(ReadFile(target), old);
+    }
+    // --allow-shrink takes a smaller list on purpose, never an empty one.
+    EXPECT_EQ(RunTool({"--quiet", "--allow-shrink", "--sqlite", target, empty}).exitCode, 1);
+    EXPECT_EQ(RunTool({"--quiet", "--allow-shrink", "--sqlite", target, cut}).exitCode, 0);
+    EXPECT_EQ(Count(target, "en-de"), "31");
+    // 80 % of the headwords is still accepted.
+    ASSERT_EQ(RunTool({"--quiet", "--sqlite", target, dir.filePath("full")}).exitCode, 0);
+    const QString most = WriteFile(dir, "most", full.first(full.indexOf("Wort32 ")));
+    EXPECT_EQ(RunTool({"--quiet", "--sqlite", target, most}).exitCode, 0);
+    EXPECT_EQ(Count(target, "en-de"), "32");
+    // A new file has nothing to keep, but an empty list is refused there too.
+    EXPECT_EQ(RunTool({"--sqlite", dir.filePath("new.sqlite"), empty}).exitCode, 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("new.sqlite")));
+    EXPECT_EQ(RunTool({"--install", dir.filePath("inst"), comments}).exitCode, 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("inst/dict.sqlite")));
+}
+
 // True once the process catches `signal`, as the kernel reports it.
 bool Catches(qint64 pid, int signal) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -250,33 +293,39 @@ TEST(ImportTool, InstallMakesTheMissingFilesAndKeepsExistingOnes) {
         << third.out.toStdString();
 }
 
-// What installations cut short left goes with the next one; the temporary file of one that is
-// still running, and every name a user may have chosen, stay.
-TEST(ImportTool, InstallRemovesTheLeftoversOfInstallationsCutShort) {
-    QTemporaryDir dir;
-    const QString ding = WriteFile(dir, "de-en", kDing);
-    const struct {
-        const char* name;
-        int age;
-        bool removed;
-    } files[] = {
-        {".tarvesk-dict.sqlite-Ab12Cd.part", 600, true},
-        {".tarvesk-cipher.key-Qw3rTy.part", 120, true},
-        {".tarvesk-settings.ini-Zx9Yw8.part", 0, false},
-        {".dict.sqlite.Ab12Cd", 600, false},
-        {"intern.data.new", 600, false},
-    };
-    for (const auto& f : files) {
-        const QString path = WriteFile(dir, f.name, "partial");
-        const QDateTime then = QDateTime::currentDateTime().addSecs(-f.age);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(then, QFileDevice::FileModificationTime));
-    }
-    const Result result = RunTool({"--install", dir.path(), ding});
-    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-    for (const auto& f : files) {
-        EXPECT_EQ(QFileInfo::exists(dir.filePath(f.name)), !f.removed) << f.name;
+// What installations and imports cut short left goes with the next one (a killed import's file
+// may be a whole dictionary); the temporary file of one that is still running, and every name a
+// user may have chosen, stay.
+TEST(ImportTool, LeftoversOfRunsCutShortGoWithTheNext) {
+    for (const bool install : {true, false}) {
+        QTemporaryDir dir;
+        const QString ding = WriteFile(dir, "de-en", kDing);
+        const struct {
+            const char* name;
+            int age;
+            bool removed;
+        } files[] = {
+            {".tarvesk-dict.sqlite-Ab12Cd.part", 600, true},
+            {".tarvesk-cipher.key-Qw3rTy.part", 120, true},
+            {".tarvesk-settings.ini-Zx9Yw8.part", 0, false},
+            {".dict.sqlite.Ab12Cd", 600, false},
+            {"intern.data.new", 600, false},
+        };
+        for (const auto& f : files) {
+            const QString path = WriteFile(dir, f.name, "partial");
+            const QDateTime then = QDateTime::currentDateTime().addSecs(-f.age);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(then, QFileDevice::FileModificationTime));
+        }
+        const Result result = RunTool(
+            install ? QStringList{"--install", dir.path(), ding}
+                    : QStringList{"--quiet", "--sqlite", dir.filePath("dict.sqlite"), ding});
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+        for (const auto& f : files) {
+            EXPECT_EQ(QFileInfo::exists(dir.filePath(f.name)), !f.removed)
+                << f.name << (install ? " after --install" : " after --sqlite");
+        }
     }
 }
 

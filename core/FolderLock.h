@@ -1,0 +1,31 @@
+// One writer at a time in the settings folder, across every Tarvesk process of the user: a save
+// of the settings window, the layout switch, the shutdown's geometry, the first start's files
+// and the start's check for a running program all hold it, so that two of them never
+// interleave their writes and the store and its copies in settings.ini always agree.
+#pragma once
+
+#include "core/Errors.h"
+
+#include <QString>
+#include <chrono>
+
+namespace tarvesk {
+
+// flock(LOCK_EX) on ".tarvesk.lock" in the folder, made with mode 0600 when missing. Taken
+// again by the same process while it holds it (a save within the start-up), it only counts; a
+// process holds the lock of one folder at a time.
+class TFolderLock {
+public:
+    // Waits while another process holds the lock, at most `patience`; then, or when the lock
+    // file cannot be made, raises EFOpenError naming the folder and the reason.
+    explicit TFolderLock(const QString& folder,
+                         std::chrono::milliseconds patience = std::chrono::seconds(10));
+    ~TFolderLock();
+    TFolderLock(const TFolderLock&) = delete;
+    TFolderLock& operator=(const TFolderLock&) = delete;
+
+    // The lock file's name in `folder`.
+    static QString FileName(const QString& folder);
+};
+
+} // namespace tarvesk

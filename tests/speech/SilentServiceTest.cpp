@@ -1,0 +1,131 @@
+// A speech service that takes the connection and never answers, in place of speech-dispatcher:
+// the voice must come without it, in a few seconds, never hang the start.
+#include "speech/Speech.h"
+#include "speech/SpeechDispatcherEngine.h"
+#include "tests/support/SilentListener.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <arpa/inet.h>
+#include <atomic>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <stdexcept>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace tarvesk {
+namespace {
+
+// Points the service's library at the listener; the real service is never started.
+class SilentService : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QByteArray address = "inet_socket:" + listener_.HostAndPort().toLatin1();
+        ::setenv("SPEECHD_ADDRESS", address.constData(), 1);
+        ::setenv("SPEECHD_CMD", "/bin/false", 1);
+        timer_.start();
+    }
+    void TearDown() override {
+        ::unsetenv("SPEECHD_ADDRESS");
+        ::unsetenv("SPEECHD_CMD");
+    }
+    // Far below the minutes a blocking library waits; the limit itself is two seconds.
+    void ExpectNoHang() const { EXPECT_LT(timer_.elapsed(), 15000); }
+
+    testing::SilentListener listener_;
+    QElapsedTimer timer_;
+};
+
+TEST_F(SilentService, ConnectingGivesUpWithTheReason) {
+    try {
+        SpeechDispatcherEngine::Connect();
+        ADD_FAILURE() << "a service that never answers was taken";
+    } catch (const ESpeechError& error) {
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("Speech Dispatcher: keine Antwort innerhalb von 2000 ms."));
+    }
+    ExpectNoHang();
+}
+
+// Treated as absent: espeak-ng speaks instead, or, where it has no sound device either, the
+// error names both reasons and the window goes on without a voice.
+TEST_F(SilentService, TheVoiceComesWithoutIt) {
+    TSpeechVoice voice([] {});
+    try {
+        CreateVoice(voice);
+        EXPECT_FALSE(voice.IsEmpty());
+        EXPECT_EQ(dynamic_cast<SpeechDispatcherEngine*>(voice.Engine()), nullptr);
+    } catch (const EOleSysError& error) {
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("keine Antwort"))) << error.what();
+    }
+    ExpectNoHang();
+}
+
+// A service that takes the connection, answers the greeting and the module list, and then goes
+// silent, as one whose output module hangs does.
+class SilentAfterGreeting {
+public:
+    SilentAfterGreeting() : thread_([this] { Serve(); }) {}
+    ~SilentAfterGreeting() {
+        ::shutdown(listener_.Fd(), SHUT_RDWR);
+        thread_.join();
+        if (client_ >= 0)
+            ::close(client_);
+    }
+    QString HostAndPort() const { return listener_.HostAndPort(); }
+
+private:
+    void Serve() {
+        client_ = ::accept(listener_.Fd(), nullptr, nullptr);
+        if (client_ < 0)
+            return;
+        std::string line;
+        for (int answered = 0; answered < 2;) {
+            char c = 0;
+            if (::read(client_, &c, 1) != 1)
+                return;
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            const std::string reply = line.rfind("SET SELF CLIENT_NAME", 0) == 0
+                                          ? "208 OK CLIENT NAME SET\r\n"
+                                          : "250-espeak-ng\r\n250 OK MODULE LIST SENT\r\n";
+            if (::write(client_, reply.data(), reply.size()) < 0)
+                return;
+            line.clear();
+            ++answered;
+        }
+    }
+
+    testing::SilentListener listener_;
+    int client_ = -1;
+    std::thread thread_;
+};
+
+// Connected, it goes silent: a text to read out waits half a second, then gives up without
+// asking again, and the caller beeps.
+TEST(ServiceSilentAfterGreeting, ATextToReadOutGivesUpInHalfASecond) {
+    SilentAfterGreeting service;
+    const QByteArray address = "inet_socket:" + service.HostAndPort().toLatin1();
+    ::setenv("SPEECHD_ADDRESS", address.constData(), 1);
+    auto engine = SpeechDispatcherEngine::Connect();
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        engine->Speak(QStringLiteral("house"));
+        ADD_FAILURE() << "a silent service took the text";
+    } catch (const ESpeechError& error) {
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("Speech Dispatcher: keine Antwort innerhalb von 500 ms."));
+    }
+    EXPECT_LT(timer.elapsed(), 5000);
+    ::unsetenv("SPEECHD_ADDRESS");
+}
+
+} // namespace
+} // namespace tarvesk
