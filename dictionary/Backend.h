@@ -45,6 +45,24 @@ public:
         Run(parameter, sink, maxRows);
     }
 
+    // The commonness of headwords (table word_rank) where the dictionary has it; a reader
+    // without it has none.
+    virtual bool HasWordRank() { return false; }
+    // Ranked headwords of `lang` ("en", "de") whose folded form begins with `prefix` (literal),
+    // the folded form equal to it first, then by score; at most maxRows.
+    virtual TRankedWordList RankedByPrefix(const QString& lang, const QString& prefix,
+                                           std::size_t maxRows) {
+        (void)lang;
+        (void)prefix;
+        (void)maxRows;
+        return {};
+    }
+    // Every ranked headword of `lang`.
+    virtual TRankedWordList AllRanked(const QString& lang) {
+        (void)lang;
+        return {};
+    }
+
 protected:
     virtual void Run(const QueryParameter& parameter, const RowSink& sink, std::size_t maxRows) = 0;
 };

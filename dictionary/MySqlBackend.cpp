@@ -4,6 +4,7 @@
 
 #include "MySqlConnect.h"
 
+#include <algorithm>
 #include <errmsg.h>
 #include <mutex>
 #include <mysql.h>
@@ -237,6 +238,87 @@ void MySqlBackend::RunOnce(const QueryParameter& parameter, const RowSink& sink,
         }
         sink.row(columns);
     }
+}
+
+bool MySqlBackend::HasWordRank() {
+    if (!hasWordRank_) {
+        hasWordRank_ = !RankedRows("SELECT TABLE_NAME, 0 FROM information_schema.TABLES WHERE "
+                                   "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?",
+                                   {QByteArrayLiteral("word_rank")})
+                            .empty();
+    }
+    return *hasWordRank_;
+}
+
+TRankedWordList MySqlBackend::RankedByPrefix(const QString& lang, const QString& prefix,
+                                             std::size_t maxRows) {
+    // The prefix taken literally: its wildcards and the escape character escaped.
+    QByteArray pattern;
+    for (const char c : prefix.toUtf8()) {
+        if (c == '%' || c == '_' || c == '\\')
+            pattern += '\\';
+        pattern += c;
+    }
+    pattern += '%';
+    // The table's collation ignores letter case and keeps accents, as the folded keys do.
+    const QByteArray sql = "SELECT WORD, SCORE FROM `word_rank` WHERE LANG = ? AND WORD LIKE ? "
+                           "ORDER BY WORD = ? DESC, SCORE DESC LIMIT " +
+                           QByteArray::number(qulonglong(std::min<std::size_t>(maxRows, 1000000)));
+    return RankedRows(sql, {lang.toUtf8(), pattern, prefix.toUtf8()});
+}
+
+TRankedWordList MySqlBackend::AllRanked(const QString& lang) {
+    return RankedRows("SELECT WORD, SCORE FROM `word_rank` WHERE LANG = ?", {lang.toUtf8()});
+}
+
+TRankedWordList MySqlBackend::RankedRows(const QByteArray& sql,
+                                         const std::vector<QByteArray>& values) {
+    if (!mysql_)
+        Connect();
+    Stmt stmt(mysql_);
+    stmt.Check(mysql_stmt_prepare(stmt.get(), sql.constData(), sql.size()));
+    std::vector<QByteArray> texts = values;
+    std::vector<unsigned long> inputLengths(texts.size());
+    std::vector<MYSQL_BIND> input(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        inputLengths[i] = static_cast<unsigned long>(texts[i].size());
+        input[i] = MYSQL_BIND{};
+        input[i].buffer_type = MYSQL_TYPE_STRING;
+        input[i].buffer = texts[i].data();
+        input[i].buffer_length = inputLengths[i];
+        input[i].length = &inputLengths[i];
+    }
+    if (!input.empty())
+        stmt.Check(mysql_stmt_bind_param(stmt.get(), input.data()));
+    stmt.Check(mysql_stmt_execute(stmt.get()));
+
+    // A headword has at most 255 characters, four bytes each.
+    std::vector<char> word(1024);
+    unsigned long wordLength = 0;
+    long long score = 0;
+    my_bool wordNull = 0, scoreNull = 0;
+    MYSQL_BIND output[2]{};
+    output[0].buffer_type = MYSQL_TYPE_STRING;
+    output[0].buffer = word.data();
+    output[0].buffer_length = word.size();
+    output[0].length = &wordLength;
+    output[0].is_null = &wordNull;
+    output[1].buffer_type = MYSQL_TYPE_LONGLONG;
+    output[1].buffer = &score;
+    output[1].is_null = &scoreNull;
+    stmt.Check(mysql_stmt_bind_result(stmt.get(), output));
+    TRankedWordList rows;
+    for (;;) {
+        const int rc = mysql_stmt_fetch(stmt.get());
+        if (rc == MYSQL_NO_DATA)
+            break;
+        if (rc == 1)
+            stmt.Fail();
+        rows.push_back({QString::fromUtf8(word.data(), qsizetype(std::min<unsigned long>(
+                                                           wordLength, word.size()))),
+                        scoreNull ? 0 : score});
+    }
+    return rows;
 }
 
 } // namespace tarvesk::detail

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <optional>
+#include <vector>
 
 struct st_mysql;
 
@@ -33,17 +35,24 @@ public:
     MySqlBackend& operator=(const MySqlBackend&) = delete;
 
     void SetStatement(const QString& sql) override;
+    bool HasWordRank() override;
+    TRankedWordList RankedByPrefix(const QString& lang, const QString& prefix,
+                                   std::size_t maxRows) override;
+    TRankedWordList AllRanked(const QString& lang) override;
 
 private:
     void Run(const QueryParameter& parameter, const RowSink& sink, std::size_t maxRows) override;
     void RunOnce(const QueryParameter& parameter, const RowSink& sink, std::size_t maxRows,
                  std::size_t& delivered);
+    // A statement of our own with text parameters whose rows are a word and its score.
+    TRankedWordList RankedRows(const QByteArray& sql, const std::vector<QByteArray>& values);
     // A new connection with the parameters; mysql_ stays empty when it fails.
     void Connect();
 
     ConnectionParams params_;
     st_mysql* mysql_ = nullptr;
     QString sql_;
+    std::optional<bool> hasWordRank_;
 };
 
 } // namespace tarvesk::detail

@@ -5,7 +5,9 @@
 #include "core/Errors.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -199,6 +201,51 @@ void SqliteBackend::Run(const QueryParameter& parameter, const RowSink& sink, st
         sink.row(columns);
         ++sent;
     }
+}
+
+bool SqliteBackend::HasWordRank() {
+    if (!hasWordRank_) {
+        Statement statement(db_.get(), QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = "
+                                                      "'table' AND name = 'word_rank'"));
+        hasWordRank_ = statement.Step();
+    }
+    return *hasWordRank_;
+}
+
+TRankedWordList SqliteBackend::RankedByPrefix(const QString& lang, const QString& prefix,
+                                              std::size_t maxRows) {
+    const std::string from = schema::FoldKey(prefix).toStdString();
+    const std::string upper = from.empty() ? std::string() : PrefixUpperBound(from);
+    // The index on (LANG, WORD_FOLD, SCORE) gives the prefix's range; only that range is sorted.
+    Statement statement(
+        db_.get(), QStringLiteral("SELECT WORD, SCORE FROM word_rank WHERE LANG = ?1 AND "
+                                  "WORD_FOLD >= ?2%1 ORDER BY WORD_FOLD = ?2 DESC, SCORE DESC "
+                                  "LIMIT ?4")
+                       .arg(upper.empty() ? QString() : QStringLiteral(" AND WORD_FOLD < ?3")));
+    statement.BindText(1, lang.toStdString());
+    statement.BindText(2, from);
+    if (!upper.empty())
+        statement.BindText(3, upper);
+    statement.BindRow(4, static_cast<sqlite3_int64>(
+                             std::min<std::size_t>(maxRows, std::numeric_limits<int>::max())));
+    TRankedWordList words;
+    while (statement.Step()) {
+        const std::string_view word = statement.Text(0);
+        words.push_back({QString::fromUtf8(word.data(), qsizetype(word.size())), statement.Row(1)});
+    }
+    return words;
+}
+
+TRankedWordList SqliteBackend::AllRanked(const QString& lang) {
+    Statement statement(db_.get(),
+                        QStringLiteral("SELECT WORD, SCORE FROM word_rank WHERE LANG = ?1"));
+    statement.BindText(1, lang.toStdString());
+    TRankedWordList words;
+    while (statement.Step()) {
+        const std::string_view word = statement.Text(0);
+        words.push_back({QString::fromUtf8(word.data(), qsizetype(word.size())), statement.Row(1)});
+    }
+    return words;
 }
 
 bool SqliteBackend::HasIndex(const QString& name) {

@@ -19,6 +19,10 @@ public:
     ~SqliteBackend() override;
 
     void SetStatement(const QString& sql) override;
+    bool HasWordRank() override;
+    TRankedWordList RankedByPrefix(const QString& lang, const QString& prefix,
+                                   std::size_t maxRows) override;
+    TRankedWordList AllRanked(const QString& lang) override;
 
 private:
     void Run(const QueryParameter& parameter, const RowSink& sink, std::size_t maxRows) override;
@@ -31,6 +35,7 @@ private:
     std::unique_ptr<sqlite3, Close> db_;
     OwnStatement statement_;
     QHash<QString, bool> indexes_;
+    std::optional<bool> hasWordRank_;
 };
 
 } // namespace tarvesk::detail

@@ -3,6 +3,7 @@
 #include "Backend.h"
 #include "MySqlBackend.h"
 #include "OleDb.h"
+#include "RankIndex.h"
 #include "core/Errors.h"
 
 namespace tarvesk {
@@ -123,6 +124,36 @@ void TSQLAbfrage::GetEnglish(const QString& Word, TWordPairList& List, bool Comp
                  RequireColumns(columns, 1);
                  pair.English = std::move(columns[0]);
              });
+}
+
+namespace {
+
+QString LanguageCode(TLanguage language) {
+    return language == TLanguage::English ? QStringLiteral("en") : QStringLiteral("de");
+}
+
+} // namespace
+
+bool TSQLAbfrage::HasWordRank() {
+    return Connection_->HasWordRank();
+}
+
+void TSQLAbfrage::GetRanked(TLanguage Language, const QString& Prefix, TRankedWordList& List,
+                            std::size_t MaxRows) {
+    List.clear();
+    if (MaxRows == 0 || !Connection_->HasWordRank())
+        return;
+    List = Connection_->RankedByPrefix(LanguageCode(Language), Prefix, MaxRows);
+}
+
+const TRankIndex& TSQLAbfrage::RankIndex(TLanguage Language) {
+    std::unique_ptr<TRankIndex>& index = rankIndexes_[Language == TLanguage::English ? 0 : 1];
+    if (!index) {
+        index = std::make_unique<TRankIndex>(Connection_->HasWordRank()
+                                                 ? Connection_->AllRanked(LanguageCode(Language))
+                                                 : TRankedWordList{});
+    }
+    return *index;
 }
 
 std::unique_ptr<TSQLAbfrage> TSQLAbfrage::CreateAccess(const QString& Password,

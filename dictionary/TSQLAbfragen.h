@@ -3,6 +3,7 @@
 #pragma once
 
 #include "PasswordPrompt.h"
+#include "core/Language.h"
 
 #include <QString>
 #include <cstddef>
@@ -32,12 +33,21 @@ struct TIrrVerb {
 using TWordPairList = std::vector<TWordPair>;
 using TIrrVerbList = std::vector<TIrrVerb>;
 
+// A headword and how common it is: a larger score is more common.
+struct TRankedWord {
+    QString Word;
+    qint64 Score = 0;
+    bool operator==(const TRankedWord&) const = default;
+};
+using TRankedWordList = std::vector<TRankedWord>;
+
 // A query's row limit that returns every row.
 inline constexpr std::size_t kAllRows = std::numeric_limits<std::size_t>::max();
 
 namespace detail {
 class Backend;
 }
+class TRankIndex;
 
 class TSQLAbfrage {
 public:
@@ -62,6 +72,18 @@ public:
                     std::size_t MaxRows = kAllRows);
     void SetSQLText(const QString& Text);
 
+    // Whether the dictionary says how common its headwords are (imports from format 2 on); the
+    // ranked queries below find nothing where it does not.
+    bool HasWordRank();
+    // The ranked headwords that begin with Prefix, ignoring letter case but not accents: those
+    // that are Prefix itself first, then the most common; at most MaxRows. Prefix is taken
+    // literally ("%" and "_" are letters here).
+    void GetRanked(TLanguage Language, const QString& Prefix, TRankedWordList& List,
+                   std::size_t MaxRows);
+    // Every ranked headword of one language (English: those of [en-de], German: of [de-en]),
+    // read once and kept for the life of the object.
+    const TRankIndex& RankIndex(TLanguage Language);
+
     const QString& LastSQL() const { return LastSQL_; }
     TDBType DBType() const { return DBType_; }
 
@@ -71,6 +93,7 @@ private:
     std::unique_ptr<detail::Backend> Connection_;
     QString LastSQL_;
     TDBType DBType_;
+    std::unique_ptr<TRankIndex> rankIndexes_[2];
 };
 
 } // namespace tarvesk

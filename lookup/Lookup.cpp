@@ -1,7 +1,11 @@
 #include "Lookup.h"
 
+#include "Spelling.h"
 #include "core/KeyCodes.h"
+#include "dictionary/RankIndex.h"
+#include "dictionary/Schema.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace tarvesk {
@@ -124,10 +128,325 @@ QStringList FirstLines(const QStringList& entries) {
     return lines;
 }
 
+// One side of the dictionary as a word field uses it: the headwords it completes and the
+// translations it lists of them.
+struct TWordSide {
+    TLanguage language;
+    Query<TWordPair> headwords;
+    QString TWordPair::*headword;
+    Query<TWordPair> translations;
+    QString TWordPair::*translation;
+};
+
+const TWordSide kEnglishSide{TLanguage::English, &TSQLAbfrage::GetEnglish, &TWordPair::English,
+                             &TSQLAbfrage::GetGerman, &TWordPair::German};
+const TWordSide kGermanSide{TLanguage::German, &TSQLAbfrage::GetGerman, &TWordPair::German,
+                            &TSQLAbfrage::GetEnglish, &TWordPair::English};
+
+bool HasWildcards(const QString& text) {
+    return text.contains(u'%') || text.contains(u'_');
+}
+
+// Ranked candidates read for one spelling: enough to find the same word in another letter case.
+constexpr std::size_t kRankedRows = 8;
+
+// A headword typed in full stays in the field unless a longer one that begins with it is this
+// many times more common: "the" stays, "fir" becomes "first" (Backspace then gives "fir").
+constexpr qint64 kCommonerByFar = 8;
+
+// Of the ranked headwords, the first one (they come the folded spelling itself first, then the
+// most common), or a headword of the same letters in the letter case typed: "Leben" when
+// "Lebe" was typed, "leben" for "lebe".
+const TRankedWord& InTypedCase(const TRankedWordList& ranked, const QString& typed) {
+    const QString fold = schema::FoldKey(ranked.front().Word);
+    for (const TRankedWord& word : ranked) {
+        if (schema::FoldKey(word.Word) != fold)
+            continue;
+        if (word.Word.startsWith(typed))
+            return word;
+    }
+    if (typed.isEmpty() || ranked.front().Word.isEmpty() ||
+        ranked.front().Word.front().isUpper() == typed.front().isUpper())
+        return ranked.front();
+    for (const TRankedWord& word : ranked) {
+        if (schema::FoldKey(word.Word) == fold && !word.Word.isEmpty() &&
+            word.Word.front().isUpper() == typed.front().isUpper())
+            return word;
+    }
+    return ranked.front();
+}
+
+TCompletion CompletionOf(const QString& completed, int typedLength) {
+    if (completed.size() > typedLength)
+        return TCompletion{completed, typedLength,
+                           static_cast<int>(completed.size()) - typedLength};
+    return TCompletion{completed, static_cast<int>(completed.size()), 0};
+}
+
+// The completion of a word field. Without ranks (Access files, imports before ranks) the first
+// headword the database returns, as ever, trying the umlaut spellings after the text. With
+// ranks: the text itself when it is a headword not far rarer than the longer ones; else the most
+// common headword that begins with the text or one of its umlaut spellings (the text first on a
+// tie).
+std::optional<TCompletion> CompleteWord(TSQLAbfrage& dictionary, const TWordSide& side,
+                                        const QStringList& spellings) {
+    const auto firstHeadword = [&](const QString& spelling) -> std::optional<QString> {
+        TWordPairList list;
+        (dictionary.*side.headwords)(spelling, list, true, kCompletionRows);
+        if (list.empty())
+            return std::nullopt;
+        return list.front().*side.headword;
+    };
+    const QString& typed = spellings.front();
+    if (HasWildcards(typed) || !dictionary.HasWordRank()) {
+        for (const QString& spelling : spellings)
+            if (const auto word = firstHeadword(spelling))
+                return CompletionOf(*word, static_cast<int>(spelling.size()));
+        return std::nullopt;
+    }
+
+    // The best candidate of the letters typed and the best of the other spellings; and, apart,
+    // the headword typed itself and the most common longer headword, which must be far more
+    // common to take its place.
+    const QString typedFold = schema::FoldKey(typed);
+    std::optional<TCompletion> best, bestTyped, exactTyped;
+    qint64 bestScore = 0, bestTypedScore = 0, exactScore = 0, longerScore = -1;
+    for (const QString& spelling : spellings) {
+        TRankedWordList ranked;
+        dictionary.GetRanked(side.language, spelling, ranked, kRankedRows);
+        const QString fold = schema::FoldKey(spelling);
+        // The spelling itself comes first, then the longer headwords by score.
+        const auto longer = std::find_if(ranked.begin(), ranked.end(), [&](const TRankedWord& w) {
+            return schema::FoldKey(w.Word) != fold;
+        });
+        const TRankedWordList exact(ranked.begin(), longer);
+        const TRankedWordList rest(longer, ranked.end());
+        if (&spelling == &typed && !exact.empty()) {
+            exactTyped = CompletionOf(InTypedCase(exact, spelling).Word, int(spelling.size()));
+            exactScore = exact.front().Score;
+        }
+        for (const TRankedWordList* candidates : {&exact, &rest}) {
+            if (candidates->empty() || (candidates == &exact && &spelling == &typed))
+                continue;
+            const qint64 score = candidates->front().Score;
+            if (candidates == &rest)
+                longerScore = std::max(longerScore, score);
+            if (&spelling == &typed) {
+                bestTyped = CompletionOf(InTypedCase(*candidates, spelling).Word,
+                                         static_cast<int>(spelling.size()));
+                bestTypedScore = score;
+                continue;
+            }
+            if (!best || score > bestScore) {
+                best = CompletionOf(InTypedCase(*candidates, spelling).Word,
+                                    static_cast<int>(spelling.size()));
+                bestScore = score;
+            }
+        }
+    }
+    if (exactTyped && exactScore * kCommonerByFar >= longerScore)
+        return exactTyped;
+    // The letters as typed go on unless another spelling is far more common: at "Mass" the
+    // user may be typing "Masse" as well as "Maß", at "gross" hardly "Grossist".
+    if (bestTyped && (!best || bestTypedScore * kCommonerByFar >= bestScore))
+        best = bestTyped;
+    if (exactTyped)
+        return best;
+    // A headword too rare to be ranked is still the word typed, unless a ranked headword
+    // begins with it; the database gives the folded text itself before longer keys.
+    const std::optional<QString> first = firstHeadword(typed);
+    if (first && schema::FoldKey(*first) == typedFold && longerScore < 0)
+        return CompletionOf(*first, static_cast<int>(typed.size()));
+    if (best)
+        return best;
+    if (first)
+        return CompletionOf(*first, static_cast<int>(typed.size()));
+    for (qsizetype i = 1; i < spellings.size(); ++i)
+        if (const auto word = firstHeadword(spellings[i]))
+            return CompletionOf(*word, static_cast<int>(spellings[i].size()));
+    return std::nullopt;
+}
+
+// A headword's first translation on one line, its parts joined by "; ".
+QString FirstTranslation(TSQLAbfrage& dictionary, const TWordSide& side, const QString& word) {
+    TWordPairList list;
+    (dictionary.*side.translations)(word, list, false, 1);
+    if (list.empty())
+        return QString();
+    QStringList parts;
+    for (const QString& part : (list.front().*side.translation).split(u';')) {
+        const QString trimmed = part.trimmed();
+        if (!trimmed.isEmpty())
+            parts << trimmed;
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+QString WithTranslation(TSQLAbfrage& dictionary, const TWordSide& side, const QString& word) {
+    const QString translation = FirstTranslation(dictionary, side, word);
+    return translation.isEmpty() ? word : word + QStringLiteral(": ") + translation;
+}
+
+// The headword that is `text` in any letter case, if there is one, a noun's capital first
+// (compounds are made of nouns): from the ranks, else the first key the database returns.
+std::optional<QString> Headword(TSQLAbfrage& dictionary, const TWordSide& side,
+                                const TRankIndex& ranks, const QString& text) {
+    const QString fold = schema::FoldKey(text);
+    const auto ranked = ranks.Find(fold);
+    if (!ranked.empty()) {
+        for (const TRankedWord& word : ranked)
+            if (!word.Word.isEmpty() && word.Word.front().isUpper())
+                return word.Word;
+        return ranked.front().Word;
+    }
+    TWordPairList list;
+    (dictionary.*side.headwords)(text, list, true, kCompletionRows);
+    if (!list.empty() && schema::FoldKey(list.front().*side.headword) == fold)
+        return list.front().*side.headword;
+    return std::nullopt;
+}
+
+// Parts of a compound shorter than this are rarely words, and often wrong splits.
+constexpr qsizetype kShortestPart = 3;
+
+// A German compound the dictionary lacks, as two of its headwords: the first joined to the
+// second directly or by s, es, n, en, e or er; the longest second part that works.
+std::optional<QStringList> CompoundSplit(TSQLAbfrage& dictionary, const QString& text) {
+    static const QStringList joints{QString(),           QStringLiteral("s"),  QStringLiteral("es"),
+                                    QStringLiteral("n"), QStringLiteral("en"), QStringLiteral("e"),
+                                    QStringLiteral("er")};
+    const TRankIndex& ranks = dictionary.RankIndex(TLanguage::German);
+    for (qsizetype at = kShortestPart; at + kShortestPart <= text.size(); ++at) {
+        QString last = text.mid(at);
+        last.front() = last.front().toUpper();
+        const std::optional<QString> second = Headword(dictionary, kGermanSide, ranks, last);
+        if (!second)
+            continue;
+        const QString joined = text.left(at);
+        for (const QString& joint : joints) {
+            if (joined.size() - joint.size() < kShortestPart ||
+                !joined.endsWith(joint, Qt::CaseInsensitive))
+                continue;
+            const std::optional<QString> first =
+                Headword(dictionary, kGermanSide, ranks, joined.chopped(joint.size()));
+            if (!first)
+                continue;
+            return QStringList{text + QStringLiteral(" = ") + *first + QStringLiteral(" + ") +
+                                   *second,
+                               WithTranslation(dictionary, kGermanSide, *first),
+                               WithTranslation(dictionary, kGermanSide, *second)};
+        }
+    }
+    return std::nullopt;
+}
+
+// A miss tries the text and its likeliest umlaut spellings, not all sixteen: each costs
+// thousands of spellings to try.
+constexpr qsizetype kGuessedSpellings = 4;
+
+// The shortest text whose headwords two edits away are offered.
+constexpr qsizetype kTwoEditsFrom = 5;
+
+// At most this many near headwords are offered.
+constexpr std::size_t kNearWords = 5;
+
+// The ranked headwords one edit from one of the spellings, or two edits from the text when none
+// is one away; the most common first. Of one word in two letter cases ("host", "Host") only the
+// more common: they share their translations.
+TRankedWordList NearHeadwords(const TRankIndex& ranks, const QStringList& spellings) {
+    TRankedWordList found;
+    QSet<QString> seen;
+    const auto take = [&](const QStringList& edits) {
+        for (const QString& edit : edits) {
+            const auto words = ranks.Find(edit);
+            if (!words.empty() && !seen.contains(edit)) {
+                seen.insert(edit);
+                found.push_back(words.front());
+            }
+        }
+    };
+    for (const QString& spelling : spellings.mid(0, kGuessedSpellings))
+        take(OneEditAway(schema::FoldKey(spelling), ranks.Alphabet()));
+    const QString fold = schema::FoldKey(spellings.front());
+    // Two edits change a short word into too many others to be a guess: none for "xqz".
+    if (found.empty() && fold.size() >= kTwoEditsFrom) {
+        // Two edits: every ranked headword of a length near the text's, compared in full; far
+        // fewer than the texts two edits away would be.
+        for (qsizetype length = fold.size() - 2; length <= fold.size() + 2; ++length) {
+            ranks.ForEachOfLength(length, [&](const QString& key, const TRankedWord& word) {
+                if (!seen.contains(key) && WithinEdits(fold, key, 2)) {
+                    seen.insert(key);
+                    found.push_back(word);
+                }
+            });
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const TRankedWord& a, const TRankedWord& b) { return a.Score > b.Score; });
+    if (found.size() > kNearWords)
+        found.resize(kNearWords);
+    return found;
+}
+
+// What a word field lists when nothing is found for its text: a compound's parts, the near
+// headwords, or only that there is no entry.
+QStringList Miss(TSQLAbfrage& dictionary, const TWordSide& side, const QString& Text,
+                 const QStringList& spellings) {
+    const bool guess = Text.size() > MinLength && !HasWildcards(Text);
+    if (guess && side.language == TLanguage::German) {
+        for (const QString& spelling : spellings.mid(0, kGuessedSpellings))
+            if (auto parts = CompoundSplit(dictionary, spelling))
+                return *parts;
+    }
+    if (guess) {
+        const TRankedWordList near = NearHeadwords(dictionary.RankIndex(side.language), spellings);
+        if (!near.empty()) {
+            QStringList entries{NoEntryLine(Text, true)};
+            for (const TRankedWord& word : near)
+                entries << WithTranslation(dictionary, side, word.Word);
+            return entries;
+        }
+    }
+    return {NoEntryLine(Text, false)};
+}
+
+// A key release in a word field: the completion, when asked for, then the translations of
+// the field's word, then what a miss shows. A failure ends it: it goes into `shown`, with the
+// completion taken before it, and the memo stays empty.
+QStringList LookUpWord(TLookupShown& shown, const TWordSide& side, const QString& Text,
+                       TSQLAbfrage* Abfrage, bool complete) {
+    try {
+        TSQLAbfrage& dictionary = Dictionary(Abfrage);
+        const QStringList spellings = UmlautSpellings(Text);
+        if (complete)
+            shown.Completion = CompleteWord(dictionary, side, spellings);
+        TWordPairList List;
+        (dictionary.*side.translations)(shown.Completion ? shown.Completion->Text : Text, List,
+                                        false, kMemoRows);
+        // Without a completion the text may still be a headword with its umlauts written out.
+        for (qsizetype i = 1; i < spellings.size() && List.empty() && !shown.Completion; ++i)
+            (dictionary.*side.translations)(spellings[i], List, false, kMemoRows);
+        if (!List.empty() || Text.isEmpty() || shown.Completion)
+            return MemoEntries(List, side.translation);
+        shown.Miss = true;
+        return Miss(dictionary, side, Text, spellings);
+    } catch (const Exception& error) {
+        shown.Error = TLookupError{error.Message(), error.ClassName()};
+        return {};
+    }
+}
+
 } // namespace
 
+QString NoEntryLine(const QString& Text, bool Similar) {
+    QString line = QStringLiteral("Kein Eintrag für „") + Text + QStringLiteral("“");
+    if (Similar)
+        line += QStringLiteral(". Ähnliche Wörter:");
+    return line;
+}
+
 QStringList MissEntries(const QString& Word) {
-    return {QStringLiteral("Kein Eintrag für „") + Word + u'“'};
+    return {NoEntryLine(Word, false)};
 }
 
 std::vector<TAnswerPart> AnswerParts(TLookupField Field, const QString& Word,
@@ -201,23 +520,15 @@ TLookupResult LookupKeyUp(TLookupField Field, const QString& Text, std::uint16_t
     const int Len = static_cast<int>(Text.size());
     TLookupShown shown;
     switch (Field) {
-    case TLookupField::edtEng: {
-        const TWordPairList List = CompleteAndLookUp<TWordPair>(
-            shown, Text, Abfrage, Len > MinLength && Key != vk::Back,
-            {&TSQLAbfrage::GetEnglish, &TWordPair::English, &TSQLAbfrage::GetGerman, kMemoRows});
-        shown.Results = MemoEntries(List, &TWordPair::German);
-        MarkMiss(shown, Text, List.empty());
+    case TLookupField::edtEng:
+        shown.Results =
+            LookUpWord(shown, kEnglishSide, Text, Abfrage, Len > MinLength && Key != vk::Back);
         break;
-    }
     case TLookupField::edtDeu: {
         // Too short to look up: the memo keeps what it showed.
         if (Len < MinLength)
             return TLeaveAsIs{};
-        const TWordPairList List = CompleteAndLookUp<TWordPair>(
-            shown, Text, Abfrage, Key != vk::Back,
-            {&TSQLAbfrage::GetGerman, &TWordPair::German, &TSQLAbfrage::GetEnglish, kMemoRows});
-        shown.Results = MemoEntries(List, &TWordPair::English);
-        MarkMiss(shown, Text, List.empty());
+        shown.Results = LookUpWord(shown, kGermanSide, Text, Abfrage, Key != vk::Back);
         break;
     }
     case TLookupField::edtV1: {

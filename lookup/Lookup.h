@@ -104,6 +104,9 @@ std::vector<TAnswerPart> AnswerParts(TLookupField Field, const QString& Word,
 QString AnswerText(TLookupField Field, const QString& Word, const TLookupShown& Shown);
 // The parts as one text, the word and its entries separated by ": ".
 QString AnswerText(const std::vector<TAnswerPart>& Parts);
+// The first line a word field lists when nothing is found for its text; with Similar, the near
+// headwords follow it.
+QString NoEntryLine(const QString& Text, bool Similar);
 
 // The lookup error message: "Fehler bei Datenbankzugriff!", the message and the class name, on
 // three lines.

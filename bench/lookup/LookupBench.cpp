@@ -1,8 +1,10 @@
 // Replays the typing of headwords drawn at random from the full-size dictionary, letter by
-// letter, and makes on each key release the calls that the English or German field makes
-// (completion, then translations). Each back end runs in a process of its own, so that its peak
-// memory is its own; the run ends with one line per back end:
-//   backend=NAME p50_ms=X p99_ms=Y open_ms=Z peak_rss_mb=W
+// letter, and runs on each key release the lookup step of the English or German field
+// (completion, then translations); then, for each word, the key release that ends it misspelt,
+// a miss with its near headwords or compound split. Each back end runs in a process of its own,
+// so that its peak memory is its own; the run ends with one line per back end:
+//   backend=NAME p50_ms=X p99_ms=Y miss_p99_ms=M ranked=0|1 open_ms=Z peak_rss_mb=W
+// The SQLite and MySQL dictionaries get stand-in ranks (bench/BenchRank.h) when they have none.
 //
 //   lookup_bench [--scratch DIR] [--words N] [--backends mdb,accdb,sqlite,mysql] [--ding FILE]
 // The gzipped Access files are unpacked into the scratch folder, where the SQLite file is made
@@ -10,9 +12,12 @@
 // SQLite and MySQL dictionaries hold the rows of the Access file, or with --ding those that the
 // import makes of Ding's word list (the words are drawn from them then).
 #include "bench/BenchFixtures.h"
+#include "bench/BenchRank.h"
 #include "core/Errors.h"
 #include "dictionary/JetBackend.h"
+#include "dictionary/Schema.h"
 #include "dictionary/TSQLAbfragen.h"
+#include "lookup/Typing.h"
 #include "tests/support/MariaDb.h"
 #include "tools/DictionaryWriter.h"
 #include "tools/DingReader.h"
@@ -57,29 +62,28 @@ struct Word {
     QString text;
 };
 
-// One key release in a field whose text is `typed`, as the field's handler makes it: only the
-// first completion is fetched, then every translation.
+// One key release in a field whose text is `typed`, through the lookup step the window runs.
 void KeyRelease(TSQLAbfrage& abfrage, const Word& word, const QString& typed) {
-    const qsizetype minLength = 2;
+    const TLookupResult result =
+        LookupKeyUp(word.english ? TLookupField::edtEng : TLookupField::edtDeu, typed,
+                    typed.isEmpty() ? std::uint16_t(0) : KeyCodeOf(typed.back()), &abfrage);
+    if (const auto* shown = std::get_if<TLookupShown>(&result); shown && shown->Error)
+        throw Exception(shown->Error->ClassName + QStringLiteral(": ") + shown->Error->Message);
+}
+
+// The word with one typing error that finds nothing: two letters in its middle swapped, else a
+// letter doubled; empty when even that is a headword's beginning.
+QString Misspelt(TSQLAbfrage& abfrage, const Word& word) {
+    QString typo = word.text;
+    const qsizetype middle = typo.size() / 2;
+    if (typo.size() >= 4 && typo[middle] != typo[middle - 1])
+        std::swap(typo[middle], typo[middle - 1]);
+    else
+        typo.insert(middle, typo[middle]);
     TWordPairList list;
-    QString text = typed;
-    if (word.english) {
-        if (text.size() > minLength) {
-            abfrage.GetEnglish(text, list, true, 1);
-            if (!list.empty())
-                text = list.front().English;
-            list.clear();
-        }
-        abfrage.GetGerman(text, list, false, kAllRows);
-    } else {
-        if (text.size() < minLength)
-            return;
-        abfrage.GetGerman(text, list, true, 1);
-        if (!list.empty())
-            text = list.front().German;
-        list.clear();
-        abfrage.GetEnglish(text, list, false, kAllRows);
-    }
+    const auto query = word.english ? &TSQLAbfrage::GetEnglish : &TSQLAbfrage::GetGerman;
+    (abfrage.*query)(typo, list, true, 1);
+    return list.empty() && !typo.contains(u'%') && !typo.contains(u'_') ? typo : QString();
 }
 
 // How many of the words' shortest completions pick another word with the limit than without:
@@ -123,7 +127,7 @@ int RunBackend(const QString& name, const QString& target, const QString& wordsF
     }
     const double openMs = Ms(Clock::now() - opening);
 
-    std::vector<double> releases;
+    std::vector<double> releases, misses;
     for (const Word& word : words) {
         for (qsizetype length = 1; length <= word.text.size(); ++length) {
             const auto start = Clock::now();
@@ -131,7 +135,19 @@ int RunBackend(const QString& name, const QString& target, const QString& wordsF
             releases.push_back(Ms(Clock::now() - start));
         }
     }
+    // A miss: the key release that ends a misspelt word, with its near headwords or its split.
+    for (const Word& word : words) {
+        if (word.text.size() < 4)
+            continue;
+        const QString typo = Misspelt(*abfrage, word);
+        if (typo.isEmpty())
+            continue;
+        const auto start = Clock::now();
+        KeyRelease(*abfrage, word, typo);
+        misses.push_back(Ms(Clock::now() - start));
+    }
     std::sort(releases.begin(), releases.end());
+    std::sort(misses.begin(), misses.end());
     std::printf("%s: %zu of %zu shortest completions differ with a limit of 1\n", qPrintable(name),
                 CompletionsDiffering(*abfrage, words), words.size());
     const auto at = [&](double q) {
@@ -139,8 +155,15 @@ int RunBackend(const QString& name, const QString& target, const QString& wordsF
     };
     std::printf("%s: %zu key releases, slowest %.3f ms\n", qPrintable(name), releases.size(),
                 releases.empty() ? 0.0 : releases.back());
-    std::printf("backend=%s p50_ms=%.3f p99_ms=%.3f open_ms=%.0f peak_rss_mb=%.0f\n",
-                qPrintable(name), at(0.50), at(0.99), openMs, PeakRssMb());
+    const auto missAt = [&](double q) {
+        return misses.empty() ? 0.0 : misses[std::size_t(q * double(misses.size() - 1))];
+    };
+    std::printf("%s: %zu misses, p50 %.3f ms, slowest %.3f ms\n", qPrintable(name), misses.size(),
+                missAt(0.5), misses.empty() ? 0.0 : misses.back());
+    std::printf("backend=%s p50_ms=%.3f p99_ms=%.3f miss_p99_ms=%.3f ranked=%d open_ms=%.0f "
+                "peak_rss_mb=%.0f\n",
+                qPrintable(name), at(0.50), at(0.99), missAt(0.99), abfrage->HasWordRank() ? 1 : 0,
+                openMs, PeakRssMb());
     return 0;
 }
 
@@ -187,6 +210,60 @@ void CreateDatabase(const MySqlServer& server, const QString& database) {
     mysql_close(mysql);
     if (!ok)
         throw Exception("MySQL: " + error);
+}
+
+// The SQLite file's word_rank into the MySQL database, where the writer made none.
+void CopyRanks(const QString& sqlite, const MySqlServer& server, const QString& database) {
+    MYSQL* mysql = mysql_init(nullptr);
+    const QString host = server.host.section(u':', 0, 0);
+    const unsigned port = server.host.section(u':', 1).toUInt();
+    struct Closer {
+        MYSQL* mysql;
+        ~Closer() { mysql_close(mysql); }
+    } closer{mysql};
+    const auto run = [&](const QString& sql) {
+        if (mysql_query(mysql, sql.toUtf8().constData()) != 0)
+            throw Exception("MySQL: " + QString::fromUtf8(mysql_error(mysql)));
+    };
+    if (!mysql_real_connect(mysql, host.toUtf8().constData(), server.user.toUtf8().constData(),
+                            server.password.toUtf8().constData(), database.toUtf8().constData(),
+                            port, nullptr, 0))
+        throw Exception("MySQL: " + QString::fromUtf8(mysql_error(mysql)));
+    mysql_set_character_set(mysql, "utf8mb4");
+    if (mysql_query(mysql, "SELECT 1 FROM word_rank LIMIT 1") == 0) {
+        mysql_free_result(mysql_store_result(mysql));
+        return;
+    }
+    for (const QString& ddl : QString::fromUtf8(schema::kMySqlRankDdl).split(u';'))
+        if (!ddl.trimmed().isEmpty())
+            run(ddl);
+    run("INSERT INTO tarvesk_format VALUES (2)");
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(sqlite.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT LANG, WORD, SCORE FROM word_rank", -1, &stmt, nullptr);
+    QStringList values;
+    const auto flush = [&] {
+        if (!values.isEmpty())
+            run("INSERT IGNORE INTO word_rank VALUES " + values.join(u','));
+        values.clear();
+    };
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+        const QByteArray word(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+        QByteArray escaped(word.size() * 2 + 1, '\0');
+        escaped.resize(qsizetype(mysql_real_escape_string(mysql, escaped.data(), word.constData(),
+                                                          (unsigned long)word.size())));
+        values << QStringLiteral("('%1', '%2', %3)")
+                      .arg(QString::fromUtf8(
+                               reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))),
+                           QString::fromUtf8(escaped))
+                      .arg(sqlite3_column_int64(stmt, 2));
+        if (values.size() >= 2000)
+            flush();
+    }
+    flush();
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
 }
 
 int Main(int argc, char** argv) {
@@ -242,8 +319,12 @@ int Main(int argc, char** argv) {
     std::printf("words=%d en-de=%zu de-en=%zu irr_verbs=%zu\n", count, rows.enDe.size(),
                 rows.deEn.size(), rows.irrVerbs.size());
 
-    if (backends.contains("sqlite") && !QFileInfo::exists(sqlite))
+    if ((backends.contains("sqlite") || backends.contains("mysql")) && !QFileInfo::exists(sqlite))
         import::WriteSqlite(rows, sqlite);
+    // Until the import ranks its headwords, stand-in ranks show how the ranked lookups run.
+    if (QFileInfo::exists(sqlite) && bench::AddStandInRanks(sqlite))
+        std::printf("note: stand-in ranks added to %s and the MySQL database\n",
+                    qPrintable(sqlite));
     std::optional<testing::OwnServer> own;
     MySqlServer server;
     const QString database = "tarvesk_lookup_bench";
@@ -251,6 +332,7 @@ int Main(int argc, char** argv) {
         server = StartMySql(own);
         CreateDatabase(server, database);
         import::WriteMySql(rows, {server.host, server.user, server.password, database});
+        CopyRanks(sqlite, server, database);
     }
     std::fflush(stdout);
 

@@ -45,7 +45,7 @@ BackendCase FileCase(const char* name, bool storedOrder) {
                                          : TestDataDir() + "dict." + name;
                 return TSQLAbfrage::CreateAccess("", file, Unattended());
             },
-            storedOrder};
+            storedOrder, std::string_view(name) == "sqlite"};
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DictionaryQueries,

@@ -81,4 +81,31 @@ inline const std::vector<std::array<QString, 4>>& FixtureIrrVerbs() {
     return rows;
 }
 
+// The ranks of a dictionary that says how common its headwords are: language, word, score. One
+// word per letter case: MySQL's key on (LANG, WORD) ignores letter case.
+struct FixtureRank {
+    const char* lang;
+    QString word;
+    int score;
+};
+
+inline const std::vector<FixtureRank>& FixtureRanks() {
+    static const std::vector<FixtureRank> rows{
+        {"en", "house", 900},
+        {"en", "hour", 800},
+        {"en", "household", 300},
+        {"en", "housing", 200},
+        {"en", "houseboat", 10},
+        {"en", "100%", 5},
+        {"en", "snake_case", 5},
+        {"en", "snakeXcase", 6},
+        {"de", "Haus", 900},
+        {"de", "Masse", 100},
+        {"de", QStringLiteral("Maße"), 200},
+        {"de", QStringLiteral("Ärger"), 40},
+        {"de", QStringLiteral("ärgern"), 60},
+    };
+    return rows;
+}
+
 } // namespace tarvesk::testing

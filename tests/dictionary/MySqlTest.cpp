@@ -59,7 +59,7 @@ std::unique_ptr<TSQLAbfrage> OpenFixture() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, DictionaryQueries,
-                         ::testing::Values(BackendCase{"mysql", OpenFixture, false}),
+                         ::testing::Values(BackendCase{"mysql", OpenFixture, false, true}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(CreateMySQL, RunsTheStatementsAsWrittenAndKeepsTheLastOne) {

@@ -1,6 +1,7 @@
 #include "QueryCases.h"
 
 #include "FixtureRows.h"
+#include "dictionary/RankIndex.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -41,6 +42,56 @@ QStringList InOrder(QStringList words, bool storedOrder) {
 }
 
 } // namespace
+
+namespace {
+
+QStringList Words(const TRankedWordList& list) {
+    QStringList out;
+    for (const auto& word : list)
+        out << word.Word;
+    return out;
+}
+
+} // namespace
+
+TEST_P(DictionaryQueries, RankedHeadwordsTheWordItselfFirstThenTheMostCommon) {
+    TRankedWordList list{{"stale", 1}};
+    EXPECT_EQ(abfrage->HasWordRank(), GetParam().ranked);
+    if (!GetParam().ranked) {
+        // Access files and older imports: nothing ranked, and no error.
+        abfrage->GetRanked(TLanguage::English, "hou", list, 5);
+        EXPECT_TRUE(list.empty());
+        EXPECT_TRUE(abfrage->RankIndex(TLanguage::English).Empty());
+        return;
+    }
+    abfrage->GetRanked(TLanguage::English, "HOU", list, 10);
+    EXPECT_EQ(Words(list), (QStringList{"house", "hour", "household", "housing", "houseboat"}));
+    EXPECT_EQ(list.front().Score, 900);
+    abfrage->GetRanked(TLanguage::English, "HOUR", list, 10);
+    EXPECT_EQ(Words(list), QStringList{"hour"});
+    abfrage->GetRanked(TLanguage::English, "house", list, 2);
+    EXPECT_EQ(Words(list), (QStringList{"house", "household"}));
+    // "%" and "_" are letters here.
+    abfrage->GetRanked(TLanguage::English, "snake_", list, 10);
+    EXPECT_EQ(Words(list), QStringList{"snake_case"});
+    abfrage->GetRanked(TLanguage::English, "10%", list, 10);
+    EXPECT_TRUE(list.empty());
+    // Letter case is ignored, accents are not: ss is no ß, a no ä.
+    abfrage->GetRanked(TLanguage::German, "MASS", list, 10);
+    EXPECT_EQ(Words(list), QStringList{"Masse"});
+    abfrage->GetRanked(TLanguage::German, QStringLiteral("maß"), list, 10);
+    EXPECT_EQ(Words(list), QStringList{QStringLiteral("Maße")});
+    abfrage->GetRanked(TLanguage::German, QStringLiteral("är"), list, 10);
+    EXPECT_EQ(Words(list), (QStringList{QStringLiteral("ärgern"), QStringLiteral("Ärger")}));
+    abfrage->GetRanked(TLanguage::German, "ar", list, 10);
+    EXPECT_TRUE(list.empty());
+
+    const TRankIndex& english = abfrage->RankIndex(TLanguage::English);
+    ASSERT_EQ(english.Find("household").size(), 1u);
+    EXPECT_EQ(english.Find("household").front().Score, 300);
+    EXPECT_TRUE(english.Find("haus").empty());
+    EXPECT_EQ(abfrage->RankIndex(TLanguage::German).Find("haus").front().Word, "Haus");
+}
 
 TEST_P(DictionaryQueries, CompletionListsEveryMatchingRowIgnoringLetterCase) {
     const bool stored = GetParam().storedOrder;

@@ -19,6 +19,8 @@ struct BackendCase {
     std::function<std::unique_ptr<TSQLAbfrage>()> open;
     // Access files return rows in their stored order; an index range returns them by key.
     bool storedOrder;
+    // The dictionary says how common its headwords are (SQLite and MySQL imports of format 2).
+    bool ranked = false;
     friend std::ostream& operator<<(std::ostream& out, const BackendCase& c) {
         return out << c.name;
     }

@@ -62,6 +62,16 @@ void WriteSqliteFixture(const QString& fileName) {
                    Bind(db, stmt, 5, schema::FoldKey(row[0]));
                });
         Check(db, sqlite3_exec(db, schema::kSqliteIndexes, nullptr, nullptr, nullptr));
+        Check(db, sqlite3_exec(db, schema::kSqliteRankDdl, nullptr, nullptr, nullptr));
+        Check(db,
+              sqlite3_exec(db, "INSERT INTO tarvesk_format VALUES (2)", nullptr, nullptr, nullptr));
+        Insert(db, "INSERT INTO word_rank VALUES (?, ?, ?, ?)", FixtureRanks(),
+               [&](sqlite3_stmt* stmt, const FixtureRank& row) {
+                   Bind(db, stmt, 1, QString::fromUtf8(row.lang));
+                   Bind(db, stmt, 2, row.word);
+                   Bind(db, stmt, 3, schema::FoldKey(row.word));
+                   Check(db, sqlite3_bind_int(stmt, 4, row.score));
+               });
     } catch (...) {
         sqlite3_close(db);
         throw;

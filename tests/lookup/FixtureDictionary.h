@@ -2,6 +2,7 @@
 // damaged or enlarged for a case.
 #pragma once
 
+#include "dictionary/Schema.h"
 #include "tests/support/TestPaths.h"
 #include "tools/DictionaryWriter.h"
 
@@ -56,6 +57,31 @@ inline void ExecSql(const QString& fileName, const char* sql) {
     sqlite3_free(error);
     sqlite3_close(db);
     QVERIFY2(rc == SQLITE_OK, qPrintable(message));
+}
+
+// A ranked headword of a fixture: its language ("en", "de"), the word and its score.
+struct RankedFixtureWord {
+    const char* lang;
+    QString word;
+    int score;
+};
+
+// Gives a SQLite dictionary the tables of format 2 with the given ranks, in place of those its
+// writer computed from the rows.
+inline void AddWordRank(const QString& fileName, const std::vector<RankedFixtureWord>& ranked) {
+    QString sql = QStringLiteral("DROP TABLE IF EXISTS word_rank; DROP TABLE IF EXISTS "
+                                 "tarvesk_format;\n") +
+                  QString::fromUtf8(schema::kSqliteRankDdl);
+    sql += QStringLiteral("INSERT INTO tarvesk_format VALUES (2);\n");
+    const auto quoted = [](QString text) {
+        return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\'';
+    };
+    for (const RankedFixtureWord& r : ranked)
+        sql += QStringLiteral("INSERT INTO word_rank VALUES (%1, %2, %3, %4);\n")
+                   .arg(quoted(QString::fromUtf8(r.lang)), quoted(r.word),
+                        quoted(schema::FoldKey(r.word)))
+                   .arg(r.score);
+    ExecSql(fileName, sql.toUtf8().constData());
 }
 
 } // namespace tarvesk::testing

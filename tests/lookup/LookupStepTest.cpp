@@ -93,6 +93,8 @@ private slots:
     void lookup();
     void failures_data();
     void failures();
+    void findsTheWordMeant_data();
+    void findsTheWordMeant();
     void memoShowsAFixedNumberOfEntries_data();
     void memoShowsAFixedNumberOfEntries();
 
@@ -360,6 +362,166 @@ void LookupStepTest::failures() {
         std::get<TLookupShown>(expected).Error = error;
     }
     QCOMPARE(result, expected);
+}
+
+void LookupStepTest::findsTheWordMeant_data() {
+    QTest::addColumn<TLookupField>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<TLookupResult>("expected");
+
+    // Completion to the most common headword that begins with the text, not the first key.
+    QTest::newRow("en: the common word, not the first key")
+        << Eng << QStringLiteral("hou") << KeyOf('U')
+        << Memo({QStringLiteral("Haus"), QStringLiteral("Gebäude")},
+                Completed(QStringLiteral("house"), 3, 2));
+    QTest::newRow("en: their, not theileriasis")
+        << Eng << QStringLiteral("thei") << KeyOf('I')
+        << Memo({QStringLiteral("ihr")}, Completed(QStringLiteral("their"), 4, 1));
+    QTest::newRow("de: schon, not Schoapapagei")
+        << Deu << QStringLiteral("scho") << KeyOf('O')
+        << Memo({QStringLiteral("already")}, Completed(QStringLiteral("schon"), 4, 1));
+    QTest::newRow("en: a headword typed wins over a more common longer one")
+        << Eng << QStringLiteral("the") << KeyOf('E')
+        << Memo({QStringLiteral("der\n die\n das")}, Completed(QStringLiteral("the"), 3, 0));
+    QTest::newRow("en: a headword typed gives way to a longer one far more common")
+        << Eng << QStringLiteral("fir") << KeyOf('R')
+        << Memo({QStringLiteral("erste")}, Completed(QStringLiteral("first"), 3, 2));
+    QTest::newRow("en: Backspace then keeps the rare headword")
+        << Eng << QStringLiteral("fir") << vk::Back << Memo({QStringLiteral("Tanne")});
+    QTest::newRow("en: a headword too rare to be ranked wins as typed")
+        << Eng << QStringLiteral("houbara") << KeyOf('A')
+        << Memo({QStringLiteral("Kragentrappe")}, Completed(QStringLiteral("houbara"), 7, 0));
+    QTest::newRow("de: the letter case typed, of one word in two cases")
+        << Deu << QStringLiteral("Lebe") << KeyOf('E')
+        << Memo({QStringLiteral("life"), QStringLiteral("to live")},
+                Completed(QStringLiteral("Leben"), 4, 1));
+    QTest::newRow("de: the lower case typed")
+        << Deu << QStringLiteral("lebe") << KeyOf('E')
+        << Memo({QStringLiteral("life"), QStringLiteral("to live")},
+                Completed(QStringLiteral("leben"), 4, 1));
+
+    // Umlauts and ß written out; a headword really spelt so keeps its place.
+    QTest::newRow("de: oe for ö, the rest of the word selected")
+        << Deu << QStringLiteral("schoe") << KeyOf('E')
+        << Memo({QStringLiteral("beautiful")}, Completed(QStringLiteral("schön"), 4, 1));
+    QTest::newRow("de: fuer is für, not Fuerteventura")
+        << Deu << QStringLiteral("fuer") << KeyOf('R')
+        << Memo({QStringLiteral("for")}, Completed(QStringLiteral("für"), 3, 0));
+    QTest::newRow("de: ss for ß in capitals")
+        << Deu << QStringLiteral("STRASSE") << KeyOf('E')
+        << Memo({QStringLiteral("street")}, Completed(QStringLiteral("Straße"), 6, 0));
+    QTest::newRow("de: a headword spelt with ue")
+        << Deu << QStringLiteral("Feuer") << KeyOf('R')
+        << Memo({QStringLiteral("fire")}, Completed(QStringLiteral("Feuer"), 5, 0));
+    QTest::newRow("de: typing on in the letters typed, unless another spelling is far commoner")
+        << Deu << QStringLiteral("Mass") << KeyOf('S')
+        << Memo({QStringLiteral("mass")}, Completed(QStringLiteral("Masse"), 4, 1));
+    QTest::newRow("de: ss for ß where that is far more common")
+        << Deu << QStringLiteral("weiss") << KeyOf('S')
+        << Memo({QStringLiteral("white")}, Completed(QStringLiteral("weiß"), 4, 0));
+    QTest::newRow("de: Masse as typed though Maße is more common")
+        << Deu << QStringLiteral("Masse") << KeyOf('E')
+        << Memo({QStringLiteral("mass")}, Completed(QStringLiteral("Masse"), 5, 0));
+    QTest::newRow("de: an umlaut the completion put in, then written out")
+        << Deu << QStringLiteral("fürt") << KeyOf('T')
+        << Memo({QStringLiteral("Fuerteventura")},
+                Completed(QStringLiteral("Fuerteventura"), 5, 8));
+    QTest::newRow("en: ae in the English field")
+        << Eng << QStringLiteral("doppelgaenger") << KeyOf('R')
+        << Memo({QStringLiteral("Doppelgänger")}, Completed(QStringLiteral("doppelgänger"), 12, 0));
+    QTest::newRow("de: written out, after Backspace")
+        << Deu << QStringLiteral("fuer") << vk::Back << Memo({QStringLiteral("for")});
+
+    // A miss: the near headwords, most common first, or a compound's parts.
+    QTest::newRow("en: one edit away, most common first")
+        << Eng << QStringLiteral("hosue") << KeyOf('E')
+        << Memo({QStringLiteral("Kein Eintrag für „hosue“. Ähnliche Wörter:"),
+                 QStringLiteral("house: Haus"), QStringLiteral("hose: Schlauch; Hose")});
+    QTest::newRow("en: two edits when none is one away")
+        << Eng << QStringLiteral("hxuxe") << KeyOf('E')
+        << Memo({QStringLiteral("Kein Eintrag für „hxuxe“. Ähnliche Wörter:"),
+                 QStringLiteral("house: Haus")});
+    QTest::newRow("en: nothing near") << Eng << QStringLiteral("xqz") << KeyOf('Z')
+                                      << Memo({QStringLiteral("Kein Eintrag für „xqz“")});
+    QTest::newRow("de: a compound, the longest last part")
+        << Deu << QStringLiteral("Haustürschlüssel") << KeyOf('L')
+        << Memo({QStringLiteral("Haustürschlüssel = Haustür + Schlüssel"),
+                 QStringLiteral("Haustür: front door"), QStringLiteral("Schlüssel: key")});
+    QTest::newRow("de: a compound joined by s, typed in lower case")
+        << Deu << QStringLiteral("lebensfeuer") << KeyOf('R')
+        << Memo({QStringLiteral("lebensfeuer = Leben + Feuer"), QStringLiteral("Leben: life"),
+                 QStringLiteral("Feuer: fire")});
+}
+
+// On a dictionary that says how common its headwords are.
+void LookupStepTest::findsTheWordMeant() {
+    QFETCH_GLOBAL(QString, backend);
+    if (backend != u"sqlite")
+        QSKIP("the dictionary is written for the case");
+    QFETCH(TLookupField, field);
+    QFETCH(QString, text);
+    QFETCH(int, key);
+    QFETCH(TLookupResult, expected);
+    const QString file = data_.filePath(QStringLiteral("ranked.sqlite"));
+    if (!QFile::exists(file)) {
+        import::DictionaryRows rows;
+        const auto en = [&](const char* word, const char* translation) {
+            rows.enDe.emplace_back(QString::fromUtf8(word), QString::fromUtf8(translation));
+        };
+        const auto de = [&](const char* word, const char* translation) {
+            rows.deEn.emplace_back(QString::fromUtf8(word), QString::fromUtf8(translation));
+        };
+        en("doppelgänger", "Doppelgänger");
+        en("houbara", "Kragentrappe");
+        en("house", "Haus");
+        en("house", "Gebäude");
+        en("hose", "Schlauch; Hose");
+        en("horse", "Pferd");
+        en("fir", "Tanne");
+        en("first", "erste");
+        en("the", "der; die; das");
+        en("theileriasis", "Theileriose");
+        en("their", "ihr");
+        de("Feuer", "fire");
+        de("Fuerteventura", "Fuerteventura");
+        de("für", "for");
+        de("Haus", "house");
+        de("weiß", "white");
+        de("Weissagung", "prophecy");
+        de("Haustür", "front door");
+        de("Leben", "life");
+        de("leben", "to live");
+        de("Masse", "mass");
+        de("Maße", "dimensions");
+        de("Schlüssel", "key");
+        de("Schoapapagei", "Schoa parrot");
+        de("schon", "already");
+        de("schön", "beautiful");
+        de("Straße", "street");
+        de("Tür", "door");
+        import::WriteSqlite(rows, file);
+        AddWordRank(
+            file,
+            {{"en", QStringLiteral("doppelgänger"), 10}, {"en", QStringLiteral("house"), 900},
+             {"en", QStringLiteral("hose"), 300},        {"en", QStringLiteral("horse"), 500},
+             {"en", QStringLiteral("the"), 200},         {"en", QStringLiteral("fir"), 20},
+             {"en", QStringLiteral("first"), 800},       {"en", QStringLiteral("theileriasis"), 1},
+             {"en", QStringLiteral("their"), 950},       {"de", QStringLiteral("Feuer"), 300},
+             {"de", QStringLiteral("Fuerteventura"), 5}, {"de", QStringLiteral("für"), 1000},
+             {"de", QStringLiteral("Haus"), 900},        {"de", QStringLiteral("weiß"), 800},
+             {"de", QStringLiteral("Weissagung"), 30},   {"de", QStringLiteral("Haustür"), 100},
+             {"de", QStringLiteral("Leben"), 700},       {"de", QStringLiteral("leben"), 650},
+             {"de", QStringLiteral("Masse"), 200},       {"de", QStringLiteral("Maße"), 250},
+             {"de", QStringLiteral("Schlüssel"), 400},   {"de", QStringLiteral("Schoapapagei"), 1},
+             {"de", QStringLiteral("schon"), 1000},      {"de", QStringLiteral("schön"), 800},
+             {"de", QStringLiteral("Straße"), 600},      {"de", QStringLiteral("Tür"), 500}});
+        if (QTest::currentTestFailed())
+            return;
+    }
+    dictionary_ = TSQLAbfrage::CreateAccess(QString(), file, unattended_);
+    QCOMPARE(LookupKeyUp(field, text, static_cast<std::uint16_t>(key), dictionary_.get()),
+             expected);
 }
 
 void LookupStepTest::memoShowsAFixedNumberOfEntries_data() {

@@ -1,0 +1,158 @@
+#include "Spelling.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <vector>
+
+namespace tarvesk {
+
+namespace {
+
+struct Span {
+    qsizetype at;
+    qsizetype length;
+    QString other;
+};
+
+// The umlaut for a written-out pair, in the letter case of its first letter; and back.
+QString Umlaut(QChar first, QChar second) {
+    const QChar a = first.toLower();
+    const QChar b = second.toLower();
+    const bool upper = first.isUpper();
+    if (b == u'e') {
+        if (a == u'a')
+            return upper ? QStringLiteral("Ä") : QStringLiteral("ä");
+        if (a == u'o')
+            return upper ? QStringLiteral("Ö") : QStringLiteral("ö");
+        if (a == u'u')
+            return upper ? QStringLiteral("Ü") : QStringLiteral("ü");
+    }
+    if (a == u's' && b == u's')
+        return QStringLiteral("ß");
+    return QString();
+}
+
+QString WrittenOut(QChar c) {
+    switch (c.unicode()) {
+    case u'ä':
+        return QStringLiteral("ae");
+    case u'ö':
+        return QStringLiteral("oe");
+    case u'ü':
+        return QStringLiteral("ue");
+    case u'Ä':
+        return QStringLiteral("Ae");
+    case u'Ö':
+        return QStringLiteral("Oe");
+    case u'Ü':
+        return QStringLiteral("Ue");
+    case u'ß':
+        return QStringLiteral("ss");
+    default:
+        return QString();
+    }
+}
+
+constexpr int kMaxSpans = 4;
+
+} // namespace
+
+QStringList UmlautSpellings(const QString& text) {
+    std::vector<Span> spans;
+    for (qsizetype i = 0; i < text.size() && spans.size() < kMaxSpans;) {
+        if (i + 1 < text.size()) {
+            const QString umlaut = Umlaut(text[i], text[i + 1]);
+            if (!umlaut.isEmpty()) {
+                spans.push_back({i, 2, umlaut});
+                i += 2;
+                continue;
+            }
+        }
+        const QString out = WrittenOut(text[i]);
+        if (!out.isEmpty())
+            spans.push_back({i, 1, out});
+        ++i;
+    }
+    std::vector<unsigned> masks;
+    for (unsigned mask = 0; mask < (1u << spans.size()); ++mask)
+        masks.push_back(mask);
+    std::stable_sort(masks.begin(), masks.end(),
+                     [](unsigned a, unsigned b) { return std::popcount(a) < std::popcount(b); });
+    QStringList spellings;
+    for (const unsigned mask : masks) {
+        QString spelling;
+        qsizetype from = 0;
+        for (std::size_t k = 0; k < spans.size(); ++k) {
+            if (!(mask & (1u << k)))
+                continue;
+            spelling += QStringView(text).mid(from, spans[k].at - from);
+            spelling += spans[k].other;
+            from = spans[k].at + spans[k].length;
+        }
+        spelling += QStringView(text).mid(from);
+        spellings << spelling;
+    }
+    return spellings;
+}
+
+QStringList OneEditAway(const QString& word, const QString& alphabet) {
+    QStringList edits;
+    const qsizetype n = word.size();
+    edits.reserve(n + (n + 1) * alphabet.size() + n * alphabet.size() + n);
+    for (qsizetype i = 0; i < n; ++i)
+        edits << QString(word).remove(i, 1);
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (word[i] == word[i + 1])
+            continue;
+        QString swapped = word;
+        std::swap(swapped[i], swapped[i + 1]);
+        edits << swapped;
+    }
+    for (qsizetype i = 0; i <= n; ++i)
+        for (const QChar c : alphabet)
+            edits << QString(word).insert(i, c);
+    for (qsizetype i = 0; i < n; ++i) {
+        for (const QChar c : alphabet) {
+            if (c == word[i])
+                continue;
+            QString replaced = word;
+            replaced[i] = c;
+            edits << replaced;
+        }
+    }
+    return edits;
+}
+
+bool WithinEdits(QStringView a, QStringView b, int limit) {
+    const qsizetype n = a.size();
+    const qsizetype m = b.size();
+    if (std::abs(n - m) > limit)
+        return false;
+    // Three rows of the edit distance with swaps of neighbours; a row whose every cell is over
+    // the limit ends it.
+    const int over = limit + 1;
+    std::vector<int> before(std::size_t(m + 1)), last(std::size_t(m + 1)), row(std::size_t(m + 1));
+    for (qsizetype j = 0; j <= m; ++j)
+        last[std::size_t(j)] = int(std::min<qsizetype>(j, over));
+    for (qsizetype i = 1; i <= n; ++i) {
+        row[0] = int(std::min<qsizetype>(i, over));
+        int best = row[0];
+        for (qsizetype j = 1; j <= m; ++j) {
+            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            int d = std::min({last[std::size_t(j)] + 1, row[std::size_t(j - 1)] + 1,
+                              last[std::size_t(j - 1)] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d = std::min(d, before[std::size_t(j - 2)] + 1);
+            row[std::size_t(j)] = std::min(d, over);
+            best = std::min(best, row[std::size_t(j)]);
+        }
+        if (best > limit)
+            return false;
+        std::swap(before, last);
+        std::swap(last, row);
+    }
+    return last[std::size_t(m)] <= limit;
+}
+
+} // namespace tarvesk

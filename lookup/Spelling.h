@@ -1,0 +1,25 @@
+// What a typed word may stand for beyond its letters: umlauts and ß written out (ae, oe, ue,
+// ss) on a keyboard without them, and the edits of a word typed slightly wrong.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tarvesk {
+
+// The spellings the text may stand for: the text itself first, then with each ae/oe/ue/ss (any
+// letter case) as ä/ö/ü/ß and each ä/ö/ü/ß written out, in every combination, fewest changes
+// first. Both ways, because a completion may already have put an umlaut into the field that
+// the next typed letter shows was meant as two letters. At most 16 spellings.
+QStringList UmlautSpellings(const QString& text);
+
+// Every text one edit away from `word`: a letter missing, one more from `alphabet`, one letter
+// replaced by one of `alphabet`, two neighbours swapped. Not the word itself; may hold a text
+// twice.
+QStringList OneEditAway(const QString& word, const QString& alphabet);
+
+// Whether `a` and `b` are at most `limit` edits apart, counting as above (a letter missing,
+// extra or wrong, two neighbours swapped).
+bool WithinEdits(QStringView a, QStringView b, int limit);
+
+} // namespace tarvesk
