@@ -1,7 +1,7 @@
 #include "U_Info.h"
 
-#include "gui/Appearance.h"
 #include "ShortcutWindow.h"
+#include "gui/Appearance.h"
 #include "gui/Application.h"
 
 #include <QPalette>
