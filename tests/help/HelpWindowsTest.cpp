@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
+#include <QFontMetrics>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -80,7 +81,11 @@ void HelpWindowsTest::shortcutWindowDesign() {
         window.reset(w);
     }
     QCOMPARE(window->windowTitle(), QStringLiteral("Shortcuts"));
-    QCOMPARE(window->size(), client);
+    // The design's size, taller where the list needs more room for its lines.
+    QCOMPARE(window->width(), client.width());
+    QVERIFY(window->height() >= client.height());
+    QVERIFY(memo->document()->blockCount() * QFontMetrics(memo->font()).lineSpacing() <=
+            window->height());
     QCOMPARE(window->pos(), QPoint(0, 0));
     QCOMPARE(window->palette().color(QPalette::Window), QColor(Qt::white));
     QVERIFY(!window->testAttribute(Qt::WA_QuitOnClose));
@@ -92,16 +97,17 @@ void HelpWindowsTest::shortcutWindowDesign() {
     QCOMPARE(memo->isReadOnly(), readOnly);
     QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(memo->geometry(), QRect(QPoint(0, 0), client));
+    const QRect created(QPoint(0, 0), window->size());
+    QCOMPARE(memo->geometry(), created);
 
     // Sizeable, and the memo stays where creation put it.
     ShowAndWait(*window);
     window->resize(400, 300);
     QTRY_COMPARE(window->size(), QSize(400, 300));
-    QCOMPARE(memo->geometry(), QRect(QPoint(0, 0), client));
+    QCOMPARE(memo->geometry(), created);
     window->resize(1200, 900);
     QTRY_COMPARE(window->size(), QSize(1200, 900));
-    QCOMPARE(memo->geometry(), QRect(QPoint(0, 0), client));
+    QCOMPARE(memo->geometry(), created);
 }
 
 void HelpWindowsTest::shortcutListTexts() {

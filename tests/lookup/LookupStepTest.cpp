@@ -63,6 +63,11 @@ TLookupResult MissMemo(const QString& word) {
     return TLookupShown{std::nullopt, MissEntries(word), std::nullopt, true};
 }
 
+// A word that finds nothing, with what the memo offers in its place.
+TLookupResult MissMemo(QStringList entries) {
+    return TLookupShown{std::nullopt, std::move(entries), std::nullopt, true};
+}
+
 TLookupResult MissVerb() {
     return TLookupShown{std::nullopt, TVerbForms{}, std::nullopt, true};
 }
@@ -436,22 +441,25 @@ void LookupStepTest::findsTheWordMeant_data() {
     // A miss: the near headwords, most common first, or a compound's parts.
     QTest::newRow("en: one edit away, most common first")
         << Eng << QStringLiteral("hosue") << KeyOf('E')
-        << Memo({QStringLiteral("Kein Eintrag für „hosue“. Ähnliche Wörter:"),
-                 QStringLiteral("house: Haus"), QStringLiteral("hose: Schlauch; Hose")});
+        << MissMemo(QStringList{QStringLiteral("Kein Eintrag für „hosue“. Ähnliche Wörter:"),
+                                QStringLiteral("house: Haus"),
+                                QStringLiteral("hose: Schlauch; Hose")});
     QTest::newRow("en: two edits when none is one away")
         << Eng << QStringLiteral("hxuxe") << KeyOf('E')
-        << Memo({QStringLiteral("Kein Eintrag für „hxuxe“. Ähnliche Wörter:"),
-                 QStringLiteral("house: Haus")});
-    QTest::newRow("en: nothing near") << Eng << QStringLiteral("xqz") << KeyOf('Z')
-                                      << Memo({QStringLiteral("Kein Eintrag für „xqz“")});
+        << MissMemo(QStringList{QStringLiteral("Kein Eintrag für „hxuxe“. Ähnliche Wörter:"),
+                                QStringLiteral("house: Haus")});
+    QTest::newRow("en: nothing near")
+        << Eng << QStringLiteral("xqz") << KeyOf('Z')
+        << MissMemo(QStringList{QStringLiteral("Kein Eintrag für „xqz“")});
     QTest::newRow("de: a compound, the longest last part")
         << Deu << QStringLiteral("Haustürschlüssel") << KeyOf('L')
-        << Memo({QStringLiteral("Haustürschlüssel = Haustür + Schlüssel"),
-                 QStringLiteral("Haustür: front door"), QStringLiteral("Schlüssel: key")});
+        << MissMemo(QStringList{QStringLiteral("Haustürschlüssel = Haustür + Schlüssel"),
+                                QStringLiteral("Haustür: front door"),
+                                QStringLiteral("Schlüssel: key")});
     QTest::newRow("de: a compound joined by s, typed in lower case")
         << Deu << QStringLiteral("lebensfeuer") << KeyOf('R')
-        << Memo({QStringLiteral("lebensfeuer = Leben + Feuer"), QStringLiteral("Leben: life"),
-                 QStringLiteral("Feuer: fire")});
+        << MissMemo(QStringList{QStringLiteral("lebensfeuer = Leben + Feuer"),
+                                QStringLiteral("Leben: life"), QStringLiteral("Feuer: fire")});
 }
 
 // On a dictionary that says how common its headwords are.
