@@ -586,7 +586,8 @@ void TfrmWort::LookUp(TLookupField Field, std::uint16_t Key) {
     QLineEdit& edit = *LookupEdit(Field);
     // A letter typed over the completion stands where typing would have put it; the lookup
     // takes the text as typed, without the completion's selected rest.
-    const bool typedOver = std::exchange(typedOver_, nullptr) == &edit && edit.hasSelectedText();
+    const bool overCompletion = std::exchange(typedOver_, nullptr) == &edit;
+    const bool typedOver = overCompletion && edit.hasSelectedText();
     const QString text = typedOver ? edit.text().left(edit.selectionStart()) : edit.text();
     const TLookupResult result = LookupKeyUp(Field, text, Key, Abfrage.get());
     const auto* shown = std::get_if<TLookupShown>(&result);
@@ -604,6 +605,10 @@ void TfrmWort::LookUp(TLookupField Field, std::uint16_t Key) {
     } else if (typedOver) {
         edit.setText(text);
     }
+    // A letter typed over the completion changes no text a reader would speak: the answer,
+    // though the same, is said again after the pause, so that the user hears the word.
+    if (overCompletion)
+        lastAnswer_.clear();
     if (const auto* entries = std::get_if<QStringList>(&shown->Results)) {
         (Field == TLookupField::edtEng ? mmoEng : mmoDeu)->SetEntries(*entries);
     } else if (const auto* forms = std::get_if<TVerbForms>(&shown->Results)) {

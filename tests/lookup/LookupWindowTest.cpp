@@ -384,10 +384,13 @@ void LookupWindowTest::answerSaidOncePerPause() {
 // taken away and typed again (which a reader hears as "Selection deleted."); what it shows is
 // what typing it would have shown.
 void LookupWindowTest::typingTheShownLetterDeletesNothing() {
+    const HeardAnswers heard(*form_->Announcement);
     form_->edtEng->setFocus();
     Type(fx_->Window(), QStringLiteral("hous"));
     QCOMPARE(form_->edtEng->text(), QStringLiteral("house"));
     QCOMPARE(Selected(form_->edtEng), QStringLiteral("e"));
+    const QString house = QStringLiteral("house: Haus; Gebäude; Bau");
+    QTRY_COMPARE(heard.Texts(), QStringList{house});
     QStringList changes;
     connect(form_->edtEng, &QLineEdit::textChanged, this,
             [&changes](const QString& text) { changes << text; });
@@ -399,6 +402,8 @@ void LookupWindowTest::typingTheShownLetterDeletesNothing() {
     QCOMPARE(form_->mmoEng->Lines(),
              (QStringList{QStringLiteral("Haus"), QStringLiteral("Gebäude"), QStringLiteral("Bau"),
                           QStringLiteral("Hausen")}));
+    // The reader heard no text change, so the word comes again with its answer.
+    QTRY_COMPARE(heard.Texts(), (QStringList{house, house}));
     // A longer rest moves on letter by letter.
     form_->edtDeu->setFocus();
     Type(fx_->Window(), QStringLiteral("Ha"));
