@@ -23,12 +23,14 @@ constexpr StatementDef kIrrVerbsExact{
     u"SELECT SP,PART,DE_TRANS FROM [irr_verbs] WHERE INF like :EN_LOOKUP ;", u"EN_LOOKUP", 2566};
 constexpr StatementDef kGermanComplete{
     u"SELECT DE_LOOKUP FROM [de-en] WHERE DE_LOOKUP LIKE :DE_LOOKUP ;", u"DE_LOOKUP", 128};
+// The exact lookups read the headword too: of "Leben" and "leben" the one typed comes first.
 constexpr StatementDef kGermanExact{
-    u"SELECT DE_TRANS FROM [en-de] WHERE EN_LOOKUP like :EN_LOOKUP ;", u"EN_LOOKUP", 2566};
+    u"SELECT DE_TRANS,EN_LOOKUP FROM [en-de] WHERE EN_LOOKUP like :EN_LOOKUP ;", u"EN_LOOKUP",
+    2566};
 constexpr StatementDef kEnglishComplete{
     u"SELECT EN_LOOKUP FROM [en-de] WHERE EN_LOOKUP LIKE :En_LOOKUP ;", u"EN_LOOKUP", 128};
 constexpr StatementDef kEnglishExact{
-    u"SELECT EN_TRANS FROM [de-en] WHERE DE_LOOKUP like :EN_LOOKUP ;", u"EN_LOOKUP", 128};
+    u"SELECT EN_TRANS,DE_LOOKUP FROM [de-en] WHERE DE_LOOKUP like :EN_LOOKUP ;", u"EN_LOOKUP", 128};
 
 void RequireColumns(std::span<QString> columns, std::size_t count) {
     if (columns.size() < count)
@@ -114,6 +116,8 @@ void TSQLAbfrage::GetGerman(const QString& Word, TWordPairList& List, bool Compl
              Complete, MaxRows, List, [](TWordPair& pair, std::span<QString> columns) {
                  RequireColumns(columns, 1);
                  pair.German = std::move(columns[0]);
+                 if (columns.size() > 1)
+                     pair.English = std::move(columns[1]);
              });
 }
 
@@ -123,6 +127,8 @@ void TSQLAbfrage::GetEnglish(const QString& Word, TWordPairList& List, bool Comp
              Complete, MaxRows, List, [](TWordPair& pair, std::span<QString> columns) {
                  RequireColumns(columns, 1);
                  pair.English = std::move(columns[0]);
+                 if (columns.size() > 1)
+                     pair.German = std::move(columns[1]);
              });
 }
 

@@ -63,7 +63,8 @@ public:
     TSQLAbfrage& operator=(const TSQLAbfrage&) = delete;
 
     // With `MaxRows`, the list holds the first rows of the full result, in its order, and the
-    // rest is not read.
+    // rest is not read. GetGerman and GetEnglish fill the column asked for; the exact lookup
+    // fills the other one with each row's headword as stored.
     void GetIrrVerbs(const QString& Word, TIrrVerbList& List, bool Complete,
                      std::size_t MaxRows = kAllRows);
     void GetGerman(const QString& Word, TWordPairList& List, bool Complete,

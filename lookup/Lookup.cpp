@@ -183,6 +183,35 @@ TCompletion CompletionOf(const QString& completed, int typedLength) {
     return TCompletion{completed, static_cast<int>(completed.size()), 0};
 }
 
+// Letters typed in one letter case go on in it when a longer headword in that case is not far
+// rarer ("Na" goes on to "Nacht", not to "nach"), or more common than the headword typed in
+// another case ("sage" to "sagen", not to "Sage"). A headword typed in full in another case
+// keeps the letters typed, so that the next letter goes on from them: "frage" stays, and
+// "fragen" is then the verb, not "Fragen". Another spelling of the letters (umlauts) is left as
+// chosen.
+std::optional<TCompletion> KeepTypedCase(std::optional<TCompletion> chosen, const QString& typed,
+                                         const TRankedWordList& ranked) {
+    const QString typedFold = schema::FoldKey(typed);
+    if (!chosen || chosen->Text.startsWith(typed) ||
+        !schema::FoldKey(chosen->Text).startsWith(typedFold))
+        return chosen;
+    const bool whole = schema::FoldKey(chosen->Text) == typedFold;
+    qint64 chosenScore = -1;
+    const TRankedWord* same = nullptr;
+    for (const TRankedWord& word : ranked) {
+        if (word.Word == chosen->Text)
+            chosenScore = std::max(chosenScore, word.Score);
+        if (word.Word.startsWith(typed) && schema::FoldKey(word.Word) != typedFold &&
+            (!same || word.Score > same->Score))
+            same = &word;
+    }
+    if (same && (whole ? same->Score > chosenScore : same->Score * kCommonerByFar >= chosenScore))
+        return CompletionOf(same->Word, static_cast<int>(typed.size()));
+    if (whole)
+        return CompletionOf(typed, static_cast<int>(typed.size()));
+    return chosen;
+}
+
 // The completion of a word field. Without ranks (Access files, imports before ranks) the first
 // headword the database returns, as ever, trying the umlaut spellings after the text. With
 // ranks: the text itself when it is a headword not far rarer than the longer ones; else the most
@@ -209,6 +238,7 @@ std::optional<TCompletion> CompleteWord(TSQLAbfrage& dictionary, const TWordSide
     // the headword typed itself and the most common longer headword, which must be far more
     // common to take its place.
     const QString typedFold = schema::FoldKey(typed);
+    TRankedWordList typedRanked;
     std::optional<TCompletion> best, bestTyped, exactTyped;
     qint64 bestScore = 0, bestTypedScore = 0, exactScore = 0, longerScore = -1;
     for (const QString& spelling : spellings) {
@@ -221,6 +251,8 @@ std::optional<TCompletion> CompleteWord(TSQLAbfrage& dictionary, const TWordSide
         });
         const TRankedWordList exact(ranked.begin(), longer);
         const TRankedWordList rest(longer, ranked.end());
+        if (&spelling == &typed)
+            typedRanked = ranked;
         if (&spelling == &typed && !exact.empty()) {
             exactTyped = CompletionOf(InTypedCase(exact, spelling).Word, int(spelling.size()));
             exactScore = exact.front().Score;
@@ -244,27 +276,31 @@ std::optional<TCompletion> CompleteWord(TSQLAbfrage& dictionary, const TWordSide
             }
         }
     }
-    if (exactTyped && exactScore * kCommonerByFar >= longerScore)
-        return exactTyped;
-    // The letters as typed go on unless another spelling is far more common: at "Mass" the
-    // user may be typing "Masse" as well as "Maß", at "gross" hardly "Grossist".
-    if (bestTyped && (!best || bestTypedScore * kCommonerByFar >= bestScore))
-        best = bestTyped;
-    if (exactTyped)
-        return best;
-    // A headword too rare to be ranked is still the word typed, unless a ranked headword
-    // begins with it; the database gives the folded text itself before longer keys.
-    const std::optional<QString> first = firstHeadword(typed);
-    if (first && schema::FoldKey(*first) == typedFold && longerScore < 0)
-        return CompletionOf(*first, static_cast<int>(typed.size()));
-    if (best)
-        return best;
-    if (first)
-        return CompletionOf(*first, static_cast<int>(typed.size()));
-    for (qsizetype i = 1; i < spellings.size(); ++i)
-        if (const auto word = firstHeadword(spellings[i]))
-            return CompletionOf(*word, static_cast<int>(spellings[i].size()));
-    return std::nullopt;
+    return KeepTypedCase(
+        [&]() -> std::optional<TCompletion> {
+            if (exactTyped && exactScore * kCommonerByFar >= longerScore)
+                return exactTyped;
+            // The letters as typed go on unless another spelling is far more common: at "Mass" the
+            // user may be typing "Masse" as well as "Maß", at "gross" hardly "Grossist".
+            if (bestTyped && (!best || bestTypedScore * kCommonerByFar >= bestScore))
+                best = bestTyped;
+            if (exactTyped)
+                return best;
+            // A headword too rare to be ranked is still the word typed, unless a ranked headword
+            // begins with it; the database gives the folded text itself before longer keys.
+            const std::optional<QString> first = firstHeadword(typed);
+            if (first && schema::FoldKey(*first) == typedFold && longerScore < 0)
+                return CompletionOf(*first, static_cast<int>(typed.size()));
+            if (best)
+                return best;
+            if (first)
+                return CompletionOf(*first, static_cast<int>(typed.size()));
+            for (qsizetype i = 1; i < spellings.size(); ++i)
+                if (const auto word = firstHeadword(spellings[i]))
+                    return CompletionOf(*word, static_cast<int>(spellings[i].size()));
+            return std::nullopt;
+        }(),
+        typed, typedRanked);
 }
 
 // A headword's first translation on one line, its parts joined by "; ".
@@ -421,11 +457,17 @@ QStringList LookUpWord(TLookupShown& shown, const TWordSide& side, const QString
         if (complete)
             shown.Completion = CompleteWord(dictionary, side, spellings);
         TWordPairList List;
-        (dictionary.*side.translations)(shown.Completion ? shown.Completion->Text : Text, List,
-                                        false, kMemoRows);
+        QString word = shown.Completion ? shown.Completion->Text : Text;
+        (dictionary.*side.translations)(word, List, false, kMemoRows);
         // Without a completion the text may still be a headword with its umlauts written out.
-        for (qsizetype i = 1; i < spellings.size() && List.empty() && !shown.Completion; ++i)
-            (dictionary.*side.translations)(spellings[i], List, false, kMemoRows);
+        for (qsizetype i = 1; i < spellings.size() && List.empty() && !shown.Completion; ++i) {
+            word = spellings[i];
+            (dictionary.*side.translations)(word, List, false, kMemoRows);
+        }
+        // "Leben" is the noun and "leben" the verb: the rows of the letter case in the field
+        // come first, each in the dictionary's order.
+        std::stable_partition(List.begin(), List.end(),
+                              [&](const TWordPair& pair) { return pair.*side.headword == word; });
         if (!List.empty() || Text.isEmpty() || shown.Completion)
             return MemoEntries(List, side.translation);
         shown.Miss = true;

@@ -2,7 +2,9 @@
 // the dictionary's order) and prints, per language, the share of words whose first row shows
 // the expected translation and the share that shows it in any row, and the same for the verbs
 // and for the words with several rows; then the same for the basic words a learner meets first
-// (nouns, verbs, adjectives and function words), with the share per kind.
+// (nouns, verbs, adjectives and function words), with the share per kind, and the share whose
+// first entry shows it once the word is typed into its field (completion and letter case as the
+// window has them).
 //
 //   quality_bench [--dictionary FILE] [--words DIR] [--show en:WORD,de:WORD …] [--misses]
 //                 [DING-FILE]
@@ -14,6 +16,7 @@
 #include "bench/BenchFixtures.h"
 #include "core/Errors.h"
 #include "dictionary/TSQLAbfragen.h"
+#include "lookup/Typing.h"
 #include "tools/DictionaryWriter.h"
 #include "tools/DingReader.h"
 #include "tools/IrrVerbs.h"
@@ -110,10 +113,22 @@ struct Share {
 
 void Measure(TSQLAbfrage& abfrage, const QString& listFile, bool english, bool basic, bool misses) {
     const Side side = english ? Side::German : Side::English;
-    Share first, anywhere, verbsFirst, verbsAnywhere, severalFirst;
+    Share first, anywhere, verbsFirst, verbsAnywhere, severalFirst, typedFirst;
     std::map<QString, Share> kinds;
     QStringList missed;
     for (const Entry& entry : ReadList(listFile)) {
+        if (basic) {
+            // As the field shows it, completion and letter case included.
+            const TTypedField typed = TypeIntoField(
+                english ? TLookupField::edtEng : TLookupField::edtDeu, entry.word, &abfrage);
+            const auto* memo = std::get_if<QStringList>(&typed.Results);
+            QString entryShown = memo && !memo->isEmpty() ? memo->front() : QString();
+            const bool hit = Shows(entryShown.replace(u'\n', u';'), entry.expected, side);
+            typedFirst.Count(hit);
+            if (!hit && misses)
+                missed << QStringLiteral("  typed  %1 -> %2: want %3, first %4")
+                              .arg(entry.word, typed.Text, entry.expected.join(u'|'), entryShown);
+        }
         const QStringList rows = Translations(abfrage, entry.word, english);
         const bool atFirst = !rows.isEmpty() && Shows(rows.front(), entry.expected, side);
         bool shown = atFirst;
@@ -138,6 +153,7 @@ void Measure(TSQLAbfrage& abfrage, const QString& listFile, bool english, bool b
     std::printf("%s (%s)\n", english ? "English" : "German", qPrintable(listFile));
     if (basic) {
         std::printf("  basic words: translation first %s\n", qPrintable(first.ToString()));
+        std::printf("  basic words typed: first entry %s\n", qPrintable(typedFirst.ToString()));
         for (const QString& kind : kKinds)
             std::printf("    %-4s translation first       %s\n", qPrintable(kind),
                         qPrintable(kinds[kind].ToString()));

@@ -109,7 +109,7 @@ TEST(CreateAccess, PasswordIsCheckedAndAWrongOneAskedForOnce) {
             auto abfrage = TSQLAbfrage::CreateAccess(c.stored, TestDataDir() + c.file, dialogs);
             TWordPairList list;
             abfrage->GetGerman("street", list, false);
-            EXPECT_EQ(list, (TWordPairList{{"", QStringLiteral("Straße")}}));
+            EXPECT_EQ(list, (TWordPairList{{"street", QStringLiteral("Straße")}}));
         } else {
             const auto error = CaughtError(
                 [&] { TSQLAbfrage::CreateAccess(c.stored, TestDataDir() + c.file, dialogs); });
@@ -229,7 +229,7 @@ TEST(CreateAccess, SqliteFileIsAnAccessTypeDictionaryAndNeedsNoPassword) {
     EXPECT_EQ(abfrage->DBType(), TDBType::dbAccess);
     TWordPairList list;
     abfrage->GetGerman("apple", list, false);
-    EXPECT_EQ(list, (TWordPairList{{"", QStringLiteral("Apfel; Äpfel")}}));
+    EXPECT_EQ(list, (TWordPairList{{"apple", QStringLiteral("Apfel; Äpfel")}}));
     // Only SetSQLText sets LastSQL on this back end.
     EXPECT_TRUE(abfrage->LastSQL().isEmpty());
     abfrage->SetSQLText("SELECT 1");

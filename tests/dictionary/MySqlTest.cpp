@@ -186,7 +186,7 @@ TEST(CreateMySQL, ServerThatDiesMakesEveryLaterCallFail) {
                                             own.Server().HostAndPort());
     TWordPairList list;
     abfrage->GetGerman("go", list, false);
-    EXPECT_EQ(list, (TWordPairList{{"", "gehen"}}));
+    EXPECT_EQ(list, (TWordPairList{{"go", "gehen"}}));
 
     own.Stop();
     list = {{"before", ""}};
@@ -206,7 +206,7 @@ TEST(CreateMySQL, ALostConnectionIsMadeAnewOnce) {
     for (int round = 0; round < 2; ++round) {
         KillConnections(FixtureServer(), kDatabase);
         abfrage->GetGerman("go", list, false);
-        EXPECT_EQ(list, (TWordPairList{{"", "gehen"}})) << round;
+        EXPECT_EQ(list, (TWordPairList{{"go", "gehen"}})) << round;
     }
 }
 
@@ -239,7 +239,7 @@ TEST(CreateMySQL, AFrozenServerFailsWithinSecondsAndWorksWhenItIsBack) {
     auto abfrage = open();
     TWordPairList list;
     abfrage->GetGerman("go", list, false);
-    ASSERT_EQ(list, (TWordPairList{{"", "gehen"}}));
+    ASSERT_EQ(list, (TWordPairList{{"go", "gehen"}}));
 
     ASSERT_GT(own.Pid(), 0);
     ASSERT_EQ(::kill(own.Pid(), SIGSTOP), 0);
@@ -249,7 +249,7 @@ TEST(CreateMySQL, AFrozenServerFailsWithinSecondsAndWorksWhenItIsBack) {
 
     ASSERT_EQ(::kill(own.Pid(), SIGCONT), 0);
     abfrage->GetGerman("go", list, false);
-    EXPECT_EQ(list, (TWordPairList{{"", "gehen"}}));
+    EXPECT_EQ(list, (TWordPairList{{"go", "gehen"}}));
 }
 
 // A listener that accepts the connection but never sends the server's greeting.

@@ -18,19 +18,15 @@ namespace {
 
 QStringList English(const TWordPairList& list) {
     QStringList out;
-    for (const auto& pair : list) {
-        EXPECT_TRUE(pair.German.isEmpty()) << pair.German.toStdString();
+    for (const auto& pair : list)
         out << pair.English;
-    }
     return out;
 }
 
 QStringList German(const TWordPairList& list) {
     QStringList out;
-    for (const auto& pair : list) {
-        EXPECT_TRUE(pair.English.isEmpty()) << pair.English.toStdString();
+    for (const auto& pair : list)
         out << pair.German;
-    }
     return out;
 }
 
@@ -117,6 +113,8 @@ TEST_P(DictionaryQueries, ExactLookupReturnsEveryRowOfTheWordInStoredOrder) {
     TWordPairList list;
     abfrage->GetGerman("House", list, false);
     EXPECT_EQ(German(list), (QStringList{"Haus", QStringLiteral("Gebäude;Bau;"), "Hausen"}));
+    // Each row with its headword as stored, whatever the letter case asked for.
+    EXPECT_EQ(English(list), (QStringList{"house", "house", "house"}));
 
     abfrage->GetEnglish(QStringLiteral("ÜBUNG"), list, false);
     EXPECT_EQ(English(list), QStringList{"exercise; practice;"});
@@ -209,7 +207,7 @@ TEST_P(DictionaryQueries, IrregularVerbsFillOnlyTheirFields) {
 
     TWordPairList pairs;
     abfrage->GetEnglish("Nullwort", pairs, false);
-    EXPECT_EQ(pairs, (TWordPairList{{"", ""}}));
+    EXPECT_EQ(pairs, (TWordPairList{{"", "Nullwort"}}));
 }
 
 // A limit keeps the first rows of the full result in its order, so that a completion picks the
@@ -331,7 +329,8 @@ void ExpectNullHeadwordNeverMatches(TSQLAbfrage& abfrage) {
             abfrage.GetGerman(c.word, list, false);
         QStringList got;
         for (const auto& pair : list) {
-            EXPECT_TRUE((c.complete ? pair.German : pair.English).isEmpty());
+            // The completion reads the headword alone; the exact lookup the headword as well.
+            EXPECT_EQ((c.complete ? pair.German : pair.English).isEmpty(), c.complete);
             got << (c.complete ? pair.English : pair.German);
         }
         got.sort();

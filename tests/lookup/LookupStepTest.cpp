@@ -401,10 +401,23 @@ void LookupStepTest::findsTheWordMeant_data() {
         << Deu << QStringLiteral("Lebe") << KeyOf('E')
         << Memo({QStringLiteral("life"), QStringLiteral("to live")},
                 Completed(QStringLiteral("Leben"), 4, 1));
-    QTest::newRow("de: the lower case typed")
+    QTest::newRow("de: the lower case typed, its rows first")
         << Deu << QStringLiteral("lebe") << KeyOf('E')
-        << Memo({QStringLiteral("life"), QStringLiteral("to live")},
+        << Memo({QStringLiteral("to live"), QStringLiteral("life")},
                 Completed(QStringLiteral("leben"), 4, 1));
+
+    // The letters typed stay in their case, so that the next letter goes on from them.
+    QTest::newRow("de: a longer headword in the case typed, if not far rarer")
+        << Deu << QStringLiteral("frag") << KeyOf('G')
+        << Memo({QStringLiteral("to ask"), QStringLiteral("questions")},
+                Completed(QStringLiteral("fragen"), 4, 2));
+    QTest::newRow("de: a headword typed in full in another case keeps the letters typed")
+        << Deu << QStringLiteral("frage") << KeyOf('E')
+        << Memo({QStringLiteral("question")}, Completed(QStringLiteral("frage"), 5, 0));
+    QTest::newRow("de: the next letter then finds the verb")
+        << Deu << QStringLiteral("fragen") << KeyOf('N')
+        << Memo({QStringLiteral("to ask"), QStringLiteral("questions")},
+                Completed(QStringLiteral("fragen"), 6, 0));
 
     // Umlauts and ß written out; a headword really spelt so keeps its place.
     QTest::newRow("de: oe for ö, the rest of the word selected")
@@ -492,6 +505,9 @@ void LookupStepTest::findsTheWordMeant() {
         en("theileriasis", "Theileriose");
         en("their", "ihr");
         de("Feuer", "fire");
+        de("Frage", "question");
+        de("Fragen", "questions");
+        de("fragen", "to ask");
         de("Fuerteventura", "Fuerteventura");
         de("für", "for");
         de("Haus", "house");
@@ -516,14 +532,16 @@ void LookupStepTest::findsTheWordMeant() {
              {"en", QStringLiteral("the"), 200},         {"en", QStringLiteral("fir"), 20},
              {"en", QStringLiteral("first"), 800},       {"en", QStringLiteral("theileriasis"), 1},
              {"en", QStringLiteral("their"), 950},       {"de", QStringLiteral("Feuer"), 300},
-             {"de", QStringLiteral("Fuerteventura"), 5}, {"de", QStringLiteral("für"), 1000},
-             {"de", QStringLiteral("Haus"), 900},        {"de", QStringLiteral("weiß"), 800},
-             {"de", QStringLiteral("Weissagung"), 30},   {"de", QStringLiteral("Haustür"), 100},
-             {"de", QStringLiteral("Leben"), 700},       {"de", QStringLiteral("leben"), 650},
-             {"de", QStringLiteral("Masse"), 200},       {"de", QStringLiteral("Maße"), 250},
-             {"de", QStringLiteral("Schlüssel"), 400},   {"de", QStringLiteral("Schoapapagei"), 1},
-             {"de", QStringLiteral("schon"), 1000},      {"de", QStringLiteral("schön"), 800},
-             {"de", QStringLiteral("Straße"), 600},      {"de", QStringLiteral("Tür"), 500}});
+             {"de", QStringLiteral("Frage"), 210},       {"de", QStringLiteral("Fragen"), 73},
+             {"de", QStringLiteral("fragen"), 54},       {"de", QStringLiteral("Fuerteventura"), 5},
+             {"de", QStringLiteral("für"), 1000},        {"de", QStringLiteral("Haus"), 900},
+             {"de", QStringLiteral("weiß"), 800},        {"de", QStringLiteral("Weissagung"), 30},
+             {"de", QStringLiteral("Haustür"), 100},     {"de", QStringLiteral("Leben"), 700},
+             {"de", QStringLiteral("leben"), 650},       {"de", QStringLiteral("Masse"), 200},
+             {"de", QStringLiteral("Maße"), 250},        {"de", QStringLiteral("Schlüssel"), 400},
+             {"de", QStringLiteral("Schoapapagei"), 1},  {"de", QStringLiteral("schon"), 1000},
+             {"de", QStringLiteral("schön"), 800},       {"de", QStringLiteral("Straße"), 600},
+             {"de", QStringLiteral("Tür"), 500}});
         if (QTest::currentTestFailed())
             return;
     }

@@ -123,7 +123,7 @@ TEST(SqliteWriter, TheDictionaryReaderFindsTheRows) {
     abfrage->GetGerman(QStringLiteral("ar"), words, true);
     EXPECT_EQ(words, TWordPairList{});
     abfrage->GetGerman(QStringLiteral("ANGER"), words, false);
-    EXPECT_EQ(words, (TWordPairList{{"", "Ärger; Wut"}, {"", "Zorn"}}));
+    EXPECT_EQ(words, (TWordPairList{{"anger", "Ärger; Wut"}, {"anger", "Zorn"}}));
     TIrrVerbList verbs;
     abfrage->GetIrrVerbs(QStringLiteral("go"), verbs, false);
     EXPECT_EQ(verbs, (TIrrVerbList{{"", "went", "gone", "gehen"}}));
