@@ -147,6 +147,12 @@ bool HasWildcards(const QString& text) {
     return text.contains(u'%') || text.contains(u'_');
 }
 
+// A headword that stands for the beginning or end of other words ("mit…", "… fest").
+bool IsWordPart(const QString& word) {
+    return word.startsWith(u'…') || word.endsWith(u'…') || word.startsWith(QLatin1String("...")) ||
+           word.endsWith(QLatin1String("..."));
+}
+
 // Ranked candidates read for one spelling: enough to find the same word in another letter case.
 constexpr std::size_t kRankedRows = 8;
 
@@ -244,6 +250,8 @@ std::optional<TCompletion> CompleteWord(TSQLAbfrage& dictionary, const TWordSide
     for (const QString& spelling : spellings) {
         TRankedWordList ranked;
         dictionary.GetRanked(side.language, spelling, ranked, kRankedRows);
+        // "mit…" stands for the words made with "mit", none of which it is: no completion.
+        std::erase_if(ranked, [](const TRankedWord& w) { return IsWordPart(w.Word); });
         const QString fold = schema::FoldKey(spelling);
         // The spelling itself comes first, then the longer headwords by score.
         const auto longer = std::find_if(ranked.begin(), ranked.end(), [&](const TRankedWord& w) {
@@ -395,7 +403,7 @@ TRankedWordList NearHeadwords(const TRankIndex& ranks, const QStringList& spelli
     const auto take = [&](const QStringList& edits) {
         for (const QString& edit : edits) {
             const auto words = ranks.Find(edit);
-            if (!words.empty() && !seen.contains(edit)) {
+            if (!words.empty() && !seen.contains(edit) && !IsWordPart(words.front().Word)) {
                 seen.insert(edit);
                 found.push_back(words.front());
             }
@@ -410,7 +418,7 @@ TRankedWordList NearHeadwords(const TRankIndex& ranks, const QStringList& spelli
         // fewer than the texts two edits away would be.
         for (qsizetype length = fold.size() - 2; length <= fold.size() + 2; ++length) {
             ranks.ForEachOfLength(length, [&](const QString& key, const TRankedWord& word) {
-                if (!seen.contains(key) && WithinEdits(fold, key, 2)) {
+                if (!seen.contains(key) && !IsWordPart(word.Word) && WithinEdits(fold, key, 2)) {
                     seen.insert(key);
                     found.push_back(word);
                 }
@@ -446,6 +454,40 @@ QStringList Miss(TSQLAbfrage& dictionary, const TWordSide& side, const QString& 
     return {NoEntryLine(Text, false)};
 }
 
+// A completion at most this common, of a text at least this long, is taken for a slip of the
+// fingers (SlipsUndone) when the headword meant is far more common. Ding's counts are low for
+// some common words ("thirty" 9), so only slips that no further letter explains count.
+constexpr qint64 kRareScore = 20;
+constexpr qsizetype kTypoFrom = 4;
+
+// Whether the text is more likely a common word typed slightly wrong than the beginning of its
+// rare completion: "untill" is "until", not "untilled"; "wierd" is "weird", not "Wierde".
+bool LikelyTypo(TSQLAbfrage& dictionary, const TWordSide& side, const QString& typed,
+                const TCompletion& completion) {
+    if (typed.size() < kTypoFrom || HasWildcards(typed) || completion.Text.size() <= typed.size() ||
+        !dictionary.HasWordRank())
+        return false;
+    TRankedWordList ranked;
+    dictionary.GetRanked(side.language, completion.Text, ranked, 1);
+    const QString completed = schema::FoldKey(completion.Text);
+    const qint64 score = !ranked.empty() && schema::FoldKey(ranked.front().Word) == completed
+                             ? ranked.front().Score
+                             : 0;
+    if (score > kRareScore)
+        return false;
+    const TRankIndex& ranks = dictionary.RankIndex(side.language);
+    const QString fold = schema::FoldKey(typed);
+    if (!ranks.Find(fold).empty())
+        return false;
+    for (const QString& edit : SlipsUndone(fold)) {
+        const auto words = ranks.Find(edit);
+        if (!words.empty() && !IsWordPart(words.front().Word) &&
+            words.front().Score >= kCommonerByFar * std::max<qint64>(score, 1))
+            return true;
+    }
+    return false;
+}
+
 // A key release in a word field: the completion, when asked for, then the translations of
 // the field's word, then what a miss shows. A failure ends it: it goes into `shown`, with the
 // completion taken before it, and the memo stays empty.
@@ -456,6 +498,11 @@ QStringList LookUpWord(TLookupShown& shown, const TWordSide& side, const QString
         const QStringList spellings = UmlautSpellings(Text);
         if (complete)
             shown.Completion = CompleteWord(dictionary, side, spellings);
+        if (shown.Completion && LikelyTypo(dictionary, side, Text, *shown.Completion)) {
+            shown.Completion.reset();
+            shown.Miss = true;
+            return Miss(dictionary, side, Text, spellings);
+        }
         TWordPairList List;
         QString word = shown.Completion ? shown.Completion->Text : Text;
         (dictionary.*side.translations)(word, List, false, kMemoRows);
@@ -498,6 +545,10 @@ std::vector<TAnswerPart> AnswerParts(TLookupField Field, const QString& Word,
     if (Word.isEmpty() || Shown.Error)
         return {};
     if (Shown.Miss) {
+        // One or two letters are the start of a word more often than a word looked for: their
+        // miss is shown, not said.
+        if (Word.trimmed().size() <= MinLength)
+            return {};
         const auto* entries = std::get_if<QStringList>(&Shown.Results);
         QStringList lines = entries ? *entries : MissEntries(Word);
         const QString first = lines.takeFirst();

@@ -93,7 +93,8 @@ struct TAnswerPart {
 };
 
 // The answer as it is spoken from the field, in parts by language (see AnswerText): the word,
-// then its entries; the verb row's forms, then the meaning; a miss in one German part.
+// then its entries; the verb row's forms, then the meaning; a miss in one German part, unless
+// the text has MinLength letters or fewer.
 std::vector<TAnswerPart> AnswerParts(TLookupField Field, const QString& Word,
                                      const TLookupShown& Shown);
 

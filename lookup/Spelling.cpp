@@ -124,6 +124,20 @@ QStringList OneEditAway(const QString& word, const QString& alphabet) {
     return edits;
 }
 
+QStringList SlipsUndone(const QString& word) {
+    QStringList texts;
+    for (qsizetype i = 0; i + 1 < word.size(); ++i) {
+        if (word[i] == word[i + 1]) {
+            texts << QString(word).remove(i, 1);
+        } else {
+            QString swapped = word;
+            std::swap(swapped[i], swapped[i + 1]);
+            texts << swapped;
+        }
+    }
+    return texts;
+}
+
 bool WithinEdits(QStringView a, QStringView b, int limit) {
     const qsizetype n = a.size();
     const qsizetype m = b.size();

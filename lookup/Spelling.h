@@ -18,6 +18,11 @@ QStringList UmlautSpellings(const QString& text);
 // twice.
 QStringList OneEditAway(const QString& word, const QString& alphabet);
 
+// The texts `word` may be a slip of that no letter typed next would explain: one of two equal
+// neighbours dropped ("untill": "until"), or two neighbours swapped back ("wierd": "weird").
+// A letter missing or one too many at the end may be a word still being typed.
+QStringList SlipsUndone(const QString& word);
+
 // Whether `a` and `b` are at most `limit` edits apart, counting as above (a letter missing,
 // extra or wrong, two neighbours swapped).
 bool WithinEdits(QStringView a, QStringView b, int limit);

@@ -68,6 +68,12 @@ void AnswerTextTest::answer_data() {
     QTest::newRow("a verb that is none")
         << TLookupField::edtV1 << QStringLiteral("xqz") << miss(TVerbForms{})
         << QStringLiteral("Kein Eintrag für „xqz“");
+    QTest::newRow("a miss of two letters is the start of a word: nothing said")
+        << TLookupField::edtEng << QStringLiteral("wq") << miss(MissEntries(QStringLiteral("wq")))
+        << QString();
+    QTest::newRow("a miss of three letters is said")
+        << TLookupField::edtDeu << QStringLiteral("Äwq") << miss(MissEntries(QStringLiteral("Äwq")))
+        << QStringLiteral("Kein Eintrag für „Äwq“");
     QTest::newRow("an empty field says nothing")
         << TLookupField::edtEng << QString() << memo({QStringLiteral("leer")}) << QString();
     QTest::newRow("an empty verb field says nothing")

@@ -461,6 +461,13 @@ void LookupStepTest::findsTheWordMeant_data() {
         << Eng << QStringLiteral("hxuxe") << KeyOf('E')
         << MissMemo(QStringList{QStringLiteral("Kein Eintrag für „hxuxe“. Ähnliche Wörter:"),
                                 QStringLiteral("house: Haus")});
+    QTest::newRow("en: a doubled letter is a slip, not the start of a rare word")
+        << Eng << QStringLiteral("untill") << KeyOf('L')
+        << MissMemo(QStringList{QStringLiteral("Kein Eintrag für „untill“. Ähnliche Wörter:"),
+                                QStringLiteral("until: bis")});
+    QTest::newRow("en: a rare word still being typed is no slip")
+        << Eng << QStringLiteral("thirt") << KeyOf('T')
+        << Memo({QStringLiteral("dreißig")}, Completed(QStringLiteral("thirty"), 5, 1));
     QTest::newRow("en: nothing near")
         << Eng << QStringLiteral("xqz") << KeyOf('Z')
         << MissMemo(QStringList{QStringLiteral("Kein Eintrag für „xqz“")});
@@ -504,6 +511,10 @@ void LookupStepTest::findsTheWordMeant() {
         en("the", "der; die; das");
         en("theileriasis", "Theileriose");
         en("their", "ihr");
+        en("third", "dritte");
+        en("thirty", "dreißig");
+        en("until", "bis");
+        en("untilled", "unbebaut");
         de("Feuer", "fire");
         de("Frage", "question");
         de("Fragen", "questions");
@@ -531,7 +542,9 @@ void LookupStepTest::findsTheWordMeant() {
              {"en", QStringLiteral("hose"), 300},        {"en", QStringLiteral("horse"), 500},
              {"en", QStringLiteral("the"), 200},         {"en", QStringLiteral("fir"), 20},
              {"en", QStringLiteral("first"), 800},       {"en", QStringLiteral("theileriasis"), 1},
-             {"en", QStringLiteral("their"), 950},       {"de", QStringLiteral("Feuer"), 300},
+             {"en", QStringLiteral("their"), 950},       {"en", QStringLiteral("third"), 109},
+             {"en", QStringLiteral("thirty"), 9},        {"en", QStringLiteral("until"), 120},
+             {"en", QStringLiteral("untilled"), 4},      {"de", QStringLiteral("Feuer"), 300},
              {"de", QStringLiteral("Frage"), 210},       {"de", QStringLiteral("Fragen"), 73},
              {"de", QStringLiteral("fragen"), 54},       {"de", QStringLiteral("Fuerteventura"), 5},
              {"de", QStringLiteral("für"), 1000},        {"de", QStringLiteral("Haus"), 900},
