@@ -13,8 +13,9 @@ inline QString FoldKey(const QString& word) {
 }
 
 // The format the import writes, kept in the one row of "tarvesk_format"; a dictionary without
-// that table is of format 1 (three tables only).
-inline constexpr int kFormatVersion = 2;
+// that table is of format 1 (three tables only). 2 added "word_rank"; 3 puts first the
+// translation that most rows of a headword agree on, so that older files are built again.
+inline constexpr int kFormatVersion = 3;
 inline constexpr int kFormatVersionUnstamped = 1;
 
 // The most common headwords of each language that "word_rank" holds.

@@ -447,10 +447,10 @@ int Log2(qint64 count) {
     return static_cast<int>(std::bit_width(static_cast<quint64>(std::max<qint64>(count, 0))));
 }
 
-int Rank(const QString& translation, Side side, const WordCounts& counts, const RowHints& hints,
-         EnglishUsage::Class usage) {
-    // The first translation word is the one Ding puts forward; the others are synonyms.
-    QStringView first = QStringView(translation);
+// The first translation word of a row in its bare form: the one Ding puts forward; the others
+// are synonyms.
+QString FirstCore(QStringView translation, Side side) {
+    QStringView first = translation;
     if (const qsizetype end = first.indexOf(u"; "); end >= 0) {
         first = first.left(end);
     }
@@ -461,6 +461,12 @@ int Rank(const QString& translation, Side side, const WordCounts& counts, const 
     if (core.isEmpty()) {
         core = first.toString();
     }
+    return core;
+}
+
+int Rank(const QString& translation, Side side, const WordCounts& counts, const RowHints& hints,
+         EnglishUsage::Class usage) {
+    const QString core = FirstCore(translation, side);
     const int words = static_cast<int>(core.count(QLatin1Char(' '))) + 1;
     return kLineSizeWeight * Log2(hints.lineSize) + kFrequencyWeight * Log2(counts.Of(core)) -
            kLabelWeight * hints.labels - kPositionWeight * hints.position -
@@ -486,8 +492,37 @@ quint64 FoldHash(QStringView word) {
     return hash;
 }
 
+// A translation that this many rows of a headword put first, and twice as many as put the first
+// row's translation first, is its basic sense: "follow" is "folgen" in several lines, "erfolgen"
+// in one. Three would also take sense variants such as "jdm. etw. besorgen" for "get".
+constexpr int kAgreeingRows = 4;
+
+// Moves the first row of the translation most rows agree on to the front of `ranked` (places
+// in `rows`, best first), if they agree as above.
+void PutAgreedFirst(std::vector<std::pair<int, std::size_t>>& ranked,
+                    const std::vector<std::pair<QString, QString>>& rows, Side translationSide) {
+    if (ranked.size() < std::size_t(kAgreeingRows))
+        return;
+    std::vector<QString> cores;
+    cores.reserve(ranked.size());
+    QHash<QString, int> agreeing;
+    for (const auto& [rank, place] : ranked) {
+        cores.push_back(schema::FoldKey(FirstCore(rows[place].second, translationSide)));
+        ++agreeing[cores.back()];
+    }
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < cores.size(); ++i)
+        if (agreeing[cores[i]] > agreeing[cores[best]])
+            best = i;
+    const int most = agreeing[cores[best]];
+    if (best != 0 && most >= kAgreeingRows && most >= 2 * agreeing[cores.front()])
+        std::rotate(ranked.begin(), ranked.begin() + std::ptrdiff_t(best),
+                    ranked.begin() + std::ptrdiff_t(best) + 1);
+}
+
 // Puts the rows of each folded headword in the order of their rank, on the places those rows
-// held; on equal rank, and between headwords, the file's order stays.
+// held, the translation most rows agree on first (PutAgreedFirst); on equal rank, and between
+// headwords, the file's order stays.
 void Order(Table& table, const WordCounts& translationCounts, const EnglishUsage* usage) {
     auto& rows = *table.rows;
     const Side translationSide = table.side == Side::German ? Side::English : Side::German;
@@ -513,6 +548,7 @@ void Order(Table& table, const WordCounts& translationCounts, const EnglishUsage
                                     key->second);
             }
             std::sort(ranked.begin(), ranked.end());
+            PutAgreedFirst(ranked, rows, translationSide);
             moved.clear();
             for (const auto& [rank, place] : ranked) {
                 moved.push_back(std::move(rows[place]));

@@ -274,6 +274,14 @@ TEST(ParseDing, TheBasicSenseComesFirst) {
          "überwachen {vt} | überwachend | überwacht | überwacht | überwachte :: to police | "
          "policing | policed | polices | policed\n",
          true, "police", "Polizei"},
+        {"the translation that most rows put first",
+         "oben; hoch; nach oben; hinauf {adv} | hier oben | auf dem Weg hinauf | den Berg "
+         "hinaufgehen :: up | up here | on the way up | to go up the hill\n"
+         "hoch {adj} :: high\n"
+         "hoch {adv} :: high; highly\n"
+         "hoch; hohe {adj} :: high; tall\n"
+         "hoch {adj} [ugs.] :: high; lofty\n",
+         false, "hoch", "high"},
     };
     for (const auto& c : cases) {
         const DingRows rows = Parse(c.ding);

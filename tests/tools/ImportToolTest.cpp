@@ -1,4 +1,5 @@
 // The command-line program as a user runs it: exit codes, messages, files left behind.
+#include "dictionary/Schema.h"
 #include "tests/support/MariaDb.h"
 
 #include <QDateTime>
@@ -340,14 +341,15 @@ TEST(ImportTool, TellsItsFormatAndTheFormatOfAFile) {
     QTemporaryDir dir;
     const Result version = RunTool({"--format-version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, "2\n");
+    EXPECT_EQ(version.out, QString::number(tarvesk::schema::kFormatVersion) + "\n");
 
     const QString ding = WriteFile(dir, "de-en", kDing);
     const QString file = dir.filePath("dict.sqlite");
     ASSERT_EQ(RunTool({"--quiet", "--sqlite", file, ding}).exitCode, 0);
     EXPECT_EQ(Count(file, "tarvesk_format"), "1");
     EXPECT_EQ(Count(file, "word_rank"), "6"); // Haus, Häuser, gehen; house, houses, go
-    EXPECT_EQ(RunTool({"--check", file}).out, "2\n");
+    EXPECT_EQ(RunTool({"--check", file}).out,
+              QString::number(tarvesk::schema::kFormatVersion) + "\n");
     ExecSqlite(file, R"(DROP TABLE "tarvesk_format"; DROP TABLE "word_rank")");
     const Result older = RunTool({"--check", file});
     EXPECT_EQ(older.exitCode, 0);
@@ -386,8 +388,10 @@ TEST(ImportTool, InstallRebuildsADictionaryOfAnEarlierFormatAndKeepsItWhenThatFa
 
     const Result rebuilt = RunTool({"--install", folder, ding});
     ASSERT_EQ(rebuilt.exitCode, 0) << rebuilt.err.toStdString();
-    EXPECT_TRUE(rebuilt.out.contains("rebuilt from format 1 to 2")) << rebuilt.out.toStdString();
-    EXPECT_EQ(RunTool({"--check", dictionary}).out, "2\n");
+    const QString version = QString::number(tarvesk::schema::kFormatVersion);
+    EXPECT_TRUE(rebuilt.out.contains("rebuilt from format 1 to " + version))
+        << rebuilt.out.toStdString();
+    EXPECT_EQ(RunTool({"--check", dictionary}).out, version + "\n");
     EXPECT_EQ(Count(dictionary, "en-de"), "3"); // the rows of Ding, without the old one
     EXPECT_EQ(ReadFile(QDir(folder).filePath("settings.ini")), settings);
 

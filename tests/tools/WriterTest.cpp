@@ -81,8 +81,9 @@ TEST(SqliteWriter, WritesTheRowsInOrderWithFoldedKeysAndIndexes) {
                      {"de", "Straße", "straße", "12"},
                      {"de", "leben", "leben", "11"},
                      {"de", "Ärger", "ärger", "5"}}));
-    EXPECT_EQ(ReadSqlite(file, R"(SELECT * FROM "tarvesk_format")"), (Table{{"2"}}));
-    EXPECT_EQ(SqliteFormatVersion(file), 2);
+    EXPECT_EQ(ReadSqlite(file, R"(SELECT * FROM "tarvesk_format")"),
+              (Table{{QString::number(schema::kFormatVersion)}}));
+    EXPECT_EQ(SqliteFormatVersion(file), schema::kFormatVersion);
     EXPECT_EQ(ReadSqlite(file, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS "
                                "NOT NULL ORDER BY name"),
               (Table{{"de-en_DE_FOLD"},
