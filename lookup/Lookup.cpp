@@ -156,8 +156,8 @@ bool IsWordPart(const QString& word) {
 // Ranked candidates read for one spelling: enough to find the same word in another letter case.
 constexpr std::size_t kRankedRows = 8;
 
-// A headword typed in full stays in the field unless a longer one that begins with it is this
-// many times more common: "the" stays, "fir" becomes "first" (Backspace then gives "fir").
+// How much more common another candidate must be to take the place of the letters as typed
+// (another spelling, another letter case).
 constexpr qint64 kCommonerByFar = 8;
 
 // Of the ranked headwords, the first one (they come the folded spelling itself first, then the
@@ -220,9 +220,9 @@ std::optional<TCompletion> KeepTypedCase(std::optional<TCompletion> chosen, cons
 
 // The completion of a word field. Without ranks (Access files, imports before ranks) the first
 // headword the database returns, as ever, trying the umlaut spellings after the text. With
-// ranks: the text itself when it is a headword not far rarer than the longer ones; else the most
-// common headword that begins with the text or one of its umlaut spellings (the text first on a
-// tie).
+// ranks: the text itself when it is a headword; else the most common headword that begins with
+// the text or one of its umlaut spellings (the letters typed unless another spelling is far more
+// common); then the letter case typed kept where it can be (KeepTypedCase).
 std::optional<TCompletion> CompleteWord(TSQLAbfrage& dictionary, const TWordSide& side,
                                         const QStringList& spellings) {
     const auto firstHeadword = [&](const QString& spelling) -> std::optional<QString> {
@@ -241,12 +241,11 @@ std::optional<TCompletion> CompleteWord(TSQLAbfrage& dictionary, const TWordSide
     }
 
     // The best candidate of the letters typed and the best of the other spellings; and, apart,
-    // the headword typed itself and the most common longer headword, which must be far more
-    // common to take its place.
+    // the headword typed itself, which stays.
     const QString typedFold = schema::FoldKey(typed);
     TRankedWordList typedRanked;
     std::optional<TCompletion> best, bestTyped, exactTyped;
-    qint64 bestScore = 0, bestTypedScore = 0, exactScore = 0, longerScore = -1;
+    qint64 bestScore = 0, bestTypedScore = 0;
     for (const QString& spelling : spellings) {
         TRankedWordList ranked;
         dictionary.GetRanked(side.language, spelling, ranked, kRankedRows);
@@ -261,16 +260,12 @@ std::optional<TCompletion> CompleteWord(TSQLAbfrage& dictionary, const TWordSide
         const TRankedWordList rest(longer, ranked.end());
         if (&spelling == &typed)
             typedRanked = ranked;
-        if (&spelling == &typed && !exact.empty()) {
+        if (&spelling == &typed && !exact.empty())
             exactTyped = CompletionOf(InTypedCase(exact, spelling).Word, int(spelling.size()));
-            exactScore = exact.front().Score;
-        }
         for (const TRankedWordList* candidates : {&exact, &rest}) {
             if (candidates->empty() || (candidates == &exact && &spelling == &typed))
                 continue;
             const qint64 score = candidates->front().Score;
-            if (candidates == &rest)
-                longerScore = std::max(longerScore, score);
             if (&spelling == &typed) {
                 bestTyped = CompletionOf(InTypedCase(*candidates, spelling).Word,
                                          static_cast<int>(spelling.size()));
@@ -286,18 +281,17 @@ std::optional<TCompletion> CompleteWord(TSQLAbfrage& dictionary, const TWordSide
     }
     return KeepTypedCase(
         [&]() -> std::optional<TCompletion> {
-            if (exactTyped && exactScore * kCommonerByFar >= longerScore)
+            // A headword typed in full stays: "wer" is not "werden", "fir" not "first".
+            if (exactTyped)
                 return exactTyped;
             // The letters as typed go on unless another spelling is far more common: at "Mass" the
             // user may be typing "Masse" as well as "Maß", at "gross" hardly "Grossist".
             if (bestTyped && (!best || bestTypedScore * kCommonerByFar >= bestScore))
                 best = bestTyped;
-            if (exactTyped)
-                return best;
-            // A headword too rare to be ranked is still the word typed, unless a ranked headword
-            // begins with it; the database gives the folded text itself before longer keys.
+            // A headword too rare to be ranked is still the word typed; the database gives the
+            // folded text itself before longer keys.
             const std::optional<QString> first = firstHeadword(typed);
-            if (first && schema::FoldKey(*first) == typedFold && longerScore < 0)
+            if (first && schema::FoldKey(*first) == typedFold)
                 return CompletionOf(*first, static_cast<int>(typed.size()));
             if (best)
                 return best;

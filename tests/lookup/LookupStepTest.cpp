@@ -389,11 +389,12 @@ void LookupStepTest::findsTheWordMeant_data() {
     QTest::newRow("en: a headword typed wins over a more common longer one")
         << Eng << QStringLiteral("the") << KeyOf('E')
         << Memo({QStringLiteral("der\n die\n das")}, Completed(QStringLiteral("the"), 3, 0));
-    QTest::newRow("en: a headword typed gives way to a longer one far more common")
+    QTest::newRow("en: a headword typed stays, though a longer one is far more common")
         << Eng << QStringLiteral("fir") << KeyOf('R')
-        << Memo({QStringLiteral("erste")}, Completed(QStringLiteral("first"), 3, 2));
-    QTest::newRow("en: Backspace then keeps the rare headword")
-        << Eng << QStringLiteral("fir") << vk::Back << Memo({QStringLiteral("Tanne")});
+        << Memo({QStringLiteral("Tanne")}, Completed(QStringLiteral("fir"), 3, 0));
+    QTest::newRow("en: the next letter then completes")
+        << Eng << QStringLiteral("firs") << KeyOf('S')
+        << Memo({QStringLiteral("erste")}, Completed(QStringLiteral("first"), 4, 1));
     QTest::newRow("en: a headword too rare to be ranked wins as typed")
         << Eng << QStringLiteral("houbara") << KeyOf('A')
         << Memo({QStringLiteral("Kragentrappe")}, Completed(QStringLiteral("houbara"), 7, 0));
