@@ -260,9 +260,19 @@ TRankedWordList MySqlBackend::RankedByPrefix(const QString& lang, const QString&
         pattern += c;
     }
     pattern += '%';
-    // The table's collation ignores letter case and keeps accents, as the folded keys do.
-    const QByteArray sql = "SELECT WORD, SCORE FROM `word_rank` WHERE LANG = ? AND WORD LIKE ? "
-                           "ORDER BY WORD = ? DESC, SCORE DESC LIMIT " +
+    // The table's collation ignores letter case and keeps accents, as the folded keys do. The
+    // imports of format 2 kept one spelling of a word, with no folded column.
+    if (!hasFoldColumn_) {
+        hasFoldColumn_ =
+            !RankedRows("SELECT COLUMN_NAME, 0 FROM information_schema.COLUMNS WHERE "
+                        "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? AND "
+                        "COLUMN_NAME = ?",
+                        {QByteArrayLiteral("word_rank"), QByteArrayLiteral("WORD_FOLD")})
+                 .empty();
+    }
+    const QByteArray column = *hasFoldColumn_ ? "WORD_FOLD" : "WORD";
+    const QByteArray sql = "SELECT WORD, SCORE FROM `word_rank` WHERE LANG = ? AND " + column +
+                           " LIKE ? ORDER BY " + column + " = ? DESC, SCORE DESC LIMIT " +
                            QByteArray::number(qulonglong(std::min<std::size_t>(maxRows, 1000000)));
     return RankedRows(sql, {lang.toUtf8(), pattern, prefix.toUtf8()});
 }

@@ -53,6 +53,7 @@ private:
     st_mysql* mysql_ = nullptr;
     QString sql_;
     std::optional<bool> hasWordRank_;
+    std::optional<bool> hasFoldColumn_;
 };
 
 } // namespace tarvesk::detail

@@ -14,7 +14,8 @@ inline QString FoldKey(const QString& word) {
 
 // The format the import writes, kept in the one row of "tarvesk_format"; a dictionary without
 // that table is of format 1 (three tables only). 2 added "word_rank"; 3 puts first the
-// translation that most rows of a headword agree on, so that older files are built again.
+// translation that most rows of a headword agree on, and keeps every letter case of a word in
+// MySQL's "word_rank", so that older files are built again.
 inline constexpr int kFormatVersion = 3;
 inline constexpr int kFormatVersionUnstamped = 1;
 
@@ -60,9 +61,12 @@ CREATE INDEX "word_rank_LANG_FOLD_SCORE" ON "word_rank" (LANG, WORD_FOLD, SCORE)
 CREATE TABLE "tarvesk_format" (VERSION INTEGER NOT NULL);
 )sql";
 
+// The words keep every letter case ("Leben" and "leben"); the folded form is searched in the
+// table's collation, which ignores letter case and keeps accents.
 inline constexpr const char* kMySqlRankDdl = R"sql(
-CREATE TABLE `word_rank` (LANG CHAR(2) NOT NULL, WORD VARCHAR(255) NOT NULL,
-  SCORE INT NOT NULL, PRIMARY KEY (LANG, WORD), KEY `LANG_WORD_SCORE` (LANG, WORD, SCORE))
+CREATE TABLE `word_rank` (LANG CHAR(2) NOT NULL, WORD VARCHAR(255) COLLATE utf8mb4_bin NOT NULL,
+  WORD_FOLD VARCHAR(255) NOT NULL, SCORE INT NOT NULL, PRIMARY KEY (LANG, WORD),
+  KEY `LANG_FOLD_SCORE` (LANG, WORD_FOLD, SCORE))
   CHARACTER SET utf8mb4 COLLATE utf8mb4_uca1400_as_ci;
 CREATE TABLE `tarvesk_format` (VERSION INT NOT NULL);
 )sql";

@@ -25,10 +25,7 @@ struct Table {
 constexpr Table kEnDe{"en-de", "EN_LOOKUP, DE_TRANS", 2};
 constexpr Table kDeEn{"de-en", "DE_LOOKUP, EN_TRANS", 2};
 constexpr Table kIrrVerbs{"irr_verbs", "INF, SP, PART, DE_TRANS", 4};
-// The collation makes equal what differs only in letter case, and a few spellings more; the
-// rows come most common first, so the first of such a group keeps its place.
-constexpr Table kWordRank{"word_rank", "LANG, WORD, SCORE", 3,
-                          " ON DUPLICATE KEY UPDATE SCORE = GREATEST(SCORE, VALUES(SCORE))"};
+constexpr Table kWordRank{"word_rank", "LANG, WORD, WORD_FOLD, SCORE", 4};
 constexpr Table kFormat{"tarvesk_format", "VERSION", 1};
 constexpr Table kTables[] = {kEnDe, kDeEn, kIrrVerbs, kWordRank, kFormat};
 
@@ -234,24 +231,17 @@ QString DropStatement(const char* suffix) {
 struct RankRow {
     QString lang;
     QString word;
+    QString fold;
     QString score;
 };
 
-// One row per headword as the collation tells them apart (letter case aside), the most common
-// spelling of each.
 std::vector<RankRow> RankRows(const DictionaryRows& rows) {
     std::vector<RankRow> ranks;
     ranks.reserve(rows.enRank.size() + rows.deRank.size());
     const auto add = [&](const QString& lang, const std::vector<WordScore>& list) {
-        QSet<QString> seen;
-        seen.reserve(static_cast<qsizetype>(list.size()));
-        for (const WordScore& rank : list) {
-            QString key = schema::FoldKey(rank.word);
-            if (!seen.contains(key)) {
-                seen.insert(std::move(key));
-                ranks.push_back({lang, rank.word, QString::number(rank.score)});
-            }
-        }
+        for (const WordScore& rank : list)
+            ranks.push_back(
+                {lang, rank.word, schema::FoldKey(rank.word), QString::number(rank.score)});
     };
     add(QStringLiteral("en"), rows.enRank);
     add(QStringLiteral("de"), rows.deRank);
@@ -303,7 +293,10 @@ void WriteMySql(const DictionaryRows& rows, MySqlConnection& connection, const P
                     });
         loader.Load(kWordRank, ranks.size(), [&](std::size_t row, int column) -> const QString& {
             const RankRow& rank = ranks[row];
-            return column == 0 ? rank.lang : column == 1 ? rank.word : rank.score;
+            return column == 0   ? rank.lang
+                   : column == 1 ? rank.word
+                   : column == 2 ? rank.fold
+                                 : rank.score;
         });
         const QString version = QString::number(schema::kFormatVersion);
         loader.Load(kFormat, 1, [&](std::size_t, int) -> const QString& { return version; });

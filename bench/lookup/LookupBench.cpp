@@ -237,27 +237,29 @@ void CopyRanks(const QString& sqlite, const MySqlServer& server, const QString& 
     for (const QString& ddl : QString::fromUtf8(schema::kMySqlRankDdl).split(u';'))
         if (!ddl.trimmed().isEmpty())
             run(ddl);
-    run("INSERT INTO tarvesk_format VALUES (2)");
+    run(QStringLiteral("INSERT INTO tarvesk_format VALUES (%1)").arg(schema::kFormatVersion));
     sqlite3* db = nullptr;
     sqlite3_open_v2(sqlite.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT LANG, WORD, SCORE FROM word_rank", -1, &stmt, nullptr);
+    sqlite3_prepare_v2(db, "SELECT LANG, WORD, WORD_FOLD, SCORE FROM word_rank", -1, &stmt,
+                       nullptr);
     QStringList values;
     const auto flush = [&] {
         if (!values.isEmpty())
             run("INSERT IGNORE INTO word_rank VALUES " + values.join(u','));
         values.clear();
     };
+    const auto escaped = [&](int column) {
+        const QByteArray text(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
+        QByteArray out(text.size() * 2 + 1, '\0');
+        out.resize(qsizetype(mysql_real_escape_string(mysql, out.data(), text.constData(),
+                                                      (unsigned long)text.size())));
+        return QString::fromUtf8(out);
+    };
     while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
-        const QByteArray word(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
-        QByteArray escaped(word.size() * 2 + 1, '\0');
-        escaped.resize(qsizetype(mysql_real_escape_string(mysql, escaped.data(), word.constData(),
-                                                          (unsigned long)word.size())));
-        values << QStringLiteral("('%1', '%2', %3)")
-                      .arg(QString::fromUtf8(
-                               reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))),
-                           QString::fromUtf8(escaped))
-                      .arg(sqlite3_column_int64(stmt, 2));
+        values << QStringLiteral("('%1', '%2', '%3', %4)")
+                      .arg(escaped(0), escaped(1), escaped(2))
+                      .arg(sqlite3_column_int64(stmt, 3));
         if (values.size() >= 2000)
             flush();
     }

@@ -92,11 +92,13 @@ void CreateFixtureDatabase(const MySqlServer& server, const QString& name) {
     for (const QString& ddl : QString::fromUtf8(schema::kMySqlRankDdl).split(u';'))
         if (!ddl.trimmed().isEmpty())
             connection.Run(ddl);
-    connection.Run(QStringLiteral("INSERT INTO tarvesk_format VALUES (2)"));
+    connection.Run(
+        QStringLiteral("INSERT INTO tarvesk_format VALUES (%1)").arg(schema::kFormatVersion));
     rows.clear();
     for (const auto& row : FixtureRanks())
-        rows.push_back({QString::fromUtf8(row.lang), row.word, QString::number(row.score)});
-    connection.Insert("INSERT INTO `word_rank` VALUES (?, ?, ?)", rows);
+        rows.push_back({QString::fromUtf8(row.lang), row.word, schema::FoldKey(row.word),
+                        QString::number(row.score)});
+    connection.Insert("INSERT INTO `word_rank` VALUES (?, ?, ?, ?)", rows);
 }
 
 void RunOn(const MySqlServer& server, const QString& name, const QString& sql) {

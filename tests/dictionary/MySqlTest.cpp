@@ -80,17 +80,17 @@ TEST(CreateMySQL, RunsTheStatementsAsWrittenAndKeepsTheLastOne) {
         {[&] { abfrage->GetGerman("Ha", pairs, true); },
          "SELECT DE_LOOKUP FROM [de-en] WHERE DE_LOOKUP LIKE :DE_LOOKUP ;"},
         {[&] { abfrage->GetGerman("go", pairs, false); },
-         "SELECT DE_TRANS FROM [en-de] WHERE EN_LOOKUP like :EN_LOOKUP ;"},
+         "SELECT DE_TRANS,EN_LOOKUP FROM [en-de] WHERE EN_LOOKUP like :EN_LOOKUP ;"},
         {[&] { abfrage->GetEnglish("ho", pairs, true); },
          "SELECT EN_LOOKUP FROM [en-de] WHERE EN_LOOKUP LIKE :En_LOOKUP ;"},
         {[&] { abfrage->GetEnglish("Haus", pairs, false); },
-         "SELECT EN_TRANS FROM [de-en] WHERE DE_LOOKUP like :EN_LOOKUP ;"},
+         "SELECT EN_TRANS,DE_LOOKUP FROM [de-en] WHERE DE_LOOKUP like :EN_LOOKUP ;"},
     };
     for (const Case& c : cases) {
         c.call();
         EXPECT_EQ(abfrage->LastSQL(), c.sql);
     }
-    EXPECT_EQ(pairs, (TWordPairList{{"house", ""}, {"home; building", ""}}));
+    EXPECT_EQ(pairs, (TWordPairList{{"house", "Haus"}, {"home; building", "Haus"}}));
 }
 
 TEST(CreateMySQL, LimitIsSentWithTheStatement) {
@@ -131,6 +131,26 @@ TEST(MySqlBackend, NullNeverMatchesLike) {
     ExpectNullHeadwordNeverMatches(
         *TSQLAbfrage::CreateMySQL(server.user, server.password, nulled, server.HostAndPort()));
     DropDatabase(server, nulled);
+}
+
+// An import of format 2 kept one spelling of each word and had no folded column.
+TEST(MySqlBackend, RanksOfTheEarlierFormatStillComplete) {
+    const MySqlServer& server = FixtureServer();
+    const QString older = kDatabase + "_format2";
+    CreateFixtureDatabase(server, older);
+    RunOn(server, older, "DROP TABLE `word_rank`");
+    RunOn(server, older,
+          "CREATE TABLE `word_rank` (LANG CHAR(2) NOT NULL, WORD VARCHAR(255) NOT NULL, SCORE INT "
+          "NOT NULL, PRIMARY KEY (LANG, WORD)) CHARACTER SET utf8mb4 COLLATE "
+          "utf8mb4_uca1400_as_ci");
+    RunOn(server, older,
+          "INSERT INTO `word_rank` VALUES ('en', 'hour', 500), ('en', 'house', 900)");
+    const auto abfrage =
+        TSQLAbfrage::CreateMySQL(server.user, server.password, older, server.HostAndPort());
+    TRankedWordList list;
+    abfrage->GetRanked(TLanguage::English, "HOU", list, 10);
+    EXPECT_EQ(list, (TRankedWordList{{"house", 900}, {"hour", 500}}));
+    DropDatabase(server, older);
 }
 
 // Rows left unread on the server must not block the connection's next statement.

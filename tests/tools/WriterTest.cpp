@@ -294,19 +294,21 @@ TEST_F(MySqlWriter, WritesTheRowsWithTheCollationThatKeepsUmlautsAndSharpS) {
               (Table{{"de-en", "DE_LOOKUP", "DE_LOOKUP"},
                      {"en-de", "EN_LOOKUP", "EN_LOOKUP"},
                      {"irr_verbs", "INF", "INF"},
-                     {"word_rank", "LANG_WORD_SCORE", "LANG"},
-                     {"word_rank", "LANG_WORD_SCORE", "WORD"},
-                     {"word_rank", "LANG_WORD_SCORE", "SCORE"},
+                     {"word_rank", "LANG_FOLD_SCORE", "LANG"},
+                     {"word_rank", "LANG_FOLD_SCORE", "WORD_FOLD"},
+                     {"word_rank", "LANG_FOLD_SCORE", "SCORE"},
                      {"word_rank", "PRIMARY", "LANG"},
                      {"word_rank", "PRIMARY", "WORD"}}));
-    // One row for the words the collation does not tell apart, the most common spelling.
-    EXPECT_EQ(Select("SELECT LANG, WORD, SCORE FROM `word_rank` ORDER BY LANG DESC, SCORE DESC"),
-              (Table{{"en", "anger", "40"},
-                     {"en", "Street", "7"},
-                     {"de", "Leben", "90"},
-                     {"de", "Straße", "12"},
-                     {"de", "Ärger", "5"}}));
-    EXPECT_EQ(Select("SELECT * FROM `tarvesk_format`"), (Table{{"2"}}));
+    // Every letter case of a word, as in SQLite.
+    EXPECT_EQ(Select("SELECT * FROM `word_rank` ORDER BY LANG DESC, SCORE DESC"),
+              (Table{{"en", "anger", "anger", "40"},
+                     {"en", "Street", "street", "7"},
+                     {"de", "Leben", "leben", "90"},
+                     {"de", "Straße", "straße", "12"},
+                     {"de", "leben", "leben", "11"},
+                     {"de", "Ärger", "ärger", "5"}}));
+    EXPECT_EQ(Select("SELECT * FROM `tarvesk_format`"),
+              (Table{{QString::number(schema::kFormatVersion)}}));
 }
 
 TEST_F(MySqlWriter, TheDictionaryReaderFindsTheRows) {
@@ -317,7 +319,7 @@ TEST_F(MySqlWriter, TheDictionaryReaderFindsTheRows) {
     abfrage->GetEnglish(QStringLiteral("stR"), words, true);
     EXPECT_EQ(words, (TWordPairList{{"Street", ""}}));
     abfrage->GetEnglish(QStringLiteral("maß"), words, false);
-    EXPECT_EQ(words, (TWordPairList{{"measure 𝄞", ""}}));
+    EXPECT_EQ(words, (TWordPairList{{"measure 𝄞", QStringLiteral("Maß")}}));
 }
 
 TEST_F(MySqlWriter, ReplacesTheTablesAndLeavesOtherTablesAlone) {
@@ -333,7 +335,8 @@ TEST_F(MySqlWriter, ReplacesTheTablesAndLeavesOtherTablesAlone) {
         TableNames(),
         (Table{{"de-en"}, {"en-de"}, {"irr_verbs"}, {"notes"}, {"tarvesk_format"}, {"word_rank"}}));
     EXPECT_EQ(Select("SELECT COUNT(*) FROM `word_rank`"), (Table{{"0"}}));
-    EXPECT_EQ(Select("SELECT * FROM `tarvesk_format`"), (Table{{"2"}}));
+    EXPECT_EQ(Select("SELECT * FROM `tarvesk_format`"),
+              (Table{{QString::number(schema::kFormatVersion)}}));
 }
 
 TEST_F(MySqlWriter, AFailedLoadLeavesTheDatabaseAsItWas) {
@@ -367,7 +370,7 @@ TEST_F(MySqlWriter, AnEarlierImportsTablesAreReplacedAndTheNewOnesAdded) {
          "DE_TRANS VARCHAR(255))");
     WriteMySql(SampleRows(), target_);
     EXPECT_EQ(Select("SELECT COUNT(*) FROM `en-de` WHERE EN_LOOKUP = 'old'"), (Table{{"0"}}));
-    EXPECT_EQ(Select("SELECT COUNT(*) FROM `word_rank`"), (Table{{"5"}}));
+    EXPECT_EQ(Select("SELECT COUNT(*) FROM `word_rank`"), (Table{{"6"}}));
     EXPECT_EQ(TableNames(),
               (Table{{"de-en"}, {"en-de"}, {"irr_verbs"}, {"tarvesk_format"}, {"word_rank"}}));
 }
