@@ -33,6 +33,14 @@ DictionaryRows SampleRows() {
 
 using Table = std::vector<std::vector<QString>>;
 
+// word_rank as both writers fill it from SampleRows(), by language and score: every letter
+// case of a word, with its folded form.
+Table SampleRanks() {
+    return {{"en", "anger", "anger", "40"}, {"en", "Street", "street", "7"},
+            {"de", "Leben", "leben", "90"}, {"de", "Straße", "straße", "12"},
+            {"de", "leben", "leben", "11"}, {"de", "Ärger", "ärger", "5"}};
+}
+
 Table ReadSqlite(const QString& fileName, const char* sql) {
     sqlite3* raw = nullptr;
     EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(fileName).constData(), &raw, SQLITE_OPEN_READONLY,
@@ -75,12 +83,7 @@ TEST(SqliteWriter, WritesTheRowsInOrderWithFoldedKeysAndIndexes) {
         ReadSqlite(file, R"(SELECT * FROM "irr_verbs" ORDER BY rowid)"),
         (Table{{"be", "was; were", "been", "sein", "be"}, {"Go", "went", "gone", "gehen", "go"}}));
     EXPECT_EQ(ReadSqlite(file, R"(SELECT * FROM "word_rank" ORDER BY LANG DESC, SCORE DESC)"),
-              (Table{{"en", "anger", "anger", "40"},
-                     {"en", "Street", "street", "7"},
-                     {"de", "Leben", "leben", "90"},
-                     {"de", "Straße", "straße", "12"},
-                     {"de", "leben", "leben", "11"},
-                     {"de", "Ärger", "ärger", "5"}}));
+              SampleRanks());
     EXPECT_EQ(ReadSqlite(file, R"(SELECT * FROM "tarvesk_format")"),
               (Table{{QString::number(schema::kFormatVersion)}}));
     EXPECT_EQ(SqliteFormatVersion(file), schema::kFormatVersion);
@@ -299,14 +302,7 @@ TEST_F(MySqlWriter, WritesTheRowsWithTheCollationThatKeepsUmlautsAndSharpS) {
                      {"word_rank", "LANG_FOLD_SCORE", "SCORE"},
                      {"word_rank", "PRIMARY", "LANG"},
                      {"word_rank", "PRIMARY", "WORD"}}));
-    // Every letter case of a word, as in SQLite.
-    EXPECT_EQ(Select("SELECT * FROM `word_rank` ORDER BY LANG DESC, SCORE DESC"),
-              (Table{{"en", "anger", "anger", "40"},
-                     {"en", "Street", "street", "7"},
-                     {"de", "Leben", "leben", "90"},
-                     {"de", "Straße", "straße", "12"},
-                     {"de", "leben", "leben", "11"},
-                     {"de", "Ärger", "ärger", "5"}}));
+    EXPECT_EQ(Select("SELECT * FROM `word_rank` ORDER BY LANG DESC, SCORE DESC"), SampleRanks());
     EXPECT_EQ(Select("SELECT * FROM `tarvesk_format`"),
               (Table{{QString::number(schema::kFormatVersion)}}));
 }
