@@ -13,9 +13,9 @@ inline QString FoldKey(const QString& word) {
 }
 
 // The format the import writes, kept in the one row of "tarvesk_format"; a dictionary without
-// that table is of format 1 (three tables only). 2 added "word_rank"; 3 puts first the
-// translation that most rows of a headword agree on, and keeps every letter case of a word in
-// MySQL's "word_rank", so that older files are built again.
+// that table is of format 1 (three tables only). 2 added "word_rank"; 3 ranks the rows of a
+// headword anew (the translation most rows agree on, notes beside English headwords) and keeps
+// every letter case of a word in MySQL's "word_rank", so that older files are built again.
 inline constexpr int kFormatVersion = 3;
 inline constexpr int kFormatVersionUnstamped = 1;
 

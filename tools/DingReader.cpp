@@ -145,8 +145,10 @@ bool IsRegionalLabel(QStringView label) {
 }
 
 // Drops (…), […] and {…} with whatever they hold; a bracket without its partner is text. The
-// places in the result where a label […] stood outside other brackets go to `labels`.
-QString WithoutBrackets(QStringView text, std::vector<qsizetype>* labels = nullptr) {
+// places in the result where a label […] stood outside other brackets go to `labels`, those of a
+// note (…) to `notes`.
+QString WithoutBrackets(QStringView text, std::vector<qsizetype>* labels = nullptr,
+                        std::vector<qsizetype>* notes = nullptr) {
     QString out;
     out.reserve(text.size());
     struct Open {
@@ -170,6 +172,9 @@ QString WithoutBrackets(QStringView text, std::vector<qsizetype>* labels = nullp
                 if (labels && opener == QLatin1Char('[') && open.empty() &&
                     !IsRegionalLabel(text.sliced(found.from + 1, i - found.from - 1).trimmed())) {
                     labels->push_back(found.at);
+                }
+                if (notes && opener == QLatin1Char('(') && open.empty()) {
+                    notes->push_back(found.at);
                 }
                 continue;
             }
@@ -403,6 +408,7 @@ private:
 // What a row's rank needs besides its translation.
 struct RowHints {
     int labels = 0;
+    int notes = 0;    // beside an English headword (kNoteWeight)
     int lineSize = 0; // sub-entries of the line
     int position = 0; // of the headword among the words of its sub-entry
     bool fromSubEntry = false;
@@ -414,6 +420,7 @@ struct RowHints {
     // synonyms) ranks as its best line tells.
     void Merge(const RowHints& other) {
         labels = std::min(labels, other.labels);
+        notes = std::min(notes, other.notes);
         lineSize = std::max(lineSize, other.lineSize);
         position = std::min(position, other.position);
         fromSubEntry = fromSubEntry && other.fromSubEntry;
@@ -434,8 +441,15 @@ struct Table {
 // that matter most the most examples and forms, so the size of the line weighs most.
 constexpr int kLineSizeWeight = 12;
 constexpr int kFrequencyWeight = 4;
+// Beyond some four thousand uses every translation word is common; more say nothing about the
+// basic sense ("an" is "at", not "to").
+constexpr int kFrequencyCap = 12;
 constexpr int kLabelWeight = 8;
 constexpr int kPositionWeight = 8;
+// A note (…) beside an English headword narrows its sense ("now (on top of it)" for "schon
+// wieder", "then (prepositive)"). Beside a German headword a note as often tells the everyday
+// sense apart ("wohnen (an einem Ort)"), so it counts for the English headwords only.
+constexpr int kNoteWeight = 8;
 constexpr int kSubEntryWeight = 4;
 constexpr int kLengthWeight = 4;
 constexpr int kVerbWeight = 16;
@@ -468,10 +482,11 @@ int Rank(const QString& translation, Side side, const WordCounts& counts, const 
          EnglishUsage::Class usage) {
     const QString core = FirstCore(translation, side);
     const int words = static_cast<int>(core.count(QLatin1Char(' '))) + 1;
-    return kLineSizeWeight * Log2(hints.lineSize) + kFrequencyWeight * Log2(counts.Of(core)) -
-           kLabelWeight * hints.labels - kPositionWeight * hints.position -
-           kSubEntryWeight * int(hints.fromSubEntry) - kLengthWeight * (words - 1) +
-           kVerbWeight * int(hints.germanVerb) +
+    return kLineSizeWeight * Log2(hints.lineSize) +
+           kFrequencyWeight * std::min(Log2(counts.Of(core)), kFrequencyCap) -
+           kLabelWeight * hints.labels - kNoteWeight * hints.notes -
+           kPositionWeight * hints.position - kSubEntryWeight * int(hints.fromSubEntry) -
+           kLengthWeight * (words - 1) + kVerbWeight * int(hints.germanVerb) +
            kUsageWeight * int((usage == EnglishUsage::Class::Verb && hints.englishVerb) ||
                               (usage == EnglishUsage::Class::Noun && !hints.englishVerb));
 }
@@ -717,8 +732,12 @@ private:
             // ends in "n" ("langsam" on a verb's line stands for a verb it qualifies).
             const bool verb = germanVerb && !word.word.isEmpty() && word.word.front().isLower() &&
                               word.word.endsWith(QLatin1Char('n'));
-            const RowHints hints{word.labels + englishWords.front().labels, lineSize, position++,
-                                 index > 0, verb};
+            const RowHints hints{word.labels + englishWords.front().labels,
+                                 0, // see kNoteWeight
+                                 lineSize,
+                                 position++,
+                                 index > 0,
+                                 verb};
             Headwords(lineNumber, deEn_, verbLine ? &lineGerman_ : nullptr, word.word, germanVerb,
                       forms, englishTranslation, hints);
         }
@@ -734,6 +753,7 @@ private:
                 headword.remove(0, 3);
             }
             const RowHints hints{word.labels + germanWords.front().labels,
+                                 word.notes,
                                  lineSize,
                                  position++,
                                  index > 0,
@@ -826,28 +846,33 @@ std::vector<LabelledWord> LabelledSubEntryWords(QStringView subEntry) {
     if (text.contains(QLatin1Char('<'))) {
         text = WithoutKeys(text);
     }
-    std::vector<qsizetype> labels;
-    text = WithoutBrackets(text, &labels);
+    std::vector<qsizetype> labels, notes;
+    text = WithoutBrackets(text, &labels, &notes);
     std::vector<LabelledWord> words;
     qsizetype start = 0;
     auto label = labels.begin();
+    auto note = notes.begin();
     while (start <= text.size()) {
         qsizetype end = text.indexOf(QLatin1Char(';'), start);
         if (end < 0) {
             end = text.size();
         }
-        int count = 0;
+        int count = 0, noteCount = 0;
         for (; label != labels.end() && *label <= end; ++label) {
             ++count;
+        }
+        for (; note != notes.end() && *note <= end; ++note) {
+            ++noteCount;
         }
         QString word = QStringView(text).sliced(start, end - start).toString().simplified();
         // What stood between a word and its comma was an annotation.
         word.replace(QLatin1String(" ,"), QLatin1String(","));
         if (!word.isEmpty()) {
-            words.push_back({std::move(word), count});
+            words.push_back({std::move(word), count, noteCount});
         } else if (!words.empty()) {
             // A label after the last ";" belongs to the word before it.
             words.back().labels += count;
+            words.back().notes += noteCount;
         }
         start = end + 1;
     }

@@ -81,10 +81,11 @@ QStringList SubEntryWords(QStringView subEntry);
 
 // A word of a sub-entry with the number of labels ([archaeol.], [ugs.], [slang] …) that stood
 // beside it; the regional ones [Br.] and [Am.] do not count, since they mark a spelling, not a
-// rarer sense.
+// rarer sense. Notes (…) beside it are counted apart.
 struct LabelledWord {
     QString word;
     int labels = 0;
+    int notes = 0;
 };
 std::vector<LabelledWord> LabelledSubEntryWords(QStringView subEntry);
 

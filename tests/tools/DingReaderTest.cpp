@@ -49,22 +49,29 @@ TEST(SubEntryWords, DropsAnnotationsAndSplitsSynonyms) {
     }
 }
 
-TEST(LabelledSubEntryWords, CountsTheLabelsBesideEachWord) {
-    const std::pair<const char*, std::vector<int>> cases[] = {
-        {"Ruinenhügel {m} [archaeol.]", {1}},
+TEST(LabelledSubEntryWords, CountsTheLabelsAndNotesBesideEachWord) {
+    const struct {
+        const char* entry;
+        std::vector<int> labels;
+        std::vector<int> notes;
+    } cases[] = {
+        {"Ruinenhügel {m} [archaeol.]", {1}, {0}},
         // A label after the word's tags, and regional labels that mark only a spelling.
-        {"etw. anschaffen; ankaufen {vt} [econ.] [fin.]", {0, 2}},
-        {"colour [Br.]; color [Am.]", {0, 0}},
-        {"Armut {f} [soc.]; Not [selten] {f}; Elend", {1, 1, 0}},
+        {"etw. anschaffen; ankaufen {vt} [econ.] [fin.]", {0, 2}, {0, 0}},
+        {"colour [Br.]; color [Am.]", {0, 0}, {0, 0}},
+        {"Armut {f} [soc.]; Not [selten] {f}; Elend", {1, 1, 0}, {0, 0, 0}},
         // Labels inside other brackets are part of those.
-        {"Zeit {f} (nur [veraltet] so)", {0}},
+        {"Zeit {f} (nur [veraltet] so)", {0}, {1}},
+        {"now (on top of it); then", {0, 0}, {1, 0}},
     };
-    for (const auto& [entry, labels] : cases) {
-        std::vector<int> counted;
-        for (const LabelledWord& word : LabelledSubEntryWords(QString::fromUtf8(entry))) {
-            counted.push_back(word.labels);
+    for (const auto& c : cases) {
+        std::vector<int> labels, notes;
+        for (const LabelledWord& word : LabelledSubEntryWords(QString::fromUtf8(c.entry))) {
+            labels.push_back(word.labels);
+            notes.push_back(word.notes);
         }
-        EXPECT_EQ(counted, labels) << entry;
+        EXPECT_EQ(labels, c.labels) << c.entry;
+        EXPECT_EQ(notes, c.notes) << c.entry;
     }
 }
 
@@ -274,6 +281,10 @@ TEST(ParseDing, TheBasicSenseComesFirst) {
          "überwachen {vt} | überwachend | überwacht | überwacht | überwachte :: to police | "
          "policing | policed | polices | policed\n",
          true, "police", "Polizei"},
+        {"a note beside an English headword narrows its sense",
+         "wiederum {adv} :: now (on top of it)\n"
+         "jetzt {adv} :: now\n",
+         true, "now", "jetzt"},
         {"the translation that most rows put first",
          "oben; hoch; nach oben; hinauf {adv} | hier oben | auf dem Weg hinauf | den Berg "
          "hinaufgehen :: up | up here | on the way up | to go up the hill\n"
