@@ -507,32 +507,45 @@ quint64 FoldHash(QStringView word) {
     return hash;
 }
 
-// A translation that this many rows of a headword put first, and twice as many as put the first
-// row's translation first, is its basic sense: "follow" is "folgen" in several lines, "erfolgen"
-// in one. Three would also take sense variants such as "jdm. etw. besorgen" for "get".
-constexpr int kAgreeingRows = 4;
+// The first part of a translation as written, object words and all ("jdm. etw. besorgen").
+QString FirstPart(QStringView translation, Side) {
+    const qsizetype end = translation.indexOf(u"; ");
+    return (end >= 0 ? translation.left(end) : translation).trimmed().toString();
+}
 
-// Moves the first row of the translation most rows agree on to the front of `ranked` (places
-// in `rows`, best first), if they agree as above.
-void PutAgreedFirst(std::vector<std::pair<int, std::size_t>>& ranked,
-                    const std::vector<std::pair<QString, QString>>& rows, Side translationSide) {
-    if (ranked.size() < std::size_t(kAgreeingRows))
-        return;
-    std::vector<QString> cores;
-    cores.reserve(ranked.size());
+// A translation that enough rows of a headword put first, twice as many as put the first row's
+// translation first, is its basic sense: "hoch" is "high" in three lines, "up" in one. Written
+// alike three rows suffice; in their bare form (FirstCore) it takes four, since three may be
+// sense variants of one verb ("jdm. etw. besorgen", "sich etw. besorgen" for "get"), while four
+// tell "folgen" from "erfolgen" for "follow".
+constexpr int kAgreeingRowsAsWritten = 3;
+constexpr int kAgreeingRowsBare = 4;
+
+// Moves the first row of the translation most rows agree on, in the form `form` gives, to the
+// front of `ranked` (places in `rows`, best first), if at least `enough` agree as above; true
+// if it did.
+bool PutAgreedFirst(std::vector<std::pair<int, std::size_t>>& ranked,
+                    const std::vector<std::pair<QString, QString>>& rows, Side translationSide,
+                    QString (*form)(QStringView, Side), int enough) {
+    if (ranked.size() < std::size_t(enough))
+        return false;
+    std::vector<QString> firsts;
+    firsts.reserve(ranked.size());
     QHash<QString, int> agreeing;
     for (const auto& [rank, place] : ranked) {
-        cores.push_back(schema::FoldKey(FirstCore(rows[place].second, translationSide)));
-        ++agreeing[cores.back()];
+        firsts.push_back(schema::FoldKey(form(rows[place].second, translationSide)));
+        ++agreeing[firsts.back()];
     }
     std::size_t best = 0;
-    for (std::size_t i = 1; i < cores.size(); ++i)
-        if (agreeing[cores[i]] > agreeing[cores[best]])
+    for (std::size_t i = 1; i < firsts.size(); ++i)
+        if (agreeing[firsts[i]] > agreeing[firsts[best]])
             best = i;
-    const int most = agreeing[cores[best]];
-    if (best != 0 && most >= kAgreeingRows && most >= 2 * agreeing[cores.front()])
-        std::rotate(ranked.begin(), ranked.begin() + std::ptrdiff_t(best),
-                    ranked.begin() + std::ptrdiff_t(best) + 1);
+    const int most = agreeing[firsts[best]];
+    if (best == 0 || most < enough || most < 2 * agreeing[firsts.front()])
+        return false;
+    std::rotate(ranked.begin(), ranked.begin() + std::ptrdiff_t(best),
+                ranked.begin() + std::ptrdiff_t(best) + 1);
+    return true;
 }
 
 // Puts the rows of each folded headword in the order of their rank, on the places those rows
@@ -563,7 +576,9 @@ void Order(Table& table, const WordCounts& translationCounts, const EnglishUsage
                                     key->second);
             }
             std::sort(ranked.begin(), ranked.end());
-            PutAgreedFirst(ranked, rows, translationSide);
+            if (!PutAgreedFirst(ranked, rows, translationSide, FirstPart, kAgreeingRowsAsWritten)) {
+                PutAgreedFirst(ranked, rows, translationSide, FirstCore, kAgreeingRowsBare);
+            }
             moved.clear();
             for (const auto& [rank, place] : ranked) {
                 moved.push_back(std::move(rows[place]));
