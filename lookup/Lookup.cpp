@@ -305,19 +305,22 @@ std::optional<TCompletion> CompleteWord(TSQLAbfrage& dictionary, const TWordSide
         typed, typedRanked);
 }
 
-// A headword's first translation on one line, its parts joined by "; ".
-QString FirstTranslation(TSQLAbfrage& dictionary, const TWordSide& side, const QString& word) {
-    TWordPairList list;
-    (dictionary.*side.translations)(word, list, false, 1);
-    if (list.empty())
-        return QString();
+// A translation on one line, its parts joined by "; ".
+QString OneLine(const QString& translation) {
     QStringList parts;
-    for (const QString& part : (list.front().*side.translation).split(u';')) {
+    for (const QString& part : translation.split(u';')) {
         const QString trimmed = part.trimmed();
         if (!trimmed.isEmpty())
             parts << trimmed;
     }
     return parts.join(QStringLiteral("; "));
+}
+
+// A headword's first translation on one line.
+QString FirstTranslation(TSQLAbfrage& dictionary, const TWordSide& side, const QString& word) {
+    TWordPairList list;
+    (dictionary.*side.translations)(word, list, false, 1);
+    return list.empty() ? QString() : OneLine(list.front().*side.translation);
 }
 
 QString WithTranslation(TSQLAbfrage& dictionary, const TWordSide& side, const QString& word) {
@@ -436,16 +439,32 @@ QStringList Miss(TSQLAbfrage& dictionary, const TWordSide& side, const QString& 
             if (auto parts = CompoundSplit(dictionary, spelling))
                 return *parts;
     }
-    if (guess) {
-        const TRankedWordList near = NearHeadwords(dictionary.RankIndex(side.language), spellings);
-        if (!near.empty()) {
-            QStringList entries{NoEntryLine(Text, true)};
-            for (const TRankedWord& word : near)
-                entries << WithTranslation(dictionary, side, word.Word);
-            return entries;
+    if (!guess)
+        return {NoEntryLine(Text, false)};
+    QStringList entries{NoEntryLine(Text, true)};
+    const TRankedWordList near = NearHeadwords(dictionary.RankIndex(side.language), spellings);
+    for (const TRankedWord& word : near)
+        entries << WithTranslation(dictionary, side, word.Word);
+    // A headword too rare to be ranked is still found behind a slip of the fingers
+    // ("Regenschrim": Regenschirm), one query for each.
+    if (near.empty()) {
+        QSet<QString> seen;
+        for (const QString& slip : SlipsUndone(Text)) {
+            TWordPairList list;
+            (dictionary.*side.translations)(slip, list, false, 1);
+            if (list.empty() || seen.contains(schema::FoldKey(slip)))
+                continue;
+            seen.insert(schema::FoldKey(slip));
+            const QString& stored = list.front().*side.headword;
+            entries << (stored.isEmpty() ? slip : stored) + QStringLiteral(": ") +
+                           OneLine(list.front().*side.translation);
+            if (seen.size() == qsizetype(kNearWords))
+                break;
         }
     }
-    return {NoEntryLine(Text, false)};
+    if (entries.size() == 1)
+        return {NoEntryLine(Text, false)};
+    return entries;
 }
 
 // A completion at most this common, of a text at least this long, is taken for a slip of the

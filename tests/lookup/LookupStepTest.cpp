@@ -469,6 +469,10 @@ void LookupStepTest::findsTheWordMeant_data() {
     QTest::newRow("en: a rare word still being typed is no slip")
         << Eng << QStringLiteral("thirt") << KeyOf('T')
         << Memo({QStringLiteral("dreißig")}, Completed(QStringLiteral("thirty"), 5, 1));
+    QTest::newRow("de: a slip before a headword too rare to be ranked")
+        << Deu << QStringLiteral("regenschrim") << KeyOf('M')
+        << MissMemo(QStringList{QStringLiteral("Kein Eintrag für „regenschrim“. Ähnliche Wörter:"),
+                                QStringLiteral("Regenschirm: umbrella")});
     QTest::newRow("en: nothing near")
         << Eng << QStringLiteral("xqz") << KeyOf('Z')
         << MissMemo(QStringList{QStringLiteral("Kein Eintrag für „xqz“")});
@@ -530,6 +534,7 @@ void LookupStepTest::findsTheWordMeant() {
         de("leben", "to live");
         de("Masse", "mass");
         de("Maße", "dimensions");
+        de("Regenschirm", "umbrella");
         de("Schlüssel", "key");
         de("Schoapapagei", "Schoa parrot");
         de("schon", "already");
