@@ -799,6 +799,12 @@ private:
             lineHeadwords->insert(headword);
         }
         if (!verb) {
+            // Examples ("die Ästhetik seiner Gedichte") give no noun.
+            if (!form && !hints.fromSubEntry) {
+                if (QString noun = WithoutArticle(headword, table.side); noun != headword) {
+                    Add(lineNumber, table, noun, translation, hints);
+                }
+            }
             return;
         }
         // Ding joins English verbs with a comma at times: "to forgive sb., to pardon sb.".
@@ -978,6 +984,22 @@ QString BareVerb(QStringView phrase, Side side) {
         bare += all[i++];
     }
     return bare == QLatin1String("to") ? QString() : bare;
+}
+
+QString WithoutArticle(QStringView phrase, Side side) {
+    static constexpr QStringView kGerman[] = {u"der", u"die", u"das", u"jds."};
+    static constexpr QStringView kEnglish[] = {u"the", u"sb.'s", u"sb.’s", u"one's", u"one’s"};
+    const qsizetype blank = phrase.indexOf(QLatin1Char(' '));
+    if (blank <= 0) {
+        return phrase.toString();
+    }
+    const QStringView rest = phrase.sliced(blank + 1);
+    const QStringView first = phrase.left(blank);
+    if (rest.isEmpty() || rest.contains(QLatin1Char(' ')) ||
+        !(side == Side::German ? IsOneOf(first, kGerman) : IsOneOf(first, kEnglish))) {
+        return phrase.toString();
+    }
+    return rest.toString();
 }
 
 QString WithoutPronoun(QStringView form, Side side) {

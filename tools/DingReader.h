@@ -42,8 +42,9 @@ struct DingRows {
 // Called now and then with the bytes read so far and the file's size.
 using ReadProgress = std::function<void(qint64 done, qint64 total)>;
 
-// Besides the words as Ding writes them, a verb's bare form (BareVerb) and the forms of its
-// sub-entries without their pronouns (WithoutPronoun) are headwords of the same translation.
+// Besides the words as Ding writes them, a verb's bare form (BareVerb), the forms of its
+// sub-entries without their pronouns (WithoutPronoun) and a main entry's noun without its
+// article (WithoutArticle) are headwords of the same translation.
 //
 // The rows come in the file's order, except that the rows of one headword (as the lookup
 // sees it: schema::FoldKey) swap places so that the basic sense comes first. Ding gives the
@@ -101,6 +102,11 @@ QString BareVerb(QStringView phrase, Side side);
 // "ging", "he/she goes" gives "goes"); the phrase itself when it does not start with one or
 // what follows is no short form but a sentence.
 QString WithoutPronoun(QStringView form, Side side);
+
+// A noun as users type it: a leading article or possessive placeholder ("die Polizei",
+// "the police", "jds. Alter", "sb.'s age") taken away when one word is left; else the phrase
+// itself. Ding writes some nouns only so.
+QString WithoutArticle(QStringView phrase, Side side);
 
 // Where the first byte that is no valid UTF-8 stands, and its value.
 struct Utf8Error {

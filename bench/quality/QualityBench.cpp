@@ -12,7 +12,8 @@
 // /usr/share/trans/de-en) into a scratch file. The lists are DIR/words-en.tsv and
 // DIR/words-de.tsv, and the basic words DIR/basic-en.tsv and DIR/basic-de.tsv: lines
 // "KIND <TAB> word <TAB> translation|translation …", KIND one of verb, noun, adj, func; a row
-// shows a translation when one of its parts, read as a verb's bare form, is one of them.
+// shows a translation when one of its parts, read as a verb's bare form or a noun without its
+// article, is one of them.
 #include "bench/BenchFixtures.h"
 #include "core/Errors.h"
 #include "dictionary/TSQLAbfragen.h"
@@ -68,13 +69,14 @@ std::vector<Entry> ReadList(const QString& fileName) {
     return entries;
 }
 
-// Whether one row's translation shows one of the expected words.
+// Whether one row's translation shows one of the expected words ("the sky" shows sky).
 bool Shows(const QString& translation, const QStringList& expected, Side side) {
     for (const QString& part : translation.split(u';')) {
         for (QString phrase : part.trimmed().split(QStringLiteral(", to "))) {
             if (side == Side::English && phrase.startsWith(u"to "))
                 phrase.remove(0, 3);
-            if (expected.contains(phrase) || expected.contains(import::BareVerb(phrase, side)))
+            if (expected.contains(phrase) || expected.contains(import::BareVerb(phrase, side)) ||
+                expected.contains(import::WithoutArticle(phrase, side)))
                 return true;
         }
     }

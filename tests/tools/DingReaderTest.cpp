@@ -123,6 +123,24 @@ TEST(WithoutPronoun, TakesAwayALeadingPronounOfAShortForm) {
     }
 }
 
+TEST(WithoutArticle, TakesAwayTheArticleBeforeOneWord) {
+    const std::tuple<Side, const char*, const char*> cases[] = {
+        {Side::German, "die Polizei", "Polizei"},
+        {Side::German, "jds. Alter", "Alter"},
+        {Side::English, "the police", "police"},
+        {Side::English, "sb.’s age", "age"},
+        // More than one word, a name, or an article alone stays.
+        {Side::German, "der Nahe Osten", "der Nahe Osten"},
+        {Side::English, "The Hague", "The Hague"},
+        {Side::English, "the", "the"},
+        {Side::German, "Diener", "Diener"},
+    };
+    for (const auto& [side, phrase, noun] : cases) {
+        EXPECT_EQ(WithoutArticle(QString::fromUtf8(phrase), side), QString::fromUtf8(noun))
+            << phrase;
+    }
+}
+
 TEST(FindInvalidUtf8, FindsTheFirstBadSequence) {
     const std::tuple<QByteArray, qsizetype, unsigned char> cases[] = {
         {"Ärger € 𝄞 ok", -1, 0},
@@ -392,6 +410,10 @@ TEST(ReadDing, TheExtractAnswersTheWordsAsUsersTypeThem) {
         // The plain sense before the labelled one, the common word before the rare one.
         {true, "tell", {"jdm. etw. sagen", "Ruinenhügel"}},
         {true, "time", {"Zeit", "Frist"}},
+        // A noun that Ding writes with its article only.
+        {false, "Polizei", {"the police"}},
+        {true, "police", {"die Polizei"}},
+        {false, "die Polizei", {"the police"}},
         // No verb, no bare form.
         {false, "an sich", {"per se"}},
         {false, "an", {}},
