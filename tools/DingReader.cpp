@@ -414,6 +414,7 @@ struct RowHints {
     bool fromSubEntry = false;
     bool germanVerb = false;
     bool englishVerb = false; // an English headword made of "to …"
+    bool compared = false;    // a main entry whose line compares it: "alt | älter | am ältesten"
     bool operator==(const RowHints&) const = default;
 
     // A row that Ding gives twice ("schwach :: weak" in a line of its own and among
@@ -426,6 +427,7 @@ struct RowHints {
         fromSubEntry = fromSubEntry && other.fromSubEntry;
         germanVerb = germanVerb || other.germanVerb;
         englishVerb = englishVerb || other.englishVerb;
+        compared = compared || other.compared;
     }
 };
 
@@ -456,6 +458,9 @@ constexpr int kVerbWeight = 16;
 // An English word that Ding's examples use as a verb shows its verb rows first ("sleep":
 // schlafen, not Schlaf), one used as a noun its noun rows ("police": Polizei).
 constexpr int kUsageWeight = 16;
+// Ding compares an adjective in the line of its basic sense only ("alt | älter | am ältesten ::
+// old", not "alt (gewohnt, unverändert) :: usual").
+constexpr int kComparedWeight = 16;
 
 int Log2(qint64 count) {
     return static_cast<int>(std::bit_width(static_cast<quint64>(std::max<qint64>(count, 0))));
@@ -487,6 +492,7 @@ int Rank(const QString& translation, Side side, const WordCounts& counts, const 
            kLabelWeight * hints.labels - kNoteWeight * hints.notes -
            kPositionWeight * hints.position - kSubEntryWeight * int(hints.fromSubEntry) -
            kLengthWeight * (words - 1) + kVerbWeight * int(hints.germanVerb) +
+           kComparedWeight * int(hints.compared) +
            kUsageWeight * int((usage == EnglishUsage::Class::Verb && hints.englishVerb) ||
                               (usage == EnglishUsage::Class::Noun && !hints.englishVerb));
 }
@@ -676,9 +682,11 @@ public:
         lineGerman_.clear();
         lineEnglish_.clear();
         bool verbLine = false;
+        const bool compared =
+            std::any_of(germanEntries.begin() + 1, germanEntries.end(), IsSuperlative);
         for (qsizetype i = 0; i < germanEntries.size(); ++i) {
             Pair(lineNumber, germanEntries[i], englishEntries[i], i,
-                 static_cast<int>(germanEntries.size()), verbLine);
+                 static_cast<int>(germanEntries.size()), verbLine, compared && i == 0);
         }
     }
 
@@ -699,8 +707,22 @@ public:
     }
 
 private:
+    // "am ältesten", "am schwächsten; am flauesten".
+    static bool IsSuperlative(QStringView entry) {
+        if (!entry.startsWith(u"am ")) {
+            return false;
+        }
+        QStringView word = entry.sliced(3);
+        for (const char end : {' ', ';'}) {
+            if (const qsizetype at = word.indexOf(QLatin1Char(end)); at >= 0) {
+                word.truncate(at);
+            }
+        }
+        return word.endsWith(u"sten");
+    }
+
     void Pair(qint64 lineNumber, QStringView germanEntry, QStringView englishEntry, qsizetype index,
-              int lineSize, bool& verbLine) {
+              int lineSize, bool& verbLine, bool compared) {
         const std::vector<LabelledWord> germanWords = LabelledSubEntryWords(germanEntry);
         const std::vector<LabelledWord> englishWords = LabelledSubEntryWords(englishEntry);
         // An entry that is all annotation has no words to look up or to show.
@@ -752,7 +774,9 @@ private:
                                  lineSize,
                                  position++,
                                  index > 0,
-                                 verb};
+                                 verb,
+                                 false,
+                                 compared};
             Headwords(lineNumber, deEn_, verbLine ? &lineGerman_ : nullptr, word.word, germanVerb,
                       forms, englishTranslation, hints);
         }
@@ -773,7 +797,8 @@ private:
                                  position++,
                                  index > 0,
                                  false,
-                                 verb};
+                                 verb,
+                                 compared};
             Headwords(lineNumber, enDe_, verbLine ? &lineEnglish_ : nullptr, headword, verb, forms,
                       germanTranslation, hints);
         }

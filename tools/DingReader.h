@@ -59,6 +59,8 @@ using ReadProgress = std::function<void(qint64 done, qint64 total)>;
 //   - the fewer words the first word of its translation has;
 //   - when it is a German verb ("kaufen") rather than the noun made of it ("Kaufen") or a word
 //     that only stands on a verb's line ("langsam" in "langsam etw. tun");
+//   - when it is the main entry of a line that compares it ("alt | älter | am ältesten :: old"
+//     before "alt (gewohnt, unverändert) :: usual");
 //   - when Ding's English example sentences use its English headword as the row has it: as a
 //     verb ("I can't sleep": schlafen before Schlaf) or as a noun ("The police came.");
 // counts weigh by their powers of two. A row that Ding gives more than once ranks as its best

@@ -311,6 +311,11 @@ TEST(ParseDing, TheBasicSenseComesFirst) {
          "hoch; hohe {adj} :: high; tall\n"
          "hoch {adj} [ugs.] :: high; lofty\n",
          false, "hoch", "high"},
+        {"the line that compares an adjective holds its basic sense",
+         "alt {adj} (gewohnt) | am Alten festhalten | alles beim Alten lassen | ganz der Alte :: "
+         "usual | to cling to the old ways | to leave everything as it was | his old self\n"
+         "alt {adj} | älter | am ältesten :: old | older | oldest\n",
+         false, "alt", "old"},
     };
     for (const auto& c : cases) {
         const DingRows rows = Parse(c.ding);
