@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace tarvesk {
@@ -15,43 +16,29 @@ struct Span {
     QString other;
 };
 
-// The umlaut for a written-out pair, in the letter case of its first letter; and back.
+// Each umlaut and ß as written out on a keyboard without them.
+constexpr std::pair<char16_t, QStringView> kWrittenOut[] = {
+    {u'ä', u"ae"}, {u'ö', u"oe"}, {u'ü', u"ue"}, {u'Ä', u"Ae"},
+    {u'Ö', u"Oe"}, {u'Ü', u"Ue"}, {u'ß', u"ss"},
+};
+
+// The umlaut for a written-out pair, in the letter case of its first letter (ß has none).
 QString Umlaut(QChar first, QChar second) {
-    const QChar a = first.toLower();
-    const QChar b = second.toLower();
-    const bool upper = first.isUpper();
-    if (b == u'e') {
-        if (a == u'a')
-            return upper ? QStringLiteral("Ä") : QStringLiteral("ä");
-        if (a == u'o')
-            return upper ? QStringLiteral("Ö") : QStringLiteral("ö");
-        if (a == u'u')
-            return upper ? QStringLiteral("Ü") : QStringLiteral("ü");
+    const QChar pair[] = {first.toLower(), second.toLower()};
+    for (const auto& [umlaut, out] : kWrittenOut) {
+        if (QChar(umlaut).isLower() && out == QStringView(pair, 2))
+            return QString(umlaut == u'ß' || !first.isUpper() ? QChar(umlaut)
+                                                              : QChar(umlaut).toUpper());
     }
-    if (a == u's' && b == u's')
-        return QStringLiteral("ß");
     return QString();
 }
 
 QString WrittenOut(QChar c) {
-    switch (c.unicode()) {
-    case u'ä':
-        return QStringLiteral("ae");
-    case u'ö':
-        return QStringLiteral("oe");
-    case u'ü':
-        return QStringLiteral("ue");
-    case u'Ä':
-        return QStringLiteral("Ae");
-    case u'Ö':
-        return QStringLiteral("Oe");
-    case u'Ü':
-        return QStringLiteral("Ue");
-    case u'ß':
-        return QStringLiteral("ss");
-    default:
-        return QString();
+    for (const auto& [umlaut, out] : kWrittenOut) {
+        if (c == umlaut)
+            return out.toString();
     }
+    return QString();
 }
 
 constexpr int kMaxSpans = 4;
