@@ -193,7 +193,8 @@ TCompletion CompletionOf(const QString& completed, int typedLength) {
 // rarer ("Na" goes on to "Nacht", not to "nach"), or more common than the headword typed in
 // another case ("sage" to "sagen", not to "Sage"). A headword typed in full in another case
 // keeps the letters typed, so that the next letter goes on from them: "frage" stays, and
-// "fragen" is then the verb, not "Fragen". Another spelling of the letters (umlauts) is left as
+// "fragen" is then the verb, not "Fragen"; written as words are (lower case after the first
+// letter), that is. Another spelling of the letters (umlauts) is left as
 // chosen.
 std::optional<TCompletion> KeepTypedCase(std::optional<TCompletion> chosen, const QString& typed,
                                          const TRankedWordList& ranked) {
@@ -213,7 +214,10 @@ std::optional<TCompletion> KeepTypedCase(std::optional<TCompletion> chosen, cons
     }
     if (same && (whole ? same->Score > chosenScore : same->Score * kCommonerByFar >= chosenScore))
         return CompletionOf(same->Word, static_cast<int>(typed.size()));
-    if (whole)
+    // Letters in capitals or mixed ("HAUS", "housE" after a completion with Caps Lock on) are no
+    // way to write the word: the headword then shows as stored.
+    const QStringView tail = QStringView(typed).sliced(std::min<qsizetype>(1, typed.size()));
+    if (whole && tail.toString() == tail.toString().toLower())
         return CompletionOf(typed, static_cast<int>(typed.size()));
     return chosen;
 }

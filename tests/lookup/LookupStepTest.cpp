@@ -415,6 +415,14 @@ void LookupStepTest::findsTheWordMeant_data() {
     QTest::newRow("de: a headword typed in full in another case keeps the letters typed")
         << Deu << QStringLiteral("frage") << KeyOf('E')
         << Memo({QStringLiteral("question")}, Completed(QStringLiteral("frage"), 5, 0));
+    QTest::newRow("en: letters typed in capitals show the headword as stored")
+        << Eng << QStringLiteral("HOUSE") << KeyOf('E')
+        << Memo({QStringLiteral("Haus"), QStringLiteral("Gebäude")},
+                Completed(QStringLiteral("house"), 5, 0));
+    QTest::newRow("en: so do letters of mixed case, as Caps Lock leaves them after a completion")
+        << Eng << QStringLiteral("housE") << KeyOf('E')
+        << Memo({QStringLiteral("Haus"), QStringLiteral("Gebäude")},
+                Completed(QStringLiteral("house"), 5, 0));
     QTest::newRow("de: the next letter then finds the verb")
         << Deu << QStringLiteral("fragen") << KeyOf('N')
         << Memo({QStringLiteral("to ask"), QStringLiteral("questions")},
