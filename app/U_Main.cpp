@@ -427,7 +427,8 @@ bool TfrmWort::eventFilter(QObject* watched, QEvent* event) {
     } else if (field != fieldKeys_.end() && type == QEvent::FocusOut) {
         field->second.Forget();
     } else if (type == QEvent::FocusIn && (watched == mmoEng || watched == mmoDeu)) {
-        Guarded(env_.Dialogs(), [&] { mmoEngEnter(watched); });
+        Guarded(
+            env_.Dialogs(), [&] { mmoEngEnter(watched); });
     }
     return false;
 }

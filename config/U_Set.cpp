@@ -313,19 +313,23 @@ void TfrmSet::WireEvents() {
         control->installEventFilter(this);
 
     auto guarded = [this](auto* sender, auto signal, auto work) {
-        connect(sender, signal, this, [this, work] { Guarded(env_.Dialogs(), work); });
+        connect(
+            sender, signal, this, [this, work] { Guarded(env_.Dialogs(), work); });
     };
-    guarded(Button1, &QPushButton::clicked, [this] { Button1Click(); });
+    guarded(
+        Button1, &QPushButton::clicked, [this] { Button1Click(); });
     guarded(Button2, &QPushButton::clicked, [this] { Button2Click(); });
     for (const TKeyRow& row : kKeys) {
-        guarded(this->*row.item, &QAction::triggered, [this, &row] {
-            if (row.command) {
-                (this->*row.command)();
-                return;
-            }
-            itmShort2Click();
-            FocusControl(row.target(*this));
-        });
+        guarded(
+            this->*row.item, &QAction::triggered,
+            [this, &row] {
+                if (row.command) {
+                    (this->*row.command)();
+                    return;
+                }
+                itmShort2Click();
+                FocusControl(row.target(*this));
+            });
     }
 }
 

@@ -45,9 +45,8 @@ PendingFile::PendingFile(QString finalName, mode_t mode) : finalName_(std::move(
 
 PendingFile::~PendingFile() {
     fd_.Reset();
-    if (!committed_) {
+    if (!committed_)
         ::unlink(QFile::encodeName(tempName_).constData());
-    }
 }
 
 void PendingFile::Write(const char* bytes, qsizetype size) {

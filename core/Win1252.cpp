@@ -16,10 +16,9 @@ constexpr std::array<char16_t, 32> kHigh = {
 int ByteOf(char16_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return c;
-    for (std::size_t i = 0; i < kHigh.size(); ++i) {
+    for (std::size_t i = 0; i < kHigh.size(); ++i)
         if (kHigh[i] == c)
             return static_cast<int>(0x80 + i);
-    }
     return -1;
 }
 
@@ -48,10 +47,9 @@ std::optional<QByteArray> EncodeWin1252(const QString& text) {
 }
 
 qsizetype FirstNonWin1252(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < text.size(); ++i)
         if (ByteOf(text[i].unicode()) < 0)
             return i;
-    }
     return -1;
 }
 

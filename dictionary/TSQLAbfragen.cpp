@@ -94,42 +94,48 @@ void RunQuery(TSQLAbfrage& self, detail::Backend& connection, TDBType type, cons
 void TSQLAbfrage::GetIrrVerbs(const QString& Word, TIrrVerbList& List, bool Complete,
                               std::size_t MaxRows) {
     if (Complete) {
-        RunQuery(*this, *Connection_, DBType_, kIrrVerbsComplete, Word, true, MaxRows, List,
-                 [](TIrrVerb& verb, std::span<QString> columns) {
-                     RequireColumns(columns, 1);
-                     verb.Infinitive = std::move(columns[0]);
-                 });
+        RunQuery(
+            *this, *Connection_, DBType_, kIrrVerbsComplete, Word, true, MaxRows, List,
+            [](TIrrVerb& verb, std::span<QString> columns) {
+                RequireColumns(columns, 1);
+                verb.Infinitive = std::move(columns[0]);
+            });
     } else {
-        RunQuery(*this, *Connection_, DBType_, kIrrVerbsExact, Word, false, MaxRows, List,
-                 [](TIrrVerb& verb, std::span<QString> columns) {
-                     RequireColumns(columns, 3);
-                     verb.SimplePast = std::move(columns[0]);
-                     verb.PastParticiple = std::move(columns[1]);
-                     verb.German = std::move(columns[2]);
-                 });
+        RunQuery(
+            *this, *Connection_, DBType_, kIrrVerbsExact, Word, false, MaxRows, List,
+            [](TIrrVerb& verb, std::span<QString> columns) {
+                RequireColumns(columns, 3);
+                verb.SimplePast = std::move(columns[0]);
+                verb.PastParticiple = std::move(columns[1]);
+                verb.German = std::move(columns[2]);
+            });
     }
 }
 
 void TSQLAbfrage::GetGerman(const QString& Word, TWordPairList& List, bool Complete,
                             std::size_t MaxRows) {
-    RunQuery(*this, *Connection_, DBType_, Complete ? kGermanComplete : kGermanExact, Word,
-             Complete, MaxRows, List, [](TWordPair& pair, std::span<QString> columns) {
-                 RequireColumns(columns, 1);
-                 pair.German = std::move(columns[0]);
-                 if (columns.size() > 1)
-                     pair.English = std::move(columns[1]);
-             });
+    RunQuery(
+        *this, *Connection_, DBType_, Complete ? kGermanComplete : kGermanExact, Word, Complete,
+        MaxRows, List,
+        [](TWordPair& pair, std::span<QString> columns) {
+            RequireColumns(columns, 1);
+            pair.German = std::move(columns[0]);
+            if (columns.size() > 1)
+                pair.English = std::move(columns[1]);
+        });
 }
 
 void TSQLAbfrage::GetEnglish(const QString& Word, TWordPairList& List, bool Complete,
                              std::size_t MaxRows) {
-    RunQuery(*this, *Connection_, DBType_, Complete ? kEnglishComplete : kEnglishExact, Word,
-             Complete, MaxRows, List, [](TWordPair& pair, std::span<QString> columns) {
-                 RequireColumns(columns, 1);
-                 pair.English = std::move(columns[0]);
-                 if (columns.size() > 1)
-                     pair.German = std::move(columns[1]);
-             });
+    RunQuery(
+        *this, *Connection_, DBType_, Complete ? kEnglishComplete : kEnglishExact, Word, Complete,
+        MaxRows, List,
+        [](TWordPair& pair, std::span<QString> columns) {
+            RequireColumns(columns, 1);
+            pair.English = std::move(columns[0]);
+            if (columns.size() > 1)
+                pair.German = std::move(columns[1]);
+        });
 }
 
 namespace {

@@ -81,10 +81,9 @@ QAccessibleInterface* MenuItemFactory(const QString&, QObject* object) {
     auto* item = qobject_cast<QAction*>(object);
     if (!item || !item->property(kNameProperty).isValid())
         return nullptr;
-    for (QObject* associated : item->associatedObjects()) {
+    for (QObject* associated : item->associatedObjects())
         if (auto* bar = qobject_cast<QMenuBar*>(associated))
             return new TMenuItemAccessible(bar, item);
-    }
     return nullptr;
 }
 
@@ -146,11 +145,10 @@ public:
         return QAccessibleWidget::text(t);
     }
     void setText(QAccessible::Text t, const QString& text) override {
-        if (t != QAccessible::Value) {
+        if (t != QAccessible::Value)
             QAccessibleWidget::setText(t, text);
-        } else if (!Edit()->isReadOnly()) {
+        else if (!Edit()->isReadOnly())
             Edit()->setText(text);
-        }
     }
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();

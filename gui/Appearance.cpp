@@ -200,10 +200,9 @@ public:
         size_ = window.size() - QSize(0, menuBarHeight_);
         fixed_ = window.minimumSize() == window.maximumSize();
         palette_ = window.palette();
-        for (QWidget* holder : {&window, client}) {
+        for (QWidget* holder : {&window, client})
             if (holder && holder->testAttribute(Qt::WA_SetFont))
                 fonts_.push_back({holder, holder->font()});
-        }
         for (QWidget* control : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (control->isWindow() || control == (main ? main->menuWidget() : nullptr))
                 continue;
@@ -220,10 +219,9 @@ public:
         // A window's own background (white, the button face) gives way to the scheme's.
         window_.setPalette(look.scheme == TScheme::HighContrast ? HighContrastPalette() : palette_);
         const double f = look.windowScale;
-        for (const auto& [holder, font] : fonts_) {
+        for (const auto& [holder, font] : fonts_)
             if (holder)
                 holder->setFont(ScaledFont(font, f));
-        }
         for (const Control& c : controls_) {
             if (!c.widget)
                 continue;
@@ -284,10 +282,9 @@ private:
 };
 
 void SetCaretWidths(const QList<QWidget*>& widgets, int width) {
-    for (QWidget* widget : widgets) {
+    for (QWidget* widget : widgets)
         if (auto* memo = qobject_cast<QPlainTextEdit*>(widget))
             memo->setCursorWidth(width);
-    }
 }
 
 int CaretWidth(TScheme scheme) {
@@ -435,11 +432,10 @@ void ApplyLook(const TLook& look) {
     SetCaretWidths(QApplication::allWidgets(), CaretWidth(look.scheme));
     if (schemeChanged)
         TellStyleChanged(QApplication::allWidgets());
-    for (QWidget* window : QApplication::topLevelWidgets()) {
+    for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* design = window->findChild<TDesign*>(QStringLiteral("tarvesk_design"),
                                                        Qt::FindDirectChildrenOnly))
             design->Apply(look);
-    }
 }
 
 const TLook& CurrentLook() {

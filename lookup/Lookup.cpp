@@ -174,11 +174,10 @@ const TRankedWord& InTypedCase(const TRankedWordList& ranked, const QString& typ
     if (typed.isEmpty() || ranked.front().Word.isEmpty() ||
         ranked.front().Word.front().isUpper() == typed.front().isUpper())
         return ranked.front();
-    for (const TRankedWord& word : ranked) {
+    for (const TRankedWord& word : ranked)
         if (schema::FoldKey(word.Word) == fold && !word.Word.isEmpty() &&
             word.Word.front().isUpper() == typed.front().isUpper())
             return word;
-    }
     return ranked.front();
 }
 
@@ -418,12 +417,15 @@ TRankedWordList NearHeadwords(const TRankIndex& ranks, const QStringList& spelli
         // Two edits: every ranked headword of a length near the text's, compared in full; far
         // fewer than the texts two edits away would be.
         for (qsizetype length = fold.size() - 2; length <= fold.size() + 2; ++length) {
-            ranks.ForEachOfLength(length, [&](const QString& key, const TRankedWord& word) {
-                if (!seen.contains(key) && !IsWordPart(word.Word) && WithinEdits(fold, key, 2)) {
-                    seen.insert(key);
-                    found.push_back(word);
-                }
-            });
+            ranks.ForEachOfLength(
+                length,
+                [&](const QString& key, const TRankedWord& word) {
+                    if (!seen.contains(key) && !IsWordPart(word.Word) &&
+                        WithinEdits(fold, key, 2)) {
+                        seen.insert(key);
+                        found.push_back(word);
+                    }
+                });
         }
     }
     std::stable_sort(found.begin(), found.end(),

@@ -34,10 +34,9 @@ QString Umlaut(QChar first, QChar second) {
 }
 
 QString WrittenOut(QChar c) {
-    for (const auto& [umlaut, out] : kWrittenOut) {
+    for (const auto& [umlaut, out] : kWrittenOut)
         if (c == umlaut)
             return out.toString();
-    }
     return QString();
 }
 

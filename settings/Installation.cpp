@@ -70,9 +70,8 @@ QByteArray NewCipherKey() {
     constexpr char kFirst = '!';
     constexpr char kLast = '~';
     QByteArray key;
-    for (int i = 0; i < kCipherKeyLength; ++i) {
+    for (int i = 0; i < kCipherKeyLength; ++i)
         key += static_cast<char>(kFirst + QRandomGenerator::system()->bounded(kLast - kFirst + 1));
-    }
     return key;
 }
 

@@ -20,10 +20,9 @@ constexpr char kEscapePrefix[] = "hex:";
 constexpr qsizetype kEscapePrefixLength = sizeof kEscapePrefix - 1;
 
 constexpr bool TableInEnumOrder() {
-    for (std::size_t i = 0; i < std::size(kSettings); ++i) {
+    for (std::size_t i = 0; i < std::size(kSettings); ++i)
         if (static_cast<std::size_t>(kSettings[i].id) != i)
             return false;
-    }
     return true;
 }
 static_assert(TableInEnumOrder(), "kSettings must list the keys in the order of TKey");

@@ -227,7 +227,8 @@ int EspeakEngine::WordsPerMinute(std::int32_t rate) {
 }
 
 void EspeakEngine::SetRate(std::int32_t rate) {
-    Run(output_,
+    Run(
+        output_,
         [wpm = WordsPerMinute(rate)] { return espeak_ng_SetParameter(espeakRATE, wpm, 0); });
 }
 
@@ -257,11 +258,13 @@ void EspeakEngine::Append(const short* samples, int count) {
 }
 
 void EspeakEngine::SelectLanguage(const QString& language) {
-    Run(output_, [code = language.toUtf8()] {
-        espeak_VOICE wanted{};
-        wanted.languages = code.constData();
-        return espeak_ng_SetVoiceByProperties(&wanted);
-    });
+    Run(
+        output_,
+        [code = language.toUtf8()] {
+            espeak_VOICE wanted{};
+            wanted.languages = code.constData();
+            return espeak_ng_SetVoiceByProperties(&wanted);
+        });
 }
 
 void EspeakEngine::Stop() {

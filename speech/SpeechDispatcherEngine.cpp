@@ -82,7 +82,8 @@ QString ServiceError(std::string_view reply) {
 
 bool IsCode(std::string_view text) {
     return text.size() == 3 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+           std::all_of(
+               text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // As the library judges a reply: by the code that opens it, below 300 a success.

@@ -42,9 +42,8 @@ std::optional<Result> RunWithin(std::chrono::milliseconds limit, std::function<R
         shared->done.notify_all();
     }).detach();
     std::unique_lock lock(shared->mutex);
-    if (!shared->done.wait_for(lock, limit, [&] { return shared->finished; })) {
+    if (!shared->done.wait_for(lock, limit, [&] { return shared->finished; }))
         return std::nullopt;
-    }
     if (shared->error)
         std::rethrow_exception(shared->error);
     return std::move(shared->result);

@@ -50,14 +50,11 @@ Utf8Error FindInvalidUtf8(QByteArrayView bytes) {
         } else {
             return {i, lead};
         }
-        if (i + length > size || data[i + 1] < low || data[i + 1] > high) {
+        if (i + length > size || data[i + 1] < low || data[i + 1] > high)
             return {i, lead};
-        }
-        for (int k = 2; k < length; ++k) {
-            if (data[i + k] < 0x80 || data[i + k] > 0xBF) {
+        for (int k = 2; k < length; ++k)
+            if (data[i + k] < 0x80 || data[i + k] > 0xBF)
                 return {i, lead};
-            }
-        }
         i += length;
     }
     return {};
@@ -109,13 +106,11 @@ QString WithoutKeys(QStringView text) {
         if (text[i] == QLatin1Char('<') && i + 1 < text.size() && !IsSpace(text[i + 1])) {
             int depth = 0;
             qsizetype j = i;
-            for (; j < text.size(); ++j) {
-                if (text[j] == QLatin1Char('<')) {
+            for (; j < text.size(); ++j)
+                if (text[j] == QLatin1Char('<'))
                     ++depth;
-                } else if (text[j] == QLatin1Char('>') && --depth == 0) {
+                else if (text[j] == QLatin1Char('>') && --depth == 0)
                     break;
-                }
-            }
             if (j < text.size() && !IsSpace(text[j - 1])) {
                 i = j + 1;
                 continue;
@@ -170,12 +165,10 @@ QString WithoutBrackets(QStringView text, std::vector<qsizetype>* labels = nullp
                 out.truncate(found.at);
                 open.erase(std::prev(match.base()), open.end());
                 if (labels && opener == QLatin1Char('[') && open.empty() &&
-                    !IsRegionalLabel(text.sliced(found.from + 1, i - found.from - 1).trimmed())) {
+                    !IsRegionalLabel(text.sliced(found.from + 1, i - found.from - 1).trimmed()))
                     labels->push_back(found.at);
-                }
-                if (notes && opener == QLatin1Char('(') && open.empty()) {
+                if (notes && opener == QLatin1Char('(') && open.empty())
                     notes->push_back(found.at);
-                }
                 continue;
             }
         }
@@ -199,16 +192,14 @@ WordClass ClassOf(QStringView germanSubEntry) {
     qsizetype from = 0;
     while ((from = germanSubEntry.indexOf(QLatin1Char('{'), from)) >= 0) {
         const qsizetype to = germanSubEntry.indexOf(QLatin1Char('}'), from);
-        if (to < 0) {
+        if (to < 0)
             break;
-        }
         const QStringView tag = germanSubEntry.sliced(from + 1, to - from - 1);
         static const QRegularExpression kSeparators(QStringLiteral("[;, ]+"));
         for (const QString& word : tag.toString().split(kSeparators, Qt::SkipEmptyParts)) {
             if (word == QLatin1String("v") || word == QLatin1String("vi") ||
-                word == QLatin1String("vt") || word == QLatin1String("vr")) {
+                word == QLatin1String("vt") || word == QLatin1String("vr"))
                 return WordClass::Verb;
-            }
             nonVerb = nonVerb || kNonVerbClasses.contains(word);
         }
         from = to + 1;
@@ -239,9 +230,8 @@ using RowSet = std::unordered_map<std::pair<QString, QString>, std::size_t, RowH
 // FNV-1a over the UTF-16 units.
 quint64 TextHash(QStringView text) {
     quint64 hash = 14695981039346656037ULL;
-    for (const QChar c : text) {
+    for (const QChar c : text)
         hash = (hash ^ c.unicode()) * 1099511628211ULL;
-    }
     return hash;
 }
 
@@ -252,9 +242,8 @@ public:
     WordCounts() { counts_.reserve(1 << 19); }
 
     void Add(QStringView phrase) {
-        for (const QStringView token : Tokens(phrase)) {
+        for (const QStringView token : Tokens(phrase))
             ++counts_[TextHash(token)];
-        }
     }
 
     // A phrase is as common as its rarest word.
@@ -273,12 +262,10 @@ private:
         for (QStringView token : QStringTokenizer(phrase, QLatin1Char(' '), Qt::SkipEmptyParts)) {
             while (!token.isEmpty() &&
                    (token.back() == QLatin1Char(',') || token.back() == QLatin1Char('!') ||
-                    token.back() == QLatin1Char('?'))) {
+                    token.back() == QLatin1Char('?')))
                 token.chop(1);
-            }
-            if (!token.isEmpty()) {
+            if (!token.isEmpty())
                 tokens.push_back(token);
-            }
         }
         return tokens;
     }
@@ -290,12 +277,10 @@ private:
 // "schon".
 QStringView WithoutMarks(QStringView token) {
     static constexpr QStringView kMarks = u".,;:!?\"'„“”‚‘’«»()…";
-    while (!token.isEmpty() && kMarks.contains(token.front())) {
+    while (!token.isEmpty() && kMarks.contains(token.front()))
         token = token.sliced(1);
-    }
-    while (!token.isEmpty() && kMarks.contains(token.back())) {
+    while (!token.isEmpty() && kMarks.contains(token.back()))
         token.chop(1);
-    }
     return token;
 }
 
@@ -314,23 +299,18 @@ public:
 
     void Add(QStringView word) {
         // A word of its own is counted as a token below.
-        if (word.contains(QLatin1Char(' '))) {
+        if (word.contains(QLatin1Char(' ')))
             ++phrases_[TextHash(word)];
-        }
-        for (const QStringView token :
-             QStringTokenizer(word, QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            if (const QStringView bare = WithoutMarks(token); !bare.isEmpty()) {
+        for (const QStringView token : QStringTokenizer(word, QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (const QStringView bare = WithoutMarks(token); !bare.isEmpty())
                 ++tokens_[TextHash(bare)];
-            }
-        }
     }
 
     qint64 Of(QStringView headword) const {
         if (!headword.contains(QLatin1Char(' '))) {
             const auto found = tokens_.constFind(TextHash(WithoutMarks(headword)));
-            if (found != tokens_.cend()) {
+            if (found != tokens_.cend())
                 return *found;
-            }
         }
         return phrases_.value(TextHash(headword));
     }
@@ -355,11 +335,10 @@ public:
              QStringTokenizer(sentence, QLatin1Char(' '), Qt::SkipEmptyParts)) {
             const QStringView token = WithoutMarks(raw);
             if (!previous.isEmpty() && !token.isEmpty()) {
-                if (IsOneOf(previous, kVerbMarks)) {
+                if (IsOneOf(previous, kVerbMarks))
                     ++counts_[TextHash(token)].first;
-                } else if (IsOneOf(previous, kNounMarks)) {
+                else if (IsOneOf(previous, kNounMarks))
                     ++counts_[TextHash(token)].second;
-                }
             }
             // Only a word right before another counts; punctuation ends the pair.
             previous = raw.size() == token.size() ? token : QStringView();
@@ -369,9 +348,8 @@ public:
     // One use must outnumber the other twice over to tell.
     Class Of(QStringView word) const {
         const auto found = counts_.constFind(TextHash(word));
-        if (found == counts_.cend()) {
+        if (found == counts_.cend())
             return Class::Unknown;
-        }
         const auto [verb, noun] = *found;
         return verb > 2 * noun ? Class::Verb : noun > 2 * verb ? Class::Noun : Class::Unknown;
     }
@@ -397,9 +375,11 @@ private:
     };
 
     template <std::size_t N> static bool IsOneOf(QStringView word, const QStringView (&words)[N]) {
-        return std::any_of(std::begin(words), std::end(words), [&](QStringView mark) {
-            return word.size() == mark.size() && word.compare(mark, Qt::CaseInsensitive) == 0;
-        });
+        return std::any_of(
+            std::begin(words), std::end(words),
+            [&](QStringView mark) {
+                return word.size() == mark.size() && word.compare(mark, Qt::CaseInsensitive) == 0;
+            });
     }
 
     QHash<quint64, std::pair<qint64, qint64>> counts_;
@@ -470,16 +450,13 @@ int Log2(qint64 count) {
 // are synonyms.
 QString FirstCore(QStringView translation, Side side) {
     QStringView first = translation;
-    if (const qsizetype end = first.indexOf(u"; "); end >= 0) {
+    if (const qsizetype end = first.indexOf(u"; "); end >= 0)
         first = first.left(end);
-    }
-    if (side == Side::English && first.startsWith(u"to ") && first.size() > 3) {
+    if (side == Side::English && first.startsWith(u"to ") && first.size() > 3)
         first = first.sliced(3);
-    }
     QString core = BareVerb(first, side);
-    if (core.isEmpty()) {
+    if (core.isEmpty())
         core = first.toString();
-    }
     return core;
 }
 
@@ -562,9 +539,8 @@ void Order(Table& table, const WordCounts& translationCounts, const EnglishUsage
     const Side translationSide = table.side == Side::German ? Side::English : Side::German;
     std::vector<std::pair<quint64, std::size_t>> keys; // hash, place
     keys.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
         keys.emplace_back(FoldHash(rows[i].first), i);
-    }
     std::sort(keys.begin(), keys.end());
     std::vector<std::pair<int, std::size_t>> ranked; // minus the rank, then the place
     std::vector<std::pair<QString, QString>> moved;
@@ -582,17 +558,14 @@ void Order(Table& table, const WordCounts& translationCounts, const EnglishUsage
                                     key->second);
             }
             std::sort(ranked.begin(), ranked.end());
-            if (!PutAgreedFirst(ranked, rows, translationSide, FirstPart, kAgreeingRowsAsWritten)) {
+            if (!PutAgreedFirst(ranked, rows, translationSide, FirstPart, kAgreeingRowsAsWritten))
                 PutAgreedFirst(ranked, rows, translationSide, FirstCore, kAgreeingRowsBare);
-            }
             moved.clear();
-            for (const auto& [rank, place] : ranked) {
+            for (const auto& [rank, place] : ranked)
                 moved.push_back(std::move(rows[place]));
-            }
             auto target = moved.begin();
-            for (auto key = from; key != to; ++key) {
+            for (auto key = from; key != to; ++key)
                 rows[key->second] = std::move(*target++);
-            }
         }
         from = to;
     }
@@ -608,9 +581,8 @@ std::vector<WordScore> RankHeadwords(const Table& table, const Commonness& commo
     };
     std::unordered_map<std::u16string_view, qint64> rowsOf;
     rowsOf.reserve(table.rows->size());
-    for (const auto& row : *table.rows) {
+    for (const auto& row : *table.rows)
         ++rowsOf[view(row.first)];
-    }
     std::vector<std::pair<qint64, std::u16string_view>> scored;
     scored.reserve(rowsOf.size());
     for (const auto& [word, rows] : rowsOf) {
@@ -637,10 +609,13 @@ std::vector<WordScore> RankHeadwords(const Table& table, const Commonness& commo
 // A German verb phrase ends in its infinitive, written in lower case and ending in "n"
 // ("Abendbrot essen", "sich erinnern").
 bool LooksLikeGermanVerb(const QStringList& words) {
-    return std::any_of(words.begin(), words.end(), [](const QString& word) {
-        const QStringView last = QStringView(word).sliced(word.lastIndexOf(QLatin1Char(' ')) + 1);
-        return !last.isEmpty() && last.front().isLower() && last.endsWith(QLatin1Char('n'));
-    });
+    return std::any_of(
+        words.begin(), words.end(),
+        [](const QString& word) {
+            const QStringView last =
+                QStringView(word).sliced(word.lastIndexOf(QLatin1Char(' ')) + 1);
+            return !last.isEmpty() && last.front().isLower() && last.endsWith(QLatin1Char('n'));
+        });
 }
 
 class Collector {
@@ -709,15 +684,12 @@ public:
 private:
     // "am ältesten", "am schwächsten; am flauesten".
     static bool IsSuperlative(QStringView entry) {
-        if (!entry.startsWith(u"am ")) {
+        if (!entry.startsWith(u"am "))
             return false;
-        }
         QStringView word = entry.sliced(3);
-        for (const char end : {' ', ';'}) {
-            if (const qsizetype at = word.indexOf(QLatin1Char(end)); at >= 0) {
+        for (const char end : {' ', ';'})
+            if (const qsizetype at = word.indexOf(QLatin1Char(end)); at >= 0)
                 word.truncate(at);
-            }
-        }
         return word.endsWith(u"sten");
     }
 
@@ -726,27 +698,23 @@ private:
         const std::vector<LabelledWord> germanWords = LabelledSubEntryWords(germanEntry);
         const std::vector<LabelledWord> englishWords = LabelledSubEntryWords(englishEntry);
         // An entry that is all annotation has no words to look up or to show.
-        if (germanWords.empty() || englishWords.empty()) {
+        if (germanWords.empty() || englishWords.empty())
             return;
-        }
         QStringList german, english;
         // Only the main entries count: every verb lists its forms, which would make "buying"
         // more common than "buy".
         for (const LabelledWord& word : germanWords) {
-            if (index == 0) {
+            if (index == 0)
                 germanCounts_.Add(word.word);
-            }
             germanCommonness_.Add(word.word);
             german << word.word;
         }
         for (const LabelledWord& word : englishWords) {
-            if (index == 0) {
+            if (index == 0)
                 englishCounts_.Add(word.word);
-            }
             englishCommonness_.Add(word.word);
-            if (index > 0 && EnglishUsage::IsSentence(word.word)) {
+            if (index > 0 && EnglishUsage::IsSentence(word.word))
                 englishUsage_.AddSentence(word.word);
-            }
             english << word.word;
         }
         const QString germanTranslation = german.join(QStringLiteral("; "));
@@ -758,9 +726,8 @@ private:
                         [](const QString& word) { return word.startsWith(QLatin1String("to ")); });
         const bool germanVerb =
             wordClass == WordClass::Verb || (wordClass == WordClass::Untagged && englishVerbs);
-        if (index == 0) {
+        if (index == 0)
             verbLine = germanVerb;
-        }
         // The sub-entries after a verb's first one hold its forms.
         const bool forms = verbLine && index > 0;
         int position = 0;
@@ -788,9 +755,8 @@ private:
             const bool verb = (wordClass == WordClass::Verb ||
                                (wordClass == WordClass::Untagged && LooksLikeGermanVerb(german))) &&
                               headword.startsWith(QLatin1String("to ")) && headword.size() > 3;
-            if (verb) {
+            if (verb)
                 headword.remove(0, 3);
-            }
             const RowHints hints{word.labels + germanWords.front().labels,
                                  word.notes,
                                  lineSize,
@@ -814,21 +780,18 @@ private:
         if (form) {
             QString bare = WithoutPronoun(word, table.side);
             // "I know" adds nothing to the verb "know" of the same line.
-            if (bare != word && lineHeadwords && lineHeadwords->contains(bare)) {
+            if (bare != word && lineHeadwords && lineHeadwords->contains(bare))
                 return;
-            }
             headword = std::move(bare);
         }
         Add(lineNumber, table, headword, translation, hints);
-        if (lineHeadwords) {
+        if (lineHeadwords)
             lineHeadwords->insert(headword);
-        }
         if (!verb) {
             // Examples ("die Ästhetik seiner Gedichte") give no noun.
             if (!form && !hints.fromSubEntry) {
-                if (QString noun = WithoutArticle(headword, table.side); noun != headword) {
+                if (QString noun = WithoutArticle(headword, table.side); noun != headword)
                     Add(lineNumber, table, noun, translation, hints);
-                }
             }
             return;
         }
@@ -840,9 +803,8 @@ private:
             const QString bare = BareVerb(phrase, table.side);
             if (!bare.isEmpty() && bare != headword) {
                 Add(lineNumber, table, bare, translation, hints);
-                if (lineHeadwords) {
+                if (lineHeadwords)
                     lineHeadwords->insert(bare);
-                }
             }
         }
     }
@@ -889,9 +851,8 @@ std::vector<LabelledWord> LabelledSubEntryWords(QStringView subEntry) {
     // Most sub-entries hold no slash or angle bracket; skipping those passes saves copies.
     QString text =
         subEntry.contains(QLatin1Char('/')) ? WithoutAbbreviations(subEntry) : subEntry.toString();
-    if (text.contains(QLatin1Char('<'))) {
+    if (text.contains(QLatin1Char('<')))
         text = WithoutKeys(text);
-    }
     std::vector<qsizetype> labels, notes;
     text = WithoutBrackets(text, &labels, &notes);
     std::vector<LabelledWord> words;
@@ -900,16 +861,13 @@ std::vector<LabelledWord> LabelledSubEntryWords(QStringView subEntry) {
     auto note = notes.begin();
     while (start <= text.size()) {
         qsizetype end = text.indexOf(QLatin1Char(';'), start);
-        if (end < 0) {
+        if (end < 0)
             end = text.size();
-        }
         int count = 0, noteCount = 0;
-        for (; label != labels.end() && *label <= end; ++label) {
+        for (; label != labels.end() && *label <= end; ++label)
             ++count;
-        }
-        for (; note != notes.end() && *note <= end; ++note) {
+        for (; note != notes.end() && *note <= end; ++note)
             ++noteCount;
-        }
         QString word = QStringView(text).sliced(start, end - start).toString().simplified();
         // What stood between a word and its comma was an annotation.
         word.replace(QLatin1String(" ,"), QLatin1String(","));
@@ -927,9 +885,8 @@ std::vector<LabelledWord> LabelledSubEntryWords(QStringView subEntry) {
 
 QStringList SubEntryWords(QStringView subEntry) {
     QStringList words;
-    for (LabelledWord& word : LabelledSubEntryWords(subEntry)) {
+    for (LabelledWord& word : LabelledSubEntryWords(subEntry))
         words << std::move(word.word);
-    }
     return words;
 }
 
@@ -955,9 +912,8 @@ qsizetype ObjectLength(std::span<const QStringView> tokens, std::size_t at, Side
     const bool thing = side == Side::German && at + 1 < tokens.size() && tokens[at + 1] == u"Sache";
     for (const QStringView part : QStringTokenizer(tokens[at], QLatin1Char('/'))) {
         const bool article = thing && (part == u"einer" || part == u"eine");
-        if (!article && !IsObjectPart(part, side)) {
+        if (!article && !IsObjectPart(part, side))
             return 0;
-        }
     }
     return thing && tokens[at].contains(u"eine") ? 2 : 1;
 }
@@ -974,11 +930,9 @@ bool IsGermanPreposition(QStringView token) {
 bool IsPronounGroup(QStringView token, Side side) {
     static constexpr QStringView kGerman[] = {u"ich", u"du", u"er", u"sie", u"es", u"wir", u"ihr"};
     static constexpr QStringView kEnglish[] = {u"I", u"you", u"he", u"she", u"it", u"we", u"they"};
-    for (const QStringView part : QStringTokenizer(token, QLatin1Char('/'))) {
-        if (!(side == Side::German ? IsOneOf(part, kGerman) : IsOneOf(part, kEnglish))) {
+    for (const QStringView part : QStringTokenizer(token, QLatin1Char('/')))
+        if (!(side == Side::German ? IsOneOf(part, kGerman) : IsOneOf(part, kEnglish)))
             return false;
-        }
-    }
     return true;
 }
 
@@ -986,9 +940,8 @@ bool IsPronounGroup(QStringView token, Side side) {
 
 QString BareVerb(QStringView phrase, Side side) {
     QVarLengthArray<QStringView, 16> tokens;
-    for (const QStringView token : QStringTokenizer(phrase, QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QStringView token : QStringTokenizer(phrase, QLatin1Char(' '), Qt::SkipEmptyParts))
         tokens.push_back(token);
-    }
     const std::span<const QStringView> all(tokens.data(), static_cast<std::size_t>(tokens.size()));
     QString bare;
     bare.reserve(phrase.size());
@@ -1003,9 +956,8 @@ QString BareVerb(QStringView phrase, Side side) {
                 continue;
             }
         }
-        if (!bare.isEmpty()) {
+        if (!bare.isEmpty())
             bare += QLatin1Char(' ');
-        }
         bare += all[i++];
     }
     return bare == QLatin1String("to") ? QString() : bare;
@@ -1015,15 +967,13 @@ QString WithoutArticle(QStringView phrase, Side side) {
     static constexpr QStringView kGerman[] = {u"der", u"die", u"das", u"jds."};
     static constexpr QStringView kEnglish[] = {u"the", u"sb.'s", u"sb.’s", u"one's", u"one’s"};
     const qsizetype blank = phrase.indexOf(QLatin1Char(' '));
-    if (blank <= 0) {
+    if (blank <= 0)
         return phrase.toString();
-    }
     const QStringView rest = phrase.sliced(blank + 1);
     const QStringView first = phrase.left(blank);
     if (rest.isEmpty() || rest.contains(QLatin1Char(' ')) ||
-        !(side == Side::German ? IsOneOf(first, kGerman) : IsOneOf(first, kEnglish))) {
+        !(side == Side::German ? IsOneOf(first, kGerman) : IsOneOf(first, kEnglish)))
         return phrase.toString();
-    }
     return rest.toString();
 }
 
@@ -1031,37 +981,32 @@ QString WithoutPronoun(QStringView form, Side side) {
     // A form is the pronoun and up to three words; more, or a sentence mark, is an example.
     constexpr qsizetype kLongestForm = 3;
     const qsizetype blank = form.indexOf(QLatin1Char(' '));
-    if (blank <= 0 || !IsPronounGroup(form.left(blank), side)) {
+    if (blank <= 0 || !IsPronounGroup(form.left(blank), side))
         return form.toString();
-    }
     const QStringView rest = form.sliced(blank + 1).trimmed();
     static const QRegularExpression kSentenceMarks(QStringLiteral("[.!?,;:…\"“”„‚‘’«»]"));
     if (rest.isEmpty() || rest.count(QLatin1Char(' ')) >= kLongestForm ||
-        rest.contains(kSentenceMarks)) {
+        rest.contains(kSentenceMarks))
         return form.toString();
-    }
     return rest.toString();
 }
 
 DingRows ParseDing(QByteArrayView data, const QString& fileName, const ReadProgress& progress) {
     DingRows rows;
     Collector collector(rows, fileName, data.size());
-    if (data.startsWith("\xEF\xBB\xBF")) {
+    if (data.startsWith("\xEF\xBB\xBF"))
         data = data.sliced(3);
-    }
     qint64 lineNumber = 0;
     qsizetype start = 0;
     while (start < data.size()) {
         qsizetype end = data.indexOf('\n', start);
-        if (end < 0) {
+        if (end < 0)
             end = data.size();
-        }
         ++lineNumber;
         QByteArrayView bytes = data.sliced(start, end - start);
         start = end + 1;
-        if (bytes.endsWith('\r')) {
+        if (bytes.endsWith('\r'))
             bytes.chop(1);
-        }
         if (const Utf8Error error = FindInvalidUtf8(bytes); error.offset >= 0) {
             throw EImportInputError(
                 QStringLiteral("%1:%2: invalid UTF-8 byte 0x%3 at byte %4 of the line; the file "
@@ -1072,29 +1017,24 @@ DingRows ParseDing(QByteArrayView data, const QString& fileName, const ReadProgr
                     .arg(error.offset + 1));
         }
         const QString line = QString::fromUtf8(bytes);
-        if (!line.startsWith(QLatin1Char('#')) && !line.trimmed().isEmpty()) {
+        if (!line.startsWith(QLatin1Char('#')) && !line.trimmed().isEmpty())
             collector.Line(lineNumber, line);
-        }
-        if (progress && lineNumber % 4096 == 0) {
+        if (progress && lineNumber % 4096 == 0)
             progress(std::min<qint64>(start, data.size()), data.size());
-        }
     }
     collector.Finish();
-    if (progress) {
+    if (progress)
         progress(data.size(), data.size());
-    }
     return rows;
 }
 
 DingRows ReadDing(const QString& fileName, const ReadProgress& progress) {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
-    }
     const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    if (file.error() != QFileDevice::NoError)
         throw EInOutError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
-    }
     return ParseDing(data, fileName, progress);
 }
 

@@ -46,15 +46,13 @@ void CatchSignals() {
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaction(signal, &action, nullptr);
-    }
 }
 
 void StopIfSignalled() {
-    if (gSignal != 0) {
+    if (gSignal != 0)
         throw EImportInterrupted(QStringLiteral("interrupted by signal %1").arg(gSignal));
-    }
 }
 
 void PrintErr(const QString& text) {
@@ -69,19 +67,16 @@ public:
 
     void Show(const QString& label, qint64 done, qint64 total, const char* unit) {
         StopIfSignalled();
-        if (!terminal_) {
+        if (!terminal_)
             return;
-        }
         const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
-        if (label == label_ && percent == percent_) {
+        if (label == label_ && percent == percent_)
             return;
-        }
         label_ = label;
         percent_ = percent;
         QString text = QStringLiteral("\r\033[K%1: %2%").arg(label).arg(percent, 3);
-        if (unit) {
+        if (unit)
             text += QStringLiteral(" (%1 of %2 %3)").arg(done).arg(total).arg(QLatin1String(unit));
-        }
         std::fputs(qPrintable(text), stderr);
         std::fflush(stderr);
         shown_ = true;
@@ -123,15 +118,13 @@ Source ReadSource(const QString& dingFile, const QString& verbsFile, ProgressLin
     VerbList verbs = ReadVerbs(verbsFile);
     progress.Clear();
 
-    for (const InputIssue& issue : ding.skipped) {
+    for (const InputIssue& issue : ding.skipped)
         PrintErr(issue.ToString() + QStringLiteral("; left out"));
-    }
     // A part of Ding, as in a trial run, lacks most verbs; a few lines tell enough.
     constexpr std::size_t kShownVerbIssues = 10;
     const std::vector<InputIssue> verbIssues = MeaningsNotInDing(verbs, ding.enDe);
-    for (std::size_t i = 0; i < std::min(verbIssues.size(), kShownVerbIssues); ++i) {
+    for (std::size_t i = 0; i < std::min(verbIssues.size(), kShownVerbIssues); ++i)
         PrintErr(verbIssues[i].ToString() + QStringLiteral("; imported all the same"));
-    }
     if (verbIssues.size() > kShownVerbIssues) {
         PrintErr(QStringLiteral("%1: %2 more German meanings that the Ding data does not confirm")
                      .arg(verbsFile)
@@ -183,9 +176,8 @@ QByteArray ReadLine(int fd) {
             throw EInOutError(
                 QStringLiteral("reading the password: %1").arg(detail::SystemReason(errno)));
         }
-        if (n == 0 || c == '\n') {
+        if (n == 0 || c == '\n')
             return line;
-        }
         line += c;
     }
 }
@@ -202,9 +194,8 @@ QString AskPassword(const QString& prompt) {
         int fd;
         std::optional<termios> saved;
         ~Restore() {
-            if (saved) {
+            if (saved)
                 ::tcsetattr(fd, TCSAFLUSH, &*saved);
-            }
             ::close(fd);
         }
     } restore{tty, std::nullopt};
@@ -225,18 +216,15 @@ QString MySqlPassword(const QCommandLineParser& options, const MySqlTarget& targ
     if (options.isSet(QStringLiteral("password-fd"))) {
         bool ok = false;
         const int fd = options.value(QStringLiteral("password-fd")).toInt(&ok);
-        if (!ok || fd < 0) {
+        if (!ok || fd < 0)
             throw EUsageError(QStringLiteral("--password-fd needs a file descriptor number"));
-        }
         QByteArray line = ReadLine(fd);
-        if (line.endsWith('\r')) {
+        if (line.endsWith('\r'))
             line.chop(1);
-        }
         return QString::fromUtf8(line);
     }
-    if (qEnvironmentVariableIsSet(kPasswordVariable)) {
+    if (qEnvironmentVariableIsSet(kPasswordVariable))
         return qEnvironmentVariable(kPasswordVariable);
-    }
     return AskPassword(QStringLiteral("MySQL password for %1@%2: ").arg(target.user, target.host));
 }
 
@@ -293,9 +281,8 @@ int Install(const QString& folder, const QString& dingFile, const QString& verbs
                                "--new-key (the stored passwords are then lost)."));
         }
     }
-    if (!QDir().mkpath(folder)) {
+    if (!QDir().mkpath(folder))
         throw EFCreateError(QStringLiteral("cannot create the folder %1").arg(folder));
-    }
     const QDir dir(folder);
     detail::RemoveLeftovers(QFile::encodeName(dir.absolutePath()));
     const QString dictionaryName = QStringLiteral("dict.sqlite");
@@ -311,9 +298,8 @@ int Install(const QString& folder, const QString& dingFile, const QString& verbs
     const DictionaryCheck check = CheckDictionary(dictionary);
     if (check.state == DictionaryCheck::State::Missing) {
         const QString took = BuildSqlite(dictionary, dingFile, verbsFile, progress, quiet, false);
-        if (!quiet) {
+        if (!quiet)
             std::printf("Wrote %s in %s\n", qPrintable(dictionary), qPrintable(took));
-        }
         report(dictionaryName, true);
     } else if (check.state == DictionaryCheck::State::Older) {
         Rebuild(dictionary, check.version, dingFile, verbsFile, progress, quiet);
@@ -341,13 +327,11 @@ int Install(const QString& folder, const QString& dingFile, const QString& verbs
          [&](const QString& name) { CreateSettings(name, dictionaryName); }},
     };
     for (const auto& [name, create] : files) {
-        if (newKey && name != QLatin1String("settings.ini")) {
+        if (newKey && name != QLatin1String("settings.ini"))
             continue;
-        }
         const bool missing = !QFileInfo::exists(dir.filePath(name));
-        if (missing) {
+        if (missing)
             create(dir.filePath(name));
-        }
         report(name, missing);
     }
     return 0;
@@ -447,9 +431,8 @@ int Run(const QStringList& arguments) {
         QStringLiteral("DING-FILE"),
         QStringLiteral("Ding's word list (default %1).").arg(QLatin1String(kDefaultDing)),
         QStringLiteral("[DING-FILE]"));
-    if (!options.parse(arguments)) {
+    if (!options.parse(arguments))
         throw EUsageError(options.errorText());
-    }
     if (options.isSet(help)) {
         std::fputs(qPrintable(HelpText(options)), stdout);
         return 0;
@@ -473,9 +456,8 @@ int Run(const QStringList& arguments) {
     if (options.isSet(QStringLiteral("check"))) {
         const QString file = options.value(QStringLiteral("check"));
         const DictionaryCheck check = CheckDictionary(file);
-        if (check.state == DictionaryCheck::State::Missing) {
+        if (check.state == DictionaryCheck::State::Missing)
             throw EFOpenError(QStringLiteral("%1: no such file").arg(file));
-        }
         if (check.state == DictionaryCheck::State::Foreign) {
             throw EDatabaseError(
                 QStringLiteral("%1 is no Tarvesk dictionary: %2").arg(file, check.reason));
@@ -484,9 +466,8 @@ int Run(const QStringList& arguments) {
         return 0;
     }
     const QStringList positional = options.positionalArguments();
-    if (positional.size() > 1) {
+    if (positional.size() > 1)
         throw EUsageError(QStringLiteral("only one DING-FILE, please"));
-    }
     const QString dingFile =
         positional.isEmpty() ? QString::fromLatin1(kDefaultDing) : positional.first();
     const QString verbsFile = options.isSet(QStringLiteral("verbs"))
@@ -499,21 +480,18 @@ int Run(const QStringList& arguments) {
                                       QStringLiteral("mysql-database")};
     const auto mysqlSet = std::count_if(mysqlOptions.begin(), mysqlOptions.end(),
                                         [&](const QString& name) { return options.isSet(name); });
-    if (int(sqlite) + int(install) + int(mysqlSet > 0) != 1) {
+    if (int(sqlite) + int(install) + int(mysqlSet > 0) != 1)
         throw EUsageError(QStringLiteral("give one target: --sqlite, --mysql-… or --install"));
-    }
     if (mysqlSet > 0 && mysqlSet < 3) {
         throw EUsageError(
             QStringLiteral("MySQL needs --mysql-host, --mysql-user and --mysql-database"));
     }
-    if (options.isSet(QStringLiteral("password-fd")) && mysqlSet == 0) {
+    if (options.isSet(QStringLiteral("password-fd")) && mysqlSet == 0)
         throw EUsageError(QStringLiteral("--password-fd is for MySQL targets"));
-    }
 
     const bool newKey = options.isSet(QStringLiteral("new-key"));
-    if (newKey && !install) {
+    if (newKey && !install)
         throw EUsageError(QStringLiteral("--new-key is for --install"));
-    }
 
     ProgressLine progress;
     if (install) {
@@ -558,9 +536,8 @@ int Run(const QStringList& arguments) {
         WriteMySql(source.rows, *connection, WriteProgress(progress, target.database));
     }
     progress.Clear();
-    if (!quiet) {
+    if (!quiet)
         std::printf("Wrote %s in %s\n", qPrintable(written), qPrintable(Seconds(timer)));
-    }
     return 0;
 }
 

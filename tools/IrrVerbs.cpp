@@ -26,8 +26,8 @@ QString WithoutObjects(const QString& phrase) {
     // "jdn./etw." and "auf/in" name alternatives.
     const auto allOf = [](const QString& word, const QSet<QString>& set) {
         const QStringList parts = word.split(QLatin1Char('/'));
-        return std::all_of(parts.begin(), parts.end(),
-                           [&](const QString& part) { return set.contains(part); });
+        return std::all_of(
+            parts.begin(), parts.end(), [&](const QString& part) { return set.contains(part); });
     };
     const auto isObject = [&](const QStringList& words, qsizetype i) {
         return allOf(words[i], kObjects) ||
@@ -37,9 +37,8 @@ QString WithoutObjects(const QString& phrase) {
     const QStringList words = phrase.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QStringList kept;
     for (qsizetype i = 0; i < words.size(); ++i) {
-        if (allOf(words[i], kPrepositions) && i + 1 < words.size() && isObject(words, i + 1)) {
+        if (allOf(words[i], kPrepositions) && i + 1 < words.size() && isObject(words, i + 1))
             ++i;
-        }
         if (isObject(words, i)) {
             i += words[i] == QLatin1String("einer") ? 1 : 0;
             continue;
@@ -62,17 +61,15 @@ VerbList ParseVerbs(QByteArrayView data, const QString& fileName) {
             throw EImportInputError(
                 QStringLiteral("%1:%2: %3").arg(fileName).arg(lineNumber).arg(message));
         };
-        if (bytes.endsWith('\r')) {
+        if (bytes.endsWith('\r'))
             bytes.chop(1);
-        }
         if (const Utf8Error error = FindInvalidUtf8(bytes); error.offset >= 0) {
             fail(
                 QStringLiteral("invalid UTF-8 byte 0x%1").arg(error.byte, 2, 16, QLatin1Char('0')));
         }
         const QString line = QString::fromUtf8(bytes);
-        if (line.startsWith(QLatin1Char('#')) || line.trimmed().isEmpty()) {
+        if (line.startsWith(QLatin1Char('#')) || line.trimmed().isEmpty())
             continue;
-        }
         const QStringList fields = line.split(QLatin1Char('\t'));
         if (fields.size() != 4) {
             fail(QStringLiteral("%1 fields, expected 4 separated by tabs (infinitive, simple past, "
@@ -97,9 +94,8 @@ VerbList ParseVerbs(QByteArrayView data, const QString& fileName) {
             }
             verb[i] = field;
         }
-        if (infinitives.contains(verb[0])) {
+        if (infinitives.contains(verb[0]))
             fail(QStringLiteral("\"%1\" is listed twice").arg(verb[0]));
-        }
         infinitives.insert(verb[0]);
         list.verbs.push_back(std::move(verb));
         list.lines.push_back(lineNumber);
@@ -109,25 +105,21 @@ VerbList ParseVerbs(QByteArrayView data, const QString& fileName) {
 
 VerbList ReadVerbs(const QString& fileName) {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
-    }
     return ParseVerbs(file.readAll(), fileName);
 }
 
 std::vector<InputIssue> MeaningsNotInDing(const VerbList& verbs,
                                           const std::vector<std::pair<QString, QString>>& enDe) {
     QHash<QString, QSet<QString>> translations;
-    for (const auto& verb : verbs.verbs) {
+    for (const auto& verb : verbs.verbs)
         translations.insert(verb[0], {});
-    }
     for (const auto& [headword, translation] : enDe) {
         if (const auto found = translations.find(headword.section(QLatin1Char(' '), 0, 0));
-            found != translations.end()) {
-            for (const QString& word : translation.split(kAlternatives)) {
+            found != translations.end())
+            for (const QString& word : translation.split(kAlternatives))
                 found->insert(WithoutObjects(word));
-            }
-        }
     }
     std::vector<InputIssue> issues;
     for (std::size_t i = 0; i < verbs.verbs.size(); ++i) {

@@ -49,9 +49,8 @@ struct CloseStmt {
 class MySqlConnection {
 public:
     explicit MySqlConnection(const MySqlTarget& target) : mysql_(mysql_init(nullptr)) {
-        if (!mysql_) {
+        if (!mysql_)
             throw EDatabaseError(QStringLiteral("MySQL: out of memory"));
-        }
         const detail::MySqlAddress address =
             detail::SetConnectionOptions(mysql_.get(), target.host, detail::kImportTimeouts);
         const QByteArray user = target.user.toUtf8();
@@ -59,10 +58,8 @@ public:
         const QByteArray database = target.database.toUtf8();
         if (!mysql_real_connect(mysql_.get(), address.host.constData(), user.constData(),
                                 password.constData(), database.constData(), address.port,
-                                address.socket.isEmpty() ? nullptr : address.socket.constData(),
-                                0)) {
+                                address.socket.isEmpty() ? nullptr : address.socket.constData(), 0))
             Fail();
-        }
     }
 
     MYSQL* Handle() const { return mysql_.get(); }
@@ -75,9 +72,8 @@ public:
 
     void Query(const QString& sql) const {
         const QByteArray bytes = sql.toUtf8();
-        if (mysql_real_query(mysql_.get(), bytes.constData(), bytes.size()) != 0) {
+        if (mysql_real_query(mysql_.get(), bytes.constData(), bytes.size()) != 0)
             Fail();
-        }
     }
 
     // Names of the dictionary's tables that exist in the database.
@@ -87,13 +83,11 @@ public:
                              "'irr_verbs', 'word_rank', 'tarvesk_format')"));
         const std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> result(
             mysql_store_result(mysql_.get()), &mysql_free_result);
-        if (!result) {
+        if (!result)
             Fail();
-        }
         QStringList names;
-        while (MYSQL_ROW row = mysql_fetch_row(result.get())) {
+        while (MYSQL_ROW row = mysql_fetch_row(result.get()))
             names << QString::fromUtf8(row[0]);
-        }
         return names;
     }
 
@@ -109,13 +103,11 @@ class Statement {
 public:
     Statement(const Connection& connection, const QString& sql)
         : stmt_(mysql_stmt_init(connection.Handle())) {
-        if (!stmt_) {
+        if (!stmt_)
             connection.Fail();
-        }
         const QByteArray bytes = sql.toUtf8();
-        if (mysql_stmt_prepare(stmt_.get(), bytes.constData(), bytes.size()) != 0) {
+        if (mysql_stmt_prepare(stmt_.get(), bytes.constData(), bytes.size()) != 0)
             Fail();
-        }
     }
 
     // Binds every parameter as text and runs the statement once.
@@ -130,9 +122,8 @@ public:
             binds_[i].length = &lengths_[i];
         }
         if (mysql_stmt_bind_param(stmt_.get(), binds_.data()) != 0 ||
-            mysql_stmt_execute(stmt_.get()) != 0) {
+            mysql_stmt_execute(stmt_.get()) != 0)
             Fail();
-        }
     }
 
 private:
@@ -149,14 +140,12 @@ private:
 
 QString InsertSql(const Table& table, int rowCount) {
     QString placeholders = QStringLiteral("(?");
-    for (int column = 1; column < table.columnCount; ++column) {
+    for (int column = 1; column < table.columnCount; ++column)
         placeholders += QStringLiteral(", ?");
-    }
     placeholders += QLatin1Char(')');
     QStringList rows;
-    for (int row = 0; row < rowCount; ++row) {
+    for (int row = 0; row < rowCount; ++row)
         rows << placeholders;
-    }
     return QStringLiteral("INSERT INTO %1 (%2) VALUES %3%4")
         .arg(Quoted(table.name, kNew), QLatin1String(table.columns), rows.join(QLatin1Char(',')),
              QLatin1String(table.onDuplicate));
@@ -174,15 +163,12 @@ public:
         for (std::size_t first = 0; first < rowCount; first += kBatchRows) {
             const int rows = static_cast<int>(std::min<std::size_t>(kBatchRows, rowCount - first));
             values.clear();
-            for (int row = 0; row < rows; ++row) {
-                for (int column = 0; column < table.columnCount; ++column) {
+            for (int row = 0; row < rows; ++row)
+                for (int column = 0; column < table.columnCount; ++column)
                     values.push_back(cell(first + static_cast<std::size_t>(row), column).toUtf8());
-                }
-            }
             if (rows == kBatchRows) {
-                if (!full) {
+                if (!full)
                     full = std::make_unique<Statement>(connection_, InsertSql(table, rows));
-                }
                 full->Execute(values);
             } else {
                 Statement(connection_, InsertSql(table, rows)).Execute(values);
@@ -193,9 +179,8 @@ public:
     }
 
     void Report() const {
-        if (progress_) {
+        if (progress_)
             progress_(done_, total_);
-        }
     }
 
 private:
@@ -208,23 +193,19 @@ private:
 // The schema's statements for the tables under their temporary names, one at a time.
 QStringList CreateStatements() {
     QString ddl = QString::fromUtf8(schema::kMySqlDdl) + QString::fromUtf8(schema::kMySqlRankDdl);
-    for (const Table& table : kTables) {
+    for (const Table& table : kTables)
         ddl.replace(Quoted(table.name), Quoted(table.name, kNew));
-    }
     QStringList statements;
-    for (const QString& statement : ddl.split(QLatin1Char(';'))) {
-        if (!statement.trimmed().isEmpty()) {
+    for (const QString& statement : ddl.split(QLatin1Char(';')))
+        if (!statement.trimmed().isEmpty())
             statements << statement.trimmed();
-        }
-    }
     return statements;
 }
 
 QString DropStatement(const char* suffix) {
     QStringList names;
-    for (const Table& table : kTables) {
+    for (const Table& table : kTables)
         names << Quoted(table.name, suffix);
-    }
     return QStringLiteral("DROP TABLE IF EXISTS ") + names.join(QStringLiteral(", "));
 }
 
@@ -271,9 +252,8 @@ void WriteMySql(const DictionaryRows& rows, MySqlConnection& connection, const P
     connection.Query(DropStatement(kOld));
 
     try {
-        for (const QString& statement : CreateStatements()) {
+        for (const QString& statement : CreateStatements())
             connection.Query(statement);
-        }
         connection.Query(QStringLiteral("START TRANSACTION"));
         const std::vector<RankRow> ranks = RankRows(rows);
         Loader loader(connection, progress,
@@ -306,9 +286,8 @@ void WriteMySql(const DictionaryRows& rows, MySqlConnection& connection, const P
         const QStringList existing = connection.ExistingTables();
         QStringList renames;
         for (const Table& table : kTables) {
-            if (existing.contains(QLatin1String(table.name))) {
+            if (existing.contains(QLatin1String(table.name)))
                 renames << Quoted(table.name) + QStringLiteral(" TO ") + Quoted(table.name, kOld);
-            }
             renames << Quoted(table.name, kNew) + QStringLiteral(" TO ") + Quoted(table.name);
         }
         connection.Query(QStringLiteral("RENAME TABLE ") + renames.join(QStringLiteral(", ")));

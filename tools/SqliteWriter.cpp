@@ -29,16 +29,14 @@ using Stmt = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
 }
 
 void Exec(sqlite3* db, const char* sql, const QString& fileName) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
         Fail(db, fileName);
-    }
 }
 
 Stmt Prepare(sqlite3* db, const char* sql, const QString& fileName) {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
         Fail(db, fileName);
-    }
     return Stmt(stmt);
 }
 
@@ -51,9 +49,8 @@ public:
     void Bind(sqlite3_stmt* stmt, int index, QStringView text) {
         QByteArray& buffer = buffers_[static_cast<std::size_t>(index - 1)];
         const qsizetype needed = encoder_.requiredSpace(text.size());
-        if (buffer.size() < needed) {
+        if (buffer.size() < needed)
             buffer.resize(needed);
-        }
         char* const end = encoder_.appendToBuffer(buffer.data(), text);
         sqlite3_bind_text(stmt, index, buffer.constData(), static_cast<int>(end - buffer.data()),
                           SQLITE_STATIC);
@@ -68,14 +65,12 @@ class Counter {
 public:
     Counter(const Progress& progress, qint64 total) : progress_(progress), total_(total) {}
     void Step() {
-        if (++done_ % 20000 == 0 || done_ == total_) {
+        if (++done_ % 20000 == 0 || done_ == total_)
             Report();
-        }
     }
     void Report() const {
-        if (progress_) {
+        if (progress_)
             progress_(done_, total_);
-        }
     }
 
 private:
@@ -85,9 +80,8 @@ private:
 };
 
 void Run(sqlite3* db, sqlite3_stmt* stmt, const QString& fileName) {
-    if (sqlite3_step(stmt) != SQLITE_DONE) {
+    if (sqlite3_step(stmt) != SQLITE_DONE)
         Fail(db, fileName);
-    }
     sqlite3_reset(stmt);
 }
 
@@ -126,9 +120,8 @@ void Write(const DictionaryRows& rows, const QString& fileName, const Progress& 
         const int rc = sqlite3_open_v2(QFile::encodeName(file.TempName()).constData(), &raw,
                                        SQLITE_OPEN_READWRITE, nullptr);
         const Db db(raw);
-        if (rc != SQLITE_OK) {
+        if (rc != SQLITE_OK)
             Fail(raw, fileName);
-        }
         // The file only counts once it is renamed into place, so it needs neither a journal
         // nor a flush per transaction; it is flushed once before the rename.
         Exec(db.get(),
@@ -152,9 +145,8 @@ void Write(const DictionaryRows& rows, const QString& fileName, const Progress& 
             Prepare(db.get(), R"(INSERT INTO "irr_verbs" VALUES (?, ?, ?, ?, ?))", fileName);
         Binder binder(5);
         for (const auto& verb : rows.irrVerbs) {
-            for (int column = 0; column < 4; ++column) {
+            for (int column = 0; column < 4; ++column)
                 binder.Bind(verbs.get(), column + 1, verb[static_cast<std::size_t>(column)]);
-            }
             binder.Bind(verbs.get(), 5, schema::FoldKey(verb[0]));
             Run(db.get(), verbs.get(), fileName);
             counter.Step();
@@ -181,47 +173,40 @@ std::optional<int> SqliteFormatVersion(const QString& fileName) {
     const int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &raw,
                                    SQLITE_OPEN_READONLY, nullptr);
     const Db db(raw);
-    if (rc != SQLITE_OK) {
+    if (rc != SQLITE_OK)
         Fail(raw, fileName);
-    }
     const auto hasTable = [&](const char* name) {
         const Stmt stmt = Prepare(
             db.get(), "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", fileName);
         sqlite3_bind_text(stmt.get(), 1, name, -1, SQLITE_STATIC);
         const int step = sqlite3_step(stmt.get());
-        if (step != SQLITE_ROW && step != SQLITE_DONE) {
+        if (step != SQLITE_ROW && step != SQLITE_DONE)
             Fail(db.get(), fileName);
-        }
         return step == SQLITE_ROW;
     };
     if (!hasTable("tarvesk_format")) {
-        if (hasTable("en-de") && hasTable("de-en") && hasTable("irr_verbs")) {
+        if (hasTable("en-de") && hasTable("de-en") && hasTable("irr_verbs"))
             return schema::kFormatVersionUnstamped;
-        }
         return std::nullopt;
     }
     const Stmt stmt = Prepare(db.get(), R"(SELECT max(VERSION) FROM "tarvesk_format")", fileName);
     const int step = sqlite3_step(stmt.get());
-    if (step != SQLITE_ROW) {
+    if (step != SQLITE_ROW)
         Fail(db.get(), fileName);
-    }
     // An empty stamp tells nothing newer than the tables themselves.
-    if (sqlite3_column_type(stmt.get(), 0) == SQLITE_NULL) {
+    if (sqlite3_column_type(stmt.get(), 0) == SQLITE_NULL)
         return schema::kFormatVersionUnstamped;
-    }
     return sqlite3_column_int(stmt.get(), 0);
 }
 
 DictionaryCheck CheckDictionary(const QString& fileName) {
     using State = DictionaryCheck::State;
-    if (!QFileInfo::exists(fileName)) {
+    if (!QFileInfo::exists(fileName))
         return {};
-    }
     try {
         const std::optional<int> version = SqliteFormatVersion(fileName);
-        if (!version) {
+        if (!version)
             return {State::Foreign, 0, QStringLiteral("it holds no dictionary tables")};
-        }
         const State state = *version < schema::kFormatVersion    ? State::Older
                             : *version == schema::kFormatVersion ? State::Current
                                                                  : State::Newer;

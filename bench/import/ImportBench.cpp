@@ -40,9 +40,8 @@ void CreateDatabase(const QByteArray& host, const MySqlTarget& target) {
     if (!mysql_real_connect(mysql, host.constData(), qPrintable(target.user),
                             qPrintable(target.password), nullptr,
                             qgetenv("TARVESK_TEST_MYSQL_PORT").toUInt(), nullptr, 0) ||
-        mysql_query(mysql, "CREATE DATABASE IF NOT EXISTS tarvesk_bench") != 0) {
+        mysql_query(mysql, "CREATE DATABASE IF NOT EXISTS tarvesk_bench") != 0)
         throw EDatabaseError(QString::fromUtf8(mysql_error(mysql)));
-    }
 }
 
 } // namespace

@@ -370,5 +370,6 @@ int Main(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    return tarvesk::bench::Run("lookup_bench", [&] { return Main(argc, argv); });
+    return tarvesk::bench::Run(
+        "lookup_bench", [&] { return Main(argc, argv); });
 }

@@ -93,10 +93,9 @@ void ShootAll(Shooter& shooter, TfrmWort& main, const QString& tag) {
     // The tip label lives only while it shows: taken as it is, without waiting.
     QToolTip::showText(QPoint(100, 100), QStringLiteral("Liste der Tastenkürzel zeigen"));
     QCoreApplication::processEvents();
-    for (QWidget* window : QApplication::topLevelWidgets()) {
+    for (QWidget* window : QApplication::topLevelWidgets())
         if (window->inherits("QTipLabel") && window->isVisible())
             shooter.Shoot(*window, QStringLiteral("tooltip-") + tag, false);
-    }
     QToolTip::hideText();
     main.activateWindow();
     main.edtEng->setFocus();

@@ -159,5 +159,6 @@ int Main(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    return tarvesk::bench::Run("typed_bench", [&] { return Main(argc, argv); });
+    return tarvesk::bench::Run(
+        "typed_bench", [&] { return Main(argc, argv); });
 }

@@ -172,10 +172,9 @@ int main(int argc, char** argv) {
         QStringList wildcards;
         for (int i = 2; i < argc; ++i)
             wildcards << QString::fromLocal8Bit(argv[i]);
-        if (argc <= 2) {
+        if (argc <= 2)
             for (const char* word : kWildcardWords)
                 wildcards << QString::fromLatin1(word);
-        }
         for (const QString& word : wildcards) {
             std::printf("%-6s", qPrintable(word));
             for (auto [name, field] :

@@ -61,13 +61,12 @@ public:
 // Every widget of the window that shows text, with the window's menus.
 QList<QWidget*> TextWidgets(QWidget& window) {
     QList<QWidget*> shown;
-    for (QWidget* widget : window.findChildren<QWidget*>()) {
+    for (QWidget* widget : window.findChildren<QWidget*>())
         if (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget) ||
             qobject_cast<QLineEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget) ||
             qobject_cast<QComboBox*>(widget) || qobject_cast<QMenuBar*>(widget) ||
             qobject_cast<QMenu*>(widget))
             shown << widget;
-    }
     return shown;
 }
 

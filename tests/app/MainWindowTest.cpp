@@ -795,21 +795,19 @@ void MainWindowTest::menuKeysWinOverEveryControl() {
     QWidget* const windows[] = {&form, frmSet, frmShort, frmInfo};
     auto hideOthers = [&](const QWidget* kept) {
         for (QWidget* window : {static_cast<QWidget*>(frmSet), static_cast<QWidget*>(frmShort),
-                                static_cast<QWidget*>(frmInfo)}) {
+                                static_cast<QWidget*>(frmInfo)})
             if (window != kept)
                 window->hide();
-        }
     };
     for (QWidget* window : windows) {
         hideOthers(window);
         ShowWindow(window);
         QVERIFY(QTest::qWaitForWindowActive(window));
         QList<QWidget*> controls;
-        for (QWidget* control : window->findChildren<QWidget*>()) {
+        for (QWidget* control : window->findChildren<QWidget*>())
             if (control->focusPolicy() != Qt::NoFocus && control->isEnabled() &&
                 control->isVisibleTo(window) && control->window() == window)
                 controls << control;
-        }
         QVERIFY(!controls.isEmpty());
         for (QWidget* control : controls) {
             control->installEventFilter(&claims);

@@ -109,8 +109,9 @@ QByteArray PasswordWhere(const std::function<bool(const QByteArray&)>& wanted,
 
 // A stored text with none of the bytes that the settings file treats specially anywhere.
 bool PlainStored(const QByteArray& stored) {
-    return std::none_of(stored.begin(), stored.end(),
-                        [](char c) { return QByteArrayView("\0\r\n \t\v\f\"'", 9).contains(c); });
+    return std::none_of(
+        stored.begin(), stored.end(),
+        [](char c) { return QByteArrayView("\0\r\n \t\v\f\"'", 9).contains(c); });
 }
 
 // The bytes of the record the store keeps for a stored text, without its meaningless padding.

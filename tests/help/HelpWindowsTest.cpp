@@ -200,10 +200,9 @@ void HelpWindowsTest::infoTextLineStructure() {
     QCOMPARE(lines, TfrmInfo::InfoLines());
     for (int number : {6, 8, 13, 14, 17, 20, 22, 25, 30, 33, 36})
         QVERIFY2(lines.at(number - 1).isEmpty(), qPrintable(QString::number(number)));
-    for (int number = 1; number <= 36; ++number) {
+    for (int number = 1; number <= 36; ++number)
         if (!QList<int>{6, 8, 13, 14, 17, 20, 22, 25, 30, 33, 36}.contains(number))
             QVERIFY2(!lines.at(number - 1).isEmpty(), qPrintable(QString::number(number)));
-    }
     QCOMPARE(lines.at(0), QStringLiteral("Tarvesk"));
     QVERIFY(
         lines.at(1).startsWith(QStringLiteral("Konzeption, Gestaltung und Access-Datenbank: ")));

@@ -33,12 +33,11 @@ std::string LookupsRun(const std::string& events) {
             continue;
         }
         const TFieldKeys::Key key = KeyOf(events.at(++i));
-        if (event == '+' || event == '*') {
+        if (event == '+' || event == '*')
             for (const std::uint16_t code : keys.Pressed(key, event == '*'))
                 note(code);
-        } else if (const auto code = keys.Released(key, event == '~')) {
+        else if (const auto code = keys.Released(key, event == '~'))
             note(*code);
-        }
     }
     return ran;
 }

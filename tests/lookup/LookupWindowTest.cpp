@@ -487,10 +487,9 @@ void LookupWindowTest::typingStyles_data() {
     };
     for (const auto& [field, table] : tables) {
         QStringList words;
-        for (const QStringList& row : ExportTable(table)) {
+        for (const QStringList& row : ExportTable(table))
             if (!row.value(0).isEmpty() && !words.contains(row.value(0)))
                 words << row.value(0);
-        }
         for (const QString& word : words)
             QTest::addRow("%s %s", field, qPrintable(word)) << QString::fromLatin1(field) << word;
     }

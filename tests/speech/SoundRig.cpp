@@ -57,12 +57,11 @@ QTemporaryDir& Checked(QTemporaryDir& dir) {
 } // namespace
 
 ScopedEnv::~ScopedEnv() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
         if (it->second)
             setenv(it->first.c_str(), it->second->c_str(), 1);
         else
             unsetenv(it->first.c_str());
-    }
 }
 
 void ScopedEnv::Set(const std::string& name, const QString& value) {

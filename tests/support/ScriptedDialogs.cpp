@@ -115,8 +115,9 @@ int ScriptedDialogs::Beeps() const {
 }
 
 bool ScriptedDialogs::TerminateRequested() const {
-    return std::any_of(events_.begin(), events_.end(),
-                       [](const auto& e) { return e.kind == DialogEvent::Terminate; });
+    return std::any_of(
+        events_.begin(), events_.end(),
+        [](const auto& e) { return e.kind == DialogEvent::Terminate; });
 }
 
 } // namespace tarvesk::testing

@@ -44,9 +44,8 @@ TEST(SubEntryWords, DropsAnnotationsAndSplitsSynonyms) {
          {"geburtenstarke Jahrgänge (der Nachkriegszeit"}},
         {"to forgive sb. {forgave; forgiven}, to pardon sb.", {"to forgive sb., to pardon sb."}},
     };
-    for (const auto& [entry, words] : cases) {
+    for (const auto& [entry, words] : cases)
         EXPECT_EQ(SubEntryWords(QString::fromUtf8(entry)), words) << entry;
-    }
 }
 
 TEST(LabelledSubEntryWords, CountsTheLabelsAndNotesBesideEachWord) {
@@ -96,9 +95,8 @@ TEST(BareVerb, TakesAwayObjectWordsWhereverTheyStand) {
         {Side::German, "etw. in Ordnung bringen", "in Ordnung bringen"},
         {Side::German, "sich", ""},
     };
-    for (const auto& [side, phrase, bare] : cases) {
+    for (const auto& [side, phrase, bare] : cases)
         EXPECT_EQ(BareVerb(QString::fromUtf8(phrase), side), QString::fromUtf8(bare)) << phrase;
-    }
 }
 
 TEST(WithoutPronoun, TakesAwayALeadingPronounOfAShortForm) {
@@ -118,9 +116,8 @@ TEST(WithoutPronoun, TakesAwayALeadingPronounOfAShortForm) {
         {Side::English, "it’s raining", "it’s raining"},
         {Side::English, "you know what I mean", "you know what I mean"},
     };
-    for (const auto& [side, form, bare] : cases) {
+    for (const auto& [side, form, bare] : cases)
         EXPECT_EQ(WithoutPronoun(QString::fromUtf8(form), side), QString::fromUtf8(bare)) << form;
-    }
 }
 
 TEST(WithoutArticle, TakesAwayTheArticleBeforeOneWord) {
@@ -158,9 +155,8 @@ TEST(FindInvalidUtf8, FindsTheFirstBadSequence) {
     for (const auto& [bytes, offset, byte] : cases) {
         const Utf8Error error = FindInvalidUtf8(bytes);
         EXPECT_EQ(error.offset, offset) << bytes.toHex().constData();
-        if (offset >= 0) {
+        if (offset >= 0)
             EXPECT_EQ(error.byte, byte) << bytes.toHex().constData();
-        }
     }
 }
 
@@ -239,9 +235,8 @@ TEST(ParseDing, RanksTheHeadwordsByHowOftenTheirSideUsesThem) {
     for (const auto& [ranks, table] :
          {std::pair{&rows.enRank, &rows.enDe}, {&rows.deRank, &rows.deEn}}) {
         QSet<QString> headwords;
-        for (const auto& row : *table) {
+        for (const auto& row : *table)
             headwords.insert(row.first);
-        }
         EXPECT_EQ(ranks->size(), static_cast<std::size_t>(headwords.size()));
         EXPECT_TRUE(std::is_sorted(
             ranks->begin(), ranks->end(),
@@ -254,9 +249,8 @@ TEST(ParseDing, RanksTheHeadwordsByHowOftenTheirSideUsesThem) {
 
 TEST(ParseDing, KeepsTheRanksOfTheMostCommonHeadwordsOnly) {
     QByteArray text;
-    for (int i = 0; i < schema::kWordRankLimit + 10; ++i) {
+    for (int i = 0; i < schema::kWordRankLimit + 10; ++i)
         text += "w" + QByteArray::number(i) + " :: w" + QByteArray::number(i) + "\n";
-    }
     // Used in an example, so more common than the rest.
     text += "w7 w7 :: w7 w7\n";
     const DingRows rows = Parse(text);
@@ -342,9 +336,8 @@ TEST(ParseDing, SkipsBadLinesAndLongHeadwordsWithTheirLineNumbers) {
     const QByteArray longWord(256, 'x');
     // 200 characters outside the BMP are 400 UTF-16 units, but only 200 characters.
     QByteArray astral;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 200; ++i)
         astral += "𝄞";
-    }
     const DingRows rows = Parse("\xEF\xBB\xBF"
                                 "Haus {n} :: house\r\n"
                                 "\n"
@@ -428,14 +421,12 @@ TEST(ReadDing, TheExtractAnswersTheWordsAsUsersTypeThem) {
         QStringList shown;
         if (english) {
             abfrage->GetGerman(QString::fromUtf8(word), list, false);
-            for (const TWordPair& pair : list) {
+            for (const TWordPair& pair : list)
                 shown << pair.German;
-            }
         } else {
             abfrage->GetEnglish(QString::fromUtf8(word), list, false);
-            for (const TWordPair& pair : list) {
+            for (const TWordPair& pair : list)
                 shown << pair.English;
-            }
         }
         EXPECT_EQ(shown, expected) << word;
     }

@@ -62,9 +62,8 @@ QString Count(const QString& fileName, const char* table) {
     std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, &sqlite3_close);
     sqlite3_stmt* stmt = nullptr;
     const QByteArray sql = QByteArray("SELECT COUNT(*) FROM \"") + table + "\"";
-    if (sqlite3_prepare_v2(raw, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(raw, sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
         return QString::fromUtf8(sqlite3_errmsg(raw));
-    }
     sqlite3_step(stmt);
     const QString count = QString::number(sqlite3_column_int64(stmt, 0));
     sqlite3_finalize(stmt);
@@ -82,9 +81,8 @@ TEST(ImportTool, HelpDescribesTargetsBadInputAndThePasswordRoutes) {
     const Result result = RunTool({"--help"});
     EXPECT_EQ(result.exitCode, 0);
     for (const char* text : {"--sqlite", "--mysql-host", "--install", "TARVESK_MYSQL_PASSWORD",
-                             "--password-fd", "Left out", "Stops the import", "Exit status"}) {
+                             "--password-fd", "Left out", "Stops the import", "Exit status"})
         EXPECT_TRUE(result.out.contains(QLatin1String(text))) << text;
-    }
 }
 
 TEST(ImportTool, WrongUsageExitsWithTwo) {
@@ -203,9 +201,8 @@ TEST(ImportTool, ASignalStopsTheImportAndLeavesNothingBehind) {
     QTemporaryDir dir;
     // Big enough that the signal arrives while it is read or written.
     QByteArray ding;
-    for (int i = 0; i < 400000; ++i) {
+    for (int i = 0; i < 400000; ++i)
         ding += "Wort" + QByteArray::number(i) + " {n} :: word" + QByteArray::number(i) + "\n";
-    }
     WriteFile(dir, "de-en", ding);
     QProcess process;
     process.start(QStringLiteral(TARVESK_IMPORT_EXE),
@@ -247,9 +244,8 @@ TEST(ImportTool, InstallMakesTheMissingFilesAndKeepsExistingOnes) {
     EXPECT_EQ(key.size(), 22);
     EXPECT_TRUE(std::all_of(key.begin(), key.end(), [](char c) { return c > ' ' && c < 127; }))
         << key.constData();
-    for (const char* secret : {"settings.ini", "intern.data", "cipher.key"}) {
+    for (const char* secret : {"settings.ini", "intern.data", "cipher.key"})
         EXPECT_EQ(Mode(program.filePath(secret)), 0600u) << secret;
-    }
     EXPECT_EQ(program.entryList(QDir::Files | QDir::Hidden).size(), 4);
 
     // A second run, with the user's own settings and a lost key: a new key would make the stored
@@ -428,9 +424,8 @@ protected:
         Sql("CREATE DATABASE " + database_);
     }
     void TearDown() override {
-        if (!database_.isEmpty()) {
+        if (!database_.isEmpty())
             Sql("DROP DATABASE IF EXISTS " + database_);
-        }
     }
     // One statement as the test user; the first row's first value, if any.
     QString Sql(const QString& sql) {
@@ -448,9 +443,8 @@ protected:
         MYSQL_RES* result = mysql_store_result(mysql);
         QString value;
         if (result) {
-            if (MYSQL_ROW row = mysql_fetch_row(result)) {
+            if (MYSQL_ROW row = mysql_fetch_row(result))
                 value = QString::fromUtf8(row[0]);
-            }
             mysql_free_result(result);
         }
         return value;

@@ -66,19 +66,15 @@ TEST(MeaningsNotInDing, AcceptsDingsTranslationsLeavingObjectsAside) {
 // The list that comes with the program, against Debian's Ding data (package trans-de-en).
 TEST(BuiltInVerbs, AreCommonVerbsWhoseMeaningsDingConfirms) {
     const QString ding = QStringLiteral("/usr/share/trans/de-en");
-    if (!QFile::exists(ding)) {
+    if (!QFile::exists(ding))
         GTEST_SKIP() << ding.toStdString() << " is missing; scripts/deps.sh installs it";
-    }
     const VerbList list = ReadVerbs(QString::fromLatin1(kBuiltInVerbs));
     EXPECT_GE(list.verbs.size(), 170u);
-    for (const auto& verb : list.verbs) {
-        for (std::size_t i = 0; i < 3; ++i) {
+    for (const auto& verb : list.verbs)
+        for (std::size_t i = 0; i < 3; ++i)
             EXPECT_EQ(verb[i], verb[i].toLower()) << verb[i].toStdString();
-        }
-    }
-    for (const InputIssue& issue : MeaningsNotInDing(list, ReadDing(ding).enDe)) {
+    for (const InputIssue& issue : MeaningsNotInDing(list, ReadDing(ding).enDe))
         ADD_FAILURE() << issue.ToString().toStdString();
-    }
 }
 
 } // namespace

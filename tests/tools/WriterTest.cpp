@@ -141,13 +141,11 @@ TEST(SqliteWriter, AFailedWriteLeavesTheOldFileAndNoLeftovers) {
     WriteSqlite(old, file);
 
     DictionaryRows big = SampleRows();
-    for (int i = 0; i < 50000; ++i) {
+    for (int i = 0; i < 50000; ++i)
         big.deEn.emplace_back(QString::number(i), QStringLiteral("x"));
-    }
     const auto stopHalfWay = [](qint64 done, qint64 total) {
-        if (done > total / 2) {
+        if (done > total / 2)
             throw Exception(QStringLiteral("interrupted"));
-        }
     };
     EXPECT_THROW(WriteSqlite(big, file, stopHalfWay), Exception);
 
@@ -249,14 +247,12 @@ protected:
         EXPECT_EQ(mysql_real_query(mysql_, bytes.constData(), bytes.size()), 0)
             << mysql_error(mysql_);
         MYSQL_RES* result = mysql_store_result(mysql_);
-        if (!result) {
+        if (!result)
             return table;
-        }
         while (MYSQL_ROW row = mysql_fetch_row(result)) {
             std::vector<QString> values;
-            for (unsigned int i = 0; i < mysql_num_fields(result); ++i) {
+            for (unsigned int i = 0; i < mysql_num_fields(result); ++i)
                 values.push_back(QString::fromUtf8(row[i]));
-            }
             table.push_back(values);
         }
         mysql_free_result(result);
@@ -341,9 +337,8 @@ TEST_F(MySqlWriter, AFailedLoadLeavesTheDatabaseAsItWas) {
 
     // Rows beyond the first batch, then one headword too long for its column.
     DictionaryRows bad;
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < 5000; ++i)
         bad.enDe.emplace_back(QString::number(i), QStringLiteral("x"));
-    }
     bad.deEn = {{QString(256, QLatin1Char('a')), QStringLiteral("too long")}};
     try {
         WriteMySql(bad, target_);

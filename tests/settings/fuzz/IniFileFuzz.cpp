@@ -42,10 +42,9 @@ QByteArray CleanValue(const std::uint8_t* data, std::size_t size) {
     const std::size_t take = size < 16 ? size : 16;
     QByteArray value(reinterpret_cast<const char*>(data + size - take),
                      static_cast<qsizetype>(take));
-    for (char& c : value) {
+    for (char& c : value)
         if (c == '\0' || c == '\r' || c == '\n')
             c = 'x';
-    }
     return "v" + value + "v";
 }
 

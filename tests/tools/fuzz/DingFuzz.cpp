@@ -11,9 +11,8 @@ using namespace tarvesk::import;
 namespace {
 
 void Check(bool condition) {
-    if (!condition) {
+    if (!condition)
         std::abort();
-    }
 }
 
 void CheckRows(const std::vector<std::pair<QString, QString>>& rows) {
