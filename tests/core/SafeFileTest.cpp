@@ -70,8 +70,8 @@ TEST(Leftovers, OnlyOldUnheldFilesOfOurOwnFormGo) {
         }
         if (c.kind == Kind::Held)
             held.push_back(testing::LockedOpen(name));
-        if (c.kind == Kind::OtherUser && ::geteuid() == 0)
-            ASSERT_EQ(::chown(encoded.constData(), testing::kNobody, testing::kNobody), 0);
+        if (c.kind == Kind::OtherUser)
+            testing::GiveToWorker(name);
         SetAge(name, c.age);
     }
     detail::RemoveLeftovers(QFile::encodeName(dir.path()));

@@ -86,8 +86,9 @@ inline int RunUnprivileged(const std::function<int()>& work) {
 
 // Gives a file or folder to the user the unprivileged work runs as.
 inline void GiveToWorker(const QString& path) {
-    if (::geteuid() == 0)
-        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+    if (::geteuid() != 0)
+        return;
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
 }
 
 inline void SetMode(const QString& path, mode_t mode) {
