@@ -11,6 +11,7 @@
 #include "gui/Accessibility.h"
 #include "gui/Application.h"
 #include "gui/Dialogs.h"
+#include "gui/MainKeys.h"
 #include "gui/Windows.h"
 #include "help/U_Info.h"
 #include "help/U_Shortcuts.h"
@@ -50,19 +51,6 @@ using layout::TMainControl;
 // The designed client area.
 constexpr int kClientWidth = 1006;
 constexpr int kClientHeight = 374;
-
-std::uint16_t Letter(char c) {
-    return static_cast<std::uint16_t>(c);
-}
-
-// Ctrl with plus, minus or 0, of the main keys or the keypad; Shift may be held, as some
-// keyboards need it for "+", but not Alt (AltGr counts as Ctrl+Alt).
-bool IsZoomKey(std::uint16_t key, TShiftState shift) {
-    if (!(shift & ShiftFlag::Ctrl) || (shift & ShiftFlag::Alt))
-        return false;
-    return key == vk::OemPlus || key == vk::Add || key == vk::OemMinus || key == vk::Subtract ||
-           key == Letter('0') || key == vk::Numpad0;
-}
 
 // Windows sizes labels and edits by the font's cell, usWinAscent + usWinDescent of its OS/2
 // table; Qt's own metrics give Tahoma one em. The designed heights are Windows cells.
@@ -325,27 +313,33 @@ void TfrmWort::BuildMenu() {
 }
 
 void TfrmWort::DescribeForAssistiveTechnology() {
+    // A description that names a key takes it from the key table at "%1".
     struct Description {
         QWidget* control;
         const char16_t* name;
         const char16_t* description;
+        TMainCommand key = TMainCommand::None;
     };
     const Description descriptions[] = {
         {this, u"Tarvesk Wörterbuch", u"Englisch-deutsches Wörterbuch"},
-        {lblEng, u"Englisch", u"Zeile Englisch nach Deutsch, Alt+E"},
+        {lblEng, u"Englisch", u"Zeile Englisch nach Deutsch, %1", TMainCommand::FocusEnglish},
         {edtEng, u"Englisches Wort",
-         u"Englisches Wort eingeben; es wird ergänzt und übersetzt. Alt+Umschalt+E liest es vor"},
+         u"Englisches Wort eingeben; es wird ergänzt und übersetzt. %1 liest es vor",
+         TMainCommand::ReadEnglish},
         {Label1, u"gleich", u"Trennzeichen"},
         {mmoEng, u"Deutsche Übersetzungen", u"Die deutschen Übersetzungen des englischen Worts"},
-        {lblDeu, u"Deutsch", u"Zeile Deutsch nach Englisch, Alt+D"},
+        {lblDeu, u"Deutsch", u"Zeile Deutsch nach Englisch, %1", TMainCommand::FocusGerman},
         {edtDeu, u"Deutsches Wort",
-         u"Deutsches Wort eingeben; es wird ergänzt und übersetzt. Alt+Umschalt+D liest es vor"},
+         u"Deutsches Wort eingeben; es wird ergänzt und übersetzt. %1 liest es vor",
+         TMainCommand::ReadGerman},
         {Label2, u"gleich", u"Trennzeichen"},
         {mmoDeu, u"Englische Übersetzungen", u"Die englischen Übersetzungen des deutschen Worts"},
-        {Label3, u"Unregelmäßige Verben", u"Zeile der unregelmäßigen Verben, Alt+U"},
+        {Label3, u"Unregelmäßige Verben", u"Zeile der unregelmäßigen Verben, %1",
+         TMainCommand::FocusVerb},
         {Edit1, u"Wort vor der Grundform", u"Festes Wort to vor der Grundform"},
         {edtV1, u"Unregelmäßiges Verb, Grundform",
-         u"Grundform eingeben; sie wird ergänzt. Alt+Umschalt+U liest die drei Formen vor"},
+         u"Grundform eingeben; sie wird ergänzt. %1 liest die drei Formen vor",
+         TMainCommand::ReadVerb},
         {edtV2, u"Einfache Vergangenheit", u"Simple Past des Verbs"},
         {edtV3, u"Partizip Perfekt", u"Past Participle des Verbs"},
         {Label4, u"gleich", u"Trennzeichen"},
@@ -354,7 +348,9 @@ void TfrmWort::DescribeForAssistiveTechnology() {
     };
     for (const auto& d : descriptions) {
         d.control->setAccessibleName(QString::fromUtf16(d.name));
-        d.control->setAccessibleDescription(QString::fromUtf16(d.description));
+        const QString description = QString::fromUtf16(d.description);
+        d.control->setAccessibleDescription(
+            d.key == TMainCommand::None ? description : description.arg(MainKeyHint(d.key)));
     }
     SetAccessibleItem(*itmShort, QStringLiteral("Shortcuts"),
                       QStringLiteral("Liste der Tastenkürzel zeigen"));
@@ -383,14 +379,8 @@ void TfrmWort::WireEvents() {
     new KeyPreview(
         *this, env_.Dialogs(),
         [this](std::uint16_t key, TShiftState shift) { FormKeyDown(key, shift); },
-        // The window's own Alt commands beat the menu bar's access letters.
-        [](std::uint16_t key, TShiftState shift) {
-            if (shift == TShiftState(ShiftFlag::Alt))
-                return key < 128 && QByteArrayView("CDEGIKTU").contains(static_cast<char>(key));
-            if (shift == (TShiftState(ShiftFlag::Alt) | ShiftFlag::Shift))
-                return key < 128 && QByteArrayView("ADEU").contains(static_cast<char>(key));
-            return IsZoomKey(key, shift);
-        });
+        // The window's own keys beat the menu bar's access letters and the controls' shortcuts.
+        [](std::uint16_t key, TShiftState shift) { return MainCommandOf(key, shift).has_value(); });
 }
 
 bool TfrmWort::eventFilter(QObject* watched, QEvent* event) {
@@ -727,50 +717,57 @@ void TfrmWort::ToggleContrast() {
 }
 
 void TfrmWort::FormKeyDown(std::uint16_t Key, TShiftState Shift) {
-    const TShiftState alt(ShiftFlag::Alt);
-    if (Shift == alt) {
-        switch (Key) {
-        case 'C':
-            ShowWindow(frmShort);
-            break;
-        case 'D':
-            edtDeu->setFocus();
-            break;
-        case 'E':
-            edtEng->setFocus();
-            break;
-        case 'G':
-            ToggleBigSize();
-            break;
-        case 'I':
-            ShowWindow(frmInfo);
-            break;
-        case 'K':
-            ToggleContrast();
-            break;
-        case 'T':
-            ShowWindow(frmSet);
-            break;
-        case 'U':
-            edtV1->setFocus();
-            break;
-        default:
-            break;
-        }
-    } else if (Shift == (alt | ShiftFlag::Shift)) {
-        if (Key == Letter('E'))
-            Speak(SpeechVoice, edtEng->text(), TLanguage::English);
-        else if (Key == Letter('D'))
-            Speak(SpeechVoice, edtDeu->text(), TLanguage::German);
-        else if (Key == Letter('A'))
-            ReadAnswerAloud();
-        else if (Key == Letter('U'))
-            ReadVerbAloud();
-    } else if (IsZoomKey(Key, Shift)) {
-        if (Key == Letter('0') || Key == vk::Numpad0)
-            SetZoom(layout::kZoomMin);
-        else
-            SetZoom(layout::NextZoom(Zoom_, Key == vk::OemMinus || Key == vk::Subtract ? -1 : 1));
+    const auto command = MainCommandOf(Key, Shift);
+    if (!command)
+        return;
+    switch (*command) {
+    case TMainCommand::None:
+        break;
+    case TMainCommand::FocusEnglish:
+        edtEng->setFocus();
+        break;
+    case TMainCommand::FocusGerman:
+        edtDeu->setFocus();
+        break;
+    case TMainCommand::FocusVerb:
+        edtV1->setFocus();
+        break;
+    case TMainCommand::ShowShortcuts:
+        ShowWindow(frmShort);
+        break;
+    case TMainCommand::ShowSettings:
+        ShowWindow(frmSet);
+        break;
+    case TMainCommand::ShowInfo:
+        ShowWindow(frmInfo);
+        break;
+    case TMainCommand::ToggleLayout:
+        ToggleBigSize();
+        break;
+    case TMainCommand::ToggleContrast:
+        ToggleContrast();
+        break;
+    case TMainCommand::ZoomIn:
+        SetZoom(layout::NextZoom(Zoom_, 1));
+        break;
+    case TMainCommand::ZoomOut:
+        SetZoom(layout::NextZoom(Zoom_, -1));
+        break;
+    case TMainCommand::ZoomReset:
+        SetZoom(layout::kZoomMin);
+        break;
+    case TMainCommand::ReadEnglish:
+        Speak(SpeechVoice, edtEng->text(), TLanguage::English);
+        break;
+    case TMainCommand::ReadVerb:
+        ReadVerbAloud();
+        break;
+    case TMainCommand::ReadGerman:
+        Speak(SpeechVoice, edtDeu->text(), TLanguage::German);
+        break;
+    case TMainCommand::ReadAnswer:
+        ReadAnswerAloud();
+        break;
     }
 }
 

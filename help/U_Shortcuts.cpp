@@ -1,6 +1,7 @@
 #include "U_Shortcuts.h"
 
 #include "ShortcutWindow.h"
+#include "gui/MainKeys.h"
 
 namespace tarvesk {
 
@@ -23,28 +24,7 @@ void TfrmShort::FormCreate() {
 }
 
 QStringList TfrmShort::ListLines() {
-    return {
-        QStringLiteral("ALT+E = Englisch - Deutsch"),
-        QStringLiteral("ALT+D = Deutsch - Englisch"),
-        QStringLiteral("ALT+U = Unregelmäßige Verben"),
-        QStringLiteral("ALT+C = Shortcut Fenster"),
-        QStringLiteral("ALT+T = Einstellungen"),
-        QStringLiteral("ALT+I = Info Fenster"),
-        QStringLiteral("ALT+G = Größe ändern"),
-        QStringLiteral("ALT+K = Hoher Kontrast an/aus"),
-        QStringLiteral("STRG+Plus/Minus = Zoom größer/kleiner"),
-        QStringLiteral("STRG+0 = Zoom 100 %"),
-        QStringLiteral("ALT+Umschalt+E = Englisches Feld vorlesen"),
-        QStringLiteral("ALT+Umschalt+U = Unregelmäßiges Verb vorlesen"),
-        QStringLiteral("ALT+Umschalt+D = Deutsches Feld vorlesen"),
-        QStringLiteral("ALT+Umschalt+A = Antwort der Zeile vorlesen"),
-        QStringLiteral("Tabulator = Nächstes Feld"),
-        QStringLiteral("Cursor auf/ab = Durch Eingabefelder navigieren"),
-        QStringLiteral("STRG+Umschalt+CURSOR RECHTS = Wort markieren"),
-        QStringLiteral("STRG+C = Text in Zwischenablage kopieren"),
-        QStringLiteral("STRG+V = Text aus Zwischenablage einfügen"),
-        QStringLiteral("ALT+F4 = Fenster schließen"),
-    };
+    return MainKeyListLines();
 }
 
 } // namespace tarvesk

@@ -1,8 +1,10 @@
-// The key preview and the error guard, on real widgets with real key events.
+// The key preview and the error guard, on real widgets with real key events; the main window's
+// key table.
 #include "gui/Keys.h"
 #include "core/Errors.h"
 #include "gui/Application.h"
 #include "gui/Dialogs.h"
+#include "gui/MainKeys.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QLineEdit>
@@ -23,6 +25,9 @@ private slots:
     void claimedAltKeyBeatsMenuMnemonic();
     void altLettersNeverType();
     void guardReportsEscapedErrors();
+    void mainKeyCommands_data();
+    void mainKeyCommands();
+    void mainKeysAreOneCommandEach();
 };
 
 void KeysTest::virtualKeys_data() {
@@ -137,6 +142,59 @@ void KeysTest::guardReportsEscapedErrors() {
     Guarded(dialogs, [] { throw EConvertError(QStringLiteral("kaputt")); });
     Guarded(dialogs, [] {});
     QCOMPARE(dialogs.Errors(), QStringList{QStringLiteral("kaputt")});
+}
+
+Q_DECLARE_METATYPE(TMainCommand)
+
+void KeysTest::mainKeyCommands_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<TShiftState>("shift");
+    QTest::addColumn<std::optional<TMainCommand>>("command");
+    const TShiftState alt(ShiftFlag::Alt);
+    const TShiftState shiftAlt = alt | ShiftFlag::Shift;
+    const TShiftState ctrl(ShiftFlag::Ctrl);
+    using C = TMainCommand;
+    const std::optional<C> none;
+    QTest::newRow("Alt+E") << int('E') << alt << std::optional(C::FocusEnglish);
+    QTest::newRow("Alt+K") << int('K') << alt << std::optional(C::ToggleContrast);
+    QTest::newRow("Shift+Alt+A") << int('A') << shiftAlt << std::optional(C::ReadAnswer);
+    QTest::newRow("Ctrl+plus") << int(vk::OemPlus) << ctrl << std::optional(C::ZoomIn);
+    // Some layouts need Shift for "+"; the keypad's twin zooms as well.
+    QTest::newRow("Ctrl+Shift+plus")
+        << int(vk::OemPlus) << (ctrl | ShiftFlag::Shift) << std::optional(C::ZoomIn);
+    QTest::newRow("Ctrl+keypad minus") << int(vk::Subtract) << ctrl << std::optional(C::ZoomOut);
+    QTest::newRow("Ctrl+keypad 0") << int(vk::Numpad0) << ctrl << std::optional(C::ZoomReset);
+    // AltGr is Ctrl+Alt: it types, it never zooms or jumps.
+    QTest::newRow("AltGr+plus") << int(vk::OemPlus) << (ctrl | ShiftFlag::Alt) << none;
+    QTest::newRow("Ctrl+Alt+E") << int('E') << (ctrl | ShiftFlag::Alt) << none;
+    QTest::newRow("Shift+Alt+K") << int('K') << shiftAlt << none;
+    QTest::newRow("Alt+F") << int('F') << alt << none;
+    QTest::newRow("plain E") << int('E') << TShiftState() << none;
+    QTest::newRow("Tab") << int(vk::Tab) << TShiftState() << none;
+}
+
+void KeysTest::mainKeyCommands() {
+    QFETCH(int, key);
+    QFETCH(TShiftState, shift);
+    QFETCH(std::optional<TMainCommand>, command);
+    QCOMPARE(MainCommandOf(std::uint16_t(key), shift), command);
+}
+
+// Of two rows with one key, the first runs: the later one would be dead. A command without a
+// line of its own or above it is one the user cannot learn of.
+void KeysTest::mainKeysAreOneCommandEach() {
+    QString line;
+    for (const TMainKey& row : MainKeys()) {
+        if (*row.ListLine)
+            line = QString::fromUtf16(row.ListLine);
+        if (row.Command == TMainCommand::None)
+            continue;
+        QVERIFY2(!line.isEmpty(), "a key before the list's first line");
+        QVERIFY2(MainCommandOf(row.Key, row.Shift) == row.Command, qPrintable(line));
+        if (row.ShiftMayBeHeld)
+            QVERIFY2(MainCommandOf(row.Key, row.Shift | ShiftFlag::Shift) == row.Command,
+                     qPrintable(line));
+    }
 }
 
 int main(int argc, char** argv) {
