@@ -155,8 +155,10 @@ TEST(FindInvalidUtf8, FindsTheFirstBadSequence) {
     for (const auto& [bytes, offset, byte] : cases) {
         const Utf8Error error = FindInvalidUtf8(bytes);
         EXPECT_EQ(error.offset, offset) << bytes.toHex().constData();
-        if (offset >= 0)
-            EXPECT_EQ(error.byte, byte) << bytes.toHex().constData();
+        // Valid text has no bad byte to name.
+        if (offset < 0)
+            continue;
+        EXPECT_EQ(error.byte, byte) << bytes.toHex().constData();
     }
 }
 
