@@ -1,5 +1,7 @@
 // The main window: three input rows with their lookups, two layouts, and the keyboard and menu
-// commands.
+// commands. Its controls are built in MainControls.cpp, its look (layouts, zoom, scheme, outer
+// size) is MainLook.cpp, its start-up and shutdown MainStartup.cpp; the keys of the lookup fields
+// go through TFieldKeyRouter and the answers through TAnswers.
 //
 // Geometry: a control's left and top are client positions, measured in the area below the menu
 // bar. The window's outer size is the size of the top-level widget, the menu bar included; the
@@ -7,6 +9,8 @@
 // mapped (the offscreen platform reports 2 pixels a side once shown, also not counted).
 #pragma once
 
+#include "app/Answers.h"
+#include "app/CaptionLabel.h"
 #include "app/Layout.h"
 #include "app/Memo.h"
 #include "dictionary/TSQLAbfragen.h"
@@ -14,7 +18,6 @@
 #include "gui/Appearance.h"
 #include "gui/Environment.h"
 #include "gui/Keys.h"
-#include "lookup/FieldKeys.h"
 #include "lookup/Lookup.h"
 #include "speech/Speech.h"
 
@@ -24,31 +27,17 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QTimer>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 
 namespace tarvesk {
 
+class TFieldKeyRouter;
+
 namespace settings {
 struct TStartupSettings;
 }
-
-// A label whose caption marks its access letter with "&"; the letter shows underlined. It is
-// bound to no control: the window's key handler makes the jump.
-class TCaptionLabel final : public QLabel {
-    Q_OBJECT
-public:
-    TCaptionLabel(const QString& caption, QWidget* parent);
-    const QString& Caption() const { return caption_; }
-    // The caption as shown, without the marker.
-    QString ShownText() const;
-
-private:
-    QString caption_;
-};
 
 class TfrmWort final : public QMainWindow {
     Q_OBJECT
@@ -78,6 +67,8 @@ public:
 
     // Says each settled answer to the screen reader.
     TAnnouncement* Announcement;
+    // What each row answers, said once the user pauses.
+    TAnswers* Answers = nullptr;
 
     QMenuBar* MainMenu1;
     QAction* itmShort;
@@ -129,13 +120,8 @@ public:
     void edtDeuKeyUp(std::uint16_t Key, TShiftState Shift);
     void edtV1KeyUp(std::uint16_t Key, TShiftState Shift);
 
-    // How long the user pauses after a key before the answer of that key is said: long enough
-    // not to drown fast typing, short enough to come while the user still listens.
-    static constexpr int AnswerPauseMs = 400;
-    // Says the answer of the last lookup in the focused field, unless it was said last; the
-    // program's own voice reads it too when the settings ask for it. Runs once the user has
-    // paused typing.
-    void AnnounceAnswer();
+    // The pause after a key before its answer is said.
+    static constexpr int AnswerPauseMs = TAnswers::PauseMs;
     // The row of the focused control, if it is in one of the three rows.
     std::optional<TLookupField> FocusedRow() const;
 
@@ -164,26 +150,13 @@ private:
     // A key released in a lookup field: the focus moves on, or the lookup runs and what it
     // found goes on screen, a failure last, in a box.
     void LookUp(TLookupField Field, std::uint16_t Key);
-    // A letter typed that the field's selected completion begins with: the selection moves on
-    // past it, and nothing is deleted and typed again. True when the key was taken so.
-    bool TypeOver(QLineEdit& edit, const QKeyEvent& key);
     // The key-up handler of a lookup field, as wired.
-    void FieldKeyUp(QObject* field, std::uint16_t Key, TShiftState Shift);
+    void FieldKeyUp(QLineEdit& field, std::uint16_t Key, TShiftState Shift);
 
-    // The keys down in each lookup field, by field.
-    std::map<QObject*, TFieldKeys> fieldKeys_;
-
-    // What each row's last lookup shows, as it is said.
-    std::map<TLookupField, std::vector<TAnswerPart>> answers_;
+    // The key events of the lookup fields.
+    TFieldKeyRouter* keys_ = nullptr;
     // The lookup the last key release ran, if it showed something.
     std::optional<TLookupField> settled_;
-    // The field whose answer is to be said once the user pauses, and the pause.
-    std::optional<TLookupField> pending_;
-    QTimer answerPause_;
-    // The answer said last: a key that changes nothing is not answered again.
-    QString lastAnswer_;
-    // The field whose last key was typed over its completion.
-    QLineEdit* typedOver_ = nullptr;
 
     QMargins Frame() const;
     // Sizes set before the frame was known are outer sizes without it; once the window manager

@@ -1,0 +1,214 @@
+// The main window's look: its two layouts, the zoom of the large one, the colour scheme, and
+// the window's outer size with the frame a window manager draws.
+#include "U_Main.h"
+
+#include "app/ControlFonts.h"
+#include "core/FolderLock.h"
+#include "gui/Appearance.h"
+#include "gui/Application.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <stdexcept>
+#include <utility>
+
+namespace tarvesk {
+
+using layout::kBigEditFont;
+using layout::TLayout;
+using layout::TMainControl;
+
+namespace {
+
+QWidget& Control(TfrmWort& form, TMainControl control) {
+    switch (control) {
+    case TMainControl::lblEng:
+        return *form.lblEng;
+    case TMainControl::edtEng:
+        return *form.edtEng;
+    case TMainControl::Label1:
+        return *form.Label1;
+    case TMainControl::mmoEng:
+        return *form.mmoEng;
+    case TMainControl::lblDeu:
+        return *form.lblDeu;
+    case TMainControl::edtDeu:
+        return *form.edtDeu;
+    case TMainControl::Label2:
+        return *form.Label2;
+    case TMainControl::mmoDeu:
+        return *form.mmoDeu;
+    case TMainControl::Label3:
+        return *form.Label3;
+    case TMainControl::Label4:
+        return *form.Label4;
+    case TMainControl::Edit1:
+        return *form.Edit1;
+    case TMainControl::edtV1:
+        return *form.edtV1;
+    case TMainControl::edtV2:
+        return *form.edtV2;
+    case TMainControl::edtV3:
+        return *form.edtV3;
+    case TMainControl::edtV4:
+        return *form.edtV4;
+    }
+    throw std::out_of_range("no such control of the main window");
+}
+
+} // namespace
+
+void TfrmWort::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    ApplyOuterSizeWithFrame();
+    Guarded(env_.Dialogs(), [this] { FormResize(); });
+}
+
+// Framing a mapped window moves it into the frame.
+void TfrmWort::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    ApplyOuterSizeWithFrame();
+}
+
+QMargins TfrmWort::Frame() const {
+    // The offscreen platform makes up a frame that no window manager drew.
+    static const bool drawnFrames = QGuiApplication::platformName() != u"offscreen";
+    const QWindow* window = windowHandle();
+    return drawnFrames && window && window->isVisible() ? window->frameMargins() : QMargins();
+}
+
+int TfrmWort::OuterWidth() const {
+    const QMargins frame = Frame();
+    return width() + frame.left() + frame.right();
+}
+
+int TfrmWort::OuterHeight() const {
+    const QMargins frame = Frame();
+    return height() + frame.top() + frame.bottom();
+}
+
+void TfrmWort::SetOuterWidth(int Width) {
+    const QMargins frame = Frame();
+    resize(Width - frame.left() - frame.right(), height());
+    if (frame.isNull())
+        outerWithoutFrame_ = size();
+}
+
+void TfrmWort::SetOuterHeight(int Height) {
+    const QMargins frame = Frame();
+    resize(width(), Height - frame.top() - frame.bottom());
+    if (frame.isNull())
+        outerWithoutFrame_ = size();
+}
+
+void TfrmWort::ApplyOuterSizeWithFrame() {
+    if (!outerWithoutFrame_ || Frame().isNull())
+        return;
+    const QSize outer = *std::exchange(outerWithoutFrame_, std::nullopt);
+    SetOuterWidth(outer.width());
+    SetOuterHeight(outer.height());
+}
+
+void TfrmWort::FormResize() {
+    const QSize window(OuterWidth(), OuterHeight());
+    const TLayout mode = BigSizeActive_ ? TLayout::Large : TLayout::Small;
+    for (const layout::TLayoutRow& row : layout::kLayoutTable) {
+        QWidget& control = Control(*this, row.control);
+        control.setGeometry(layout::Fitted(row.control, mode, control.geometry(), window, Zoom_));
+    }
+}
+
+void TfrmWort::ToggleBigSize() {
+    const TLayout from = BigSizeActive_ ? TLayout::Large : TLayout::Small;
+    const TLayout to = BigSizeActive_ ? TLayout::Small : TLayout::Large;
+    Speak(SpeechVoice, to == TLayout::Small ? QStringLiteral("Smaller Size set")
+                                            : QStringLiteral("Bigger Size set"));
+    const int fromZoom = layout::ZoomIn(from, Zoom_);
+    // Menus, boxes and the other windows follow the layout, also when the flag cannot be stored.
+    // First, since a change of the colour scheme's style sheet would put back the fonts that
+    // the controls had before.
+    ApplyLook(LookOf(to == TLayout::Large));
+    for (const layout::TLayoutRow& row : layout::kLayoutTable) {
+        QWidget& control = Control(*this, row.control);
+        SetControlFont(control, layout::FontOf(row, to, Zoom_));
+        control.setGeometry(layoutSwitch_.Place(row, to, control.geometry(), fromZoom, Zoom_));
+    }
+    const QSize window = layout::WindowSize(to, Zoom_);
+    SetOuterWidth(window.width());
+    SetOuterHeight(window.height());
+    BigSizeActive_ = !BigSizeActive_;
+    {
+        const TFolderLock lock(env_.Files().Folder());
+        TIniFile file(env_.Files().SettingsFile());
+        settings::SaveBigSize(file, BigSizeActive_);
+    }
+    FormResize();
+}
+
+TLook TfrmWort::Look() const {
+    return LookOf(BigSizeActive_);
+}
+
+TLook TfrmWort::LookOf(bool large) const {
+    if (!large)
+        return {layout::kSmallEditFont, double(layout::kSmallEditFont) / kBigEditFont, Scheme_};
+    return {layout::Zoomed(kBigEditFont, Zoom_), Zoom_ / 100.0, Scheme_};
+}
+
+void TfrmWort::ApplyZoom(int Zoom) {
+    const int fromZoom = std::exchange(Zoom_, Zoom);
+    ApplyLook(Look());
+    for (const layout::TLayoutRow& row : layout::kLayoutTable) {
+        QWidget& control = Control(*this, row.control);
+        SetControlFont(control, layout::FontOf(row, TLayout::Large, Zoom_));
+        control.setGeometry(layoutSwitch_.Rezoom(row, control.geometry(), fromZoom, Zoom_));
+    }
+    const QSize window = layout::WindowSize(TLayout::Large, Zoom_);
+    SetOuterWidth(window.width());
+    SetOuterHeight(window.height());
+}
+
+void TfrmWort::SetZoom(int Zoom) {
+    if (!BigSizeActive_) {
+        Speak(SpeechVoice, QStringLiteral("Zoom nur in großer Schrift"));
+        return;
+    }
+    const int zoom = layout::ValidZoom(Zoom);
+    Speak(SpeechVoice, QStringLiteral("Zoom %1 Prozent").arg(zoom));
+    if (zoom != Zoom_)
+        ApplyZoom(zoom);
+    TIniFile file(env_.Files().SettingsFile());
+    settings::SaveZoom(file, zoom);
+    FormResize();
+}
+
+void TfrmWort::ToggleContrast() {
+    Scheme_ = Scheme_ == TScheme::Normal ? TScheme::HighContrast : TScheme::Normal;
+    Speak(SpeechVoice, Scheme_ == TScheme::HighContrast ? QStringLiteral("Hoher Kontrast an")
+                                                        : QStringLiteral("Hoher Kontrast aus"));
+    ApplyLook(Look());
+    TIniFile file(env_.Files().SettingsFile());
+    settings::SaveHighContrast(file, Scheme_ == TScheme::HighContrast);
+}
+
+// The scheme and the zoom, keys that older settings files lack: without them the program looks
+// as it always did, unless the desktop asks for high contrast.
+void TfrmWort::ReadLookSettings(const settings::TStartupSettings& stored) {
+    const std::optional<bool> high = stored.HighContrast();
+    Scheme_ = high.value_or(DesktopAsksForHighContrast()) ? TScheme::HighContrast : TScheme::Normal;
+    int zoom = layout::kZoomMin;
+    try {
+        zoom = layout::ValidZoom(stored.Zoom());
+    } catch (const EConvertError& error) {
+        // A zoom is no reason to stop the start: the report says what is wrong, 100% stands.
+        env_.Dialogs().ReportError(error.Message());
+    }
+    if (BigSizeActive_ && zoom != Zoom_)
+        ApplyZoom(zoom);
+    Zoom_ = zoom;
+    ApplyLook(Look());
+}
+
+} // namespace tarvesk
