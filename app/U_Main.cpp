@@ -97,11 +97,11 @@ void TfrmWort::FieldKeyUp(QLineEdit& field, std::uint16_t Key, TShiftState Shift
 
 QLineEdit* TfrmWort::LookupEdit(TLookupField Field) const {
     switch (Field) {
-    case TLookupField::edtEng:
+    case TLookupField::English:
         return edtEng;
-    case TLookupField::edtDeu:
+    case TLookupField::German:
         return edtDeu;
-    case TLookupField::edtV1:
+    case TLookupField::Verb:
         return edtV1;
     }
     return nullptr;
@@ -139,7 +139,7 @@ void TfrmWort::LookUp(TLookupField Field, std::uint16_t Key) {
     if (overCompletion)
         Answers->SayAgain();
     if (const auto* entries = std::get_if<QStringList>(&shown->Results)) {
-        (Field == TLookupField::edtEng ? mmoEng : mmoDeu)->SetEntries(*entries);
+        (Field == TLookupField::English ? mmoEng : mmoDeu)->SetEntries(*entries);
     } else if (const auto* forms = std::get_if<TVerbForms>(&shown->Results)) {
         edtV2->setText(forms->SimplePast);
         edtV3->setText(forms->PastParticiple);
@@ -151,16 +151,16 @@ void TfrmWort::LookUp(TLookupField Field, std::uint16_t Key) {
 }
 
 void TfrmWort::edtEngKeyUp(std::uint16_t Key, TShiftState) {
-    LookUp(TLookupField::edtEng, Key);
+    LookUp(TLookupField::English, Key);
 }
 
 // Wired to edtDeu, Edit1, edtV2, edtV3 and edtV4 alike.
 void TfrmWort::edtDeuKeyUp(std::uint16_t Key, TShiftState) {
-    LookUp(TLookupField::edtDeu, Key);
+    LookUp(TLookupField::German, Key);
 }
 
 void TfrmWort::edtV1KeyUp(std::uint16_t Key, TShiftState) {
-    LookUp(TLookupField::edtV1, Key);
+    LookUp(TLookupField::Verb, Key);
 }
 
 void TfrmWort::mmoEngEnter(QObject* Sender) {
@@ -175,12 +175,12 @@ void TfrmWort::mmoEngEnter(QObject* Sender) {
 std::optional<TLookupField> TfrmWort::FocusedRow() const {
     const QWidget* focus = QApplication::focusWidget();
     if (focus == edtEng || focus == mmoEng)
-        return TLookupField::edtEng;
+        return TLookupField::English;
     if (focus == edtDeu || focus == mmoDeu)
-        return TLookupField::edtDeu;
+        return TLookupField::German;
     for (const QWidget* verbRow : {Edit1, edtV1, edtV2, edtV3, edtV4})
         if (focus == verbRow)
-            return TLookupField::edtV1;
+            return TLookupField::Verb;
     return std::nullopt;
 }
 
@@ -195,8 +195,8 @@ void TfrmWort::ReadAnswerAloud() {
     }
     // Nothing looked up, or nothing found that is more than the word: the word itself.
     const QString word = LookupEdit(*row)->text();
-    Speak(SpeechVoice, *row == TLookupField::edtV1 ? QStringLiteral("to ") + word : word,
-          *row == TLookupField::edtDeu ? TLanguage::German : TLanguage::English);
+    Speak(SpeechVoice, *row == TLookupField::Verb ? QStringLiteral("to ") + word : word,
+          *row == TLookupField::German ? TLanguage::German : TLanguage::English);
 }
 
 void TfrmWort::FormKeyDown(std::uint16_t Key, TShiftState Shift) {

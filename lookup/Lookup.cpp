@@ -573,7 +573,7 @@ std::vector<TAnswerPart> AnswerParts(TLookupField Field, const QString& Word,
         const QString first = lines.takeFirst();
         return {{De, lines.isEmpty() ? first : first + u' ' + lines.join(QStringLiteral(", "))}};
     }
-    if (Field == TLookupField::edtV1) {
+    if (Field == TLookupField::Verb) {
         const auto& forms = std::get<TVerbForms>(Shown.Results);
         QStringList said{Word.trimmed()};
         for (const QString& form : {forms.SimplePast, forms.PastParticiple})
@@ -587,7 +587,7 @@ std::vector<TAnswerPart> AnswerParts(TLookupField Field, const QString& Word,
     const QStringList said = FirstLines(std::get<QStringList>(Shown.Results));
     if (said.isEmpty())
         return {};
-    const bool english = Field == TLookupField::edtEng;
+    const bool english = Field == TLookupField::English;
     return {{english ? En : De, Word.trimmed()},
             {english ? De : En, said.join(QStringLiteral("; "))}};
 }
@@ -605,21 +605,21 @@ QString AnswerText(TLookupField Field, const QString& Word, const TLookupShown& 
 
 std::optional<TLookupField> FocusMove(TLookupField Field, std::uint16_t Key) {
     switch (Field) {
-    case TLookupField::edtEng:
+    case TLookupField::English:
         // Up means nothing here: an ordinary key.
         if (Key == vk::Down)
-            return TLookupField::edtDeu;
+            return TLookupField::German;
         break;
-    case TLookupField::edtDeu:
+    case TLookupField::German:
         if (Key == vk::Up)
-            return TLookupField::edtEng;
+            return TLookupField::English;
         if (Key == vk::Down)
-            return TLookupField::edtV1;
+            return TLookupField::Verb;
         break;
-    case TLookupField::edtV1:
+    case TLookupField::Verb:
         // Down means nothing here: an ordinary key.
         if (Key == vk::Up)
-            return TLookupField::edtDeu;
+            return TLookupField::German;
         break;
     }
     return std::nullopt;
@@ -632,18 +632,18 @@ TLookupResult LookupKeyUp(TLookupField Field, const QString& Text, std::uint16_t
     const int Len = static_cast<int>(Text.size());
     TLookupShown shown;
     switch (Field) {
-    case TLookupField::edtEng:
+    case TLookupField::English:
         shown.Results =
             LookUpWord(shown, kEnglishSide, Text, Abfrage, Len > MinLength && Key != vk::Back);
         break;
-    case TLookupField::edtDeu: {
+    case TLookupField::German: {
         // Too short to look up: the memo keeps what it showed.
         if (Len < MinLength)
             return TLeaveAsIs{};
         shown.Results = LookUpWord(shown, kGermanSide, Text, Abfrage, Key != vk::Back);
         break;
     }
-    case TLookupField::edtV1: {
+    case TLookupField::Verb: {
         const TIrrVerbList List =
             CompleteAndLookUp<TIrrVerb>(shown, Text, Abfrage, Len > MinLength && Key != vk::Back,
                                         {&TSQLAbfrage::GetIrrVerbs, &TIrrVerb::Infinitive,

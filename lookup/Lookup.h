@@ -22,9 +22,10 @@ inline constexpr int MinLength = 2;
 // Every query fails with this when there is no dictionary object.
 TARVESK_DECLARE_ERROR(ENoDictionary, Exception);
 
-// The three lookups, by the field whose text they complete. Keys released in edtV2, edtV3 and
-// edtV4 run the German lookup: it works on edtDeu whatever the key was released in.
-enum class TLookupField { edtEng, edtDeu, edtV1 };
+// The three lookups, by the field whose text they complete: the English word, the German word
+// and the irregular verb. A key released in one of the verb's result fields runs the German
+// lookup: it works on the German field's text whatever the key was released in.
+enum class TLookupField { English, German, Verb };
 
 // The field a key moves the focus to from this lookup's field, if it is such a key; the lookup
 // then does nothing else.
@@ -62,7 +63,7 @@ struct TLookupError {
 };
 
 // What a key release shows: the completion, if one was taken (else the field keeps its text);
-// the memo's entries (edtEng, edtDeu) or the verb forms (edtV1) in place of what they showed,
+// the memo's entries (English, German) or the verb forms (Verb) in place of what they showed,
 // empty after a failure; and the failure, if a query failed, to be reported once the rest is
 // shown. A failed translation after a completion keeps the completion. A text that finds
 // nothing is a miss: the memo says so in MissEntries, the verb forms stay empty.
@@ -76,9 +77,10 @@ struct TLookupShown {
 
 using TLookupResult = std::variant<TLeaveAsIs, TLookupShown>;
 
-// One key release in a lookup field. Text is the field's text as it is now (edtDeu's for the
-// German lookup); Key is the Windows virtual-key code of the released key. Abfrage may be null:
-// every query then fails with ENoDictionary. Errors other than the dictionary's are not caught.
+// One key release in a lookup field. Text is the field's text as it is now (the German field's
+// for the German lookup); Key is the Windows virtual-key code of the released key. Abfrage may be
+// null: every query then fails with ENoDictionary. Errors other than the dictionary's are not
+// caught.
 TLookupResult LookupKeyUp(TLookupField Field, const QString& Text, std::uint16_t Key,
                           TSQLAbfrage* Abfrage);
 

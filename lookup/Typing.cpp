@@ -17,7 +17,7 @@ std::uint16_t KeyCodeOf(QChar c) {
 
 TFieldTyping::TFieldTyping(TLookupField Field, TSQLAbfrage* Abfrage)
     : field_(Field), abfrage_(Abfrage) {
-    if (Field == TLookupField::edtV1)
+    if (Field == TLookupField::Verb)
         shown_.Results = TVerbForms{};
 }
 

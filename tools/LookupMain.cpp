@@ -113,7 +113,7 @@ struct FieldName {
     TLookupField field;
 };
 constexpr FieldName kFields[] = {
-    {u"en", TLookupField::edtEng}, {u"de", TLookupField::edtDeu}, {u"verb", TLookupField::edtV1}};
+    {u"en", TLookupField::English}, {u"de", TLookupField::German}, {u"verb", TLookupField::Verb}};
 
 // One line of --batch: FIELD, TEXT, the field's text after it, N, the N entries; tabs apart.
 // A tab or line break inside a text would break the line's form: shown as a blank.
@@ -225,9 +225,9 @@ int Main(int argc, char** argv) {
     if (parser.isSet(batch))
         return RunBatch(*dictionary);
 
-    const TLookupField field = parser.isSet(german) ? TLookupField::edtDeu
-                               : parser.isSet(verb) ? TLookupField::edtV1
-                                                    : TLookupField::edtEng;
+    const TLookupField field = parser.isSet(german) ? TLookupField::German
+                               : parser.isSet(verb) ? TLookupField::Verb
+                                                    : TLookupField::English;
     const TTypedField typed = TypeIntoField(field, words.front(), dictionary.get());
     Print(typed.Text);
     for (const QString& entry : Entries(typed))

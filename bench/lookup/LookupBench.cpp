@@ -65,7 +65,7 @@ struct Word {
 // One key release in a field whose text is `typed`, through the lookup step the window runs.
 void KeyRelease(TSQLAbfrage& abfrage, const Word& word, const QString& typed) {
     const TLookupResult result =
-        LookupKeyUp(word.english ? TLookupField::edtEng : TLookupField::edtDeu, typed,
+        LookupKeyUp(word.english ? TLookupField::English : TLookupField::German, typed,
                     typed.isEmpty() ? std::uint16_t(0) : KeyCodeOf(typed.back()), &abfrage);
     if (const auto* shown = std::get_if<TLookupShown>(&result); shown && shown->Error)
         throw Exception(shown->Error->ClassName + QStringLiteral(": ") + shown->Error->Message);

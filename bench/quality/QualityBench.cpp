@@ -122,7 +122,7 @@ void Measure(TSQLAbfrage& abfrage, const QString& listFile, bool english, bool b
         if (basic) {
             // As the field shows it, completion and letter case included.
             const TTypedField typed = TypeIntoField(
-                english ? TLookupField::edtEng : TLookupField::edtDeu, entry.word, &abfrage);
+                english ? TLookupField::English : TLookupField::German, entry.word, &abfrage);
             const auto* memo = std::get_if<QStringList>(&typed.Results);
             QString entryShown = memo && !memo->isEmpty() ? memo->front() : QString();
             const bool hit = Shows(entryShown.replace(u'\n', u';'), entry.expected, side);

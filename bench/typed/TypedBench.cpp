@@ -97,7 +97,7 @@ int Main(int argc, char** argv) {
         if (columns.size() != 4)
             throw Exception(QStringLiteral("cases.tsv: not four columns: ") + line);
         const TLookupField field =
-            columns[1] == u"de" ? TLookupField::edtDeu : TLookupField::edtEng;
+            columns[1] == u"de" ? TLookupField::German : TLookupField::English;
         const TTypedField typed = TypeIntoField(field, columns[2], dictionary.get());
         const QStringList entries = Entries(typed).mid(0, 3);
         bool ok = false;
@@ -125,8 +125,8 @@ int Main(int argc, char** argv) {
     // How many letters a user types before the field shows the word; the whole word when the
     // completion never shows it.
     for (const auto& [lang, list, field] :
-         {std::tuple{"en", "common-en.txt", TLookupField::edtEng},
-          std::tuple{"de", "common-de.txt", TLookupField::edtDeu}}) {
+         {std::tuple{"en", "common-en.txt", TLookupField::English},
+          std::tuple{"de", "common-de.txt", TLookupField::German}}) {
         const QStringList words = ReadLines(QString::fromLatin1(list));
         qint64 letters = 0;
         int spare = 0;

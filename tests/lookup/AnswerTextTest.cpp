@@ -32,54 +32,54 @@ void AnswerTextTest::answer_data() {
         return TLookupShown{std::nullopt, std::move(results), std::nullopt, true};
     };
 
-    QTest::newRow("one entry") << TLookupField::edtEng << QStringLiteral("go")
+    QTest::newRow("one entry") << TLookupField::English << QStringLiteral("go")
                                << memo({QStringLiteral("gehen")}) << QStringLiteral("go: gehen");
     QTest::newRow("the first three lines, of one entry or several")
-        << TLookupField::edtEng << QStringLiteral("house")
+        << TLookupField::English << QStringLiteral("house")
         << memo({QStringLiteral("Haus"), QStringLiteral("jdn./etw. unterbringen\n beherbergen"),
                  QStringLiteral("Geschlecht\n Familie"), QStringLiteral("Hausen")})
         << QStringLiteral("house: Haus; jdn./etw. unterbringen; beherbergen");
     QTest::newRow("fewer lines than three")
-        << TLookupField::edtEng << QStringLiteral("apple")
+        << TLookupField::English << QStringLiteral("apple")
         << memo({QStringLiteral("Apfel\n Äpfel")}) << QStringLiteral("apple: Apfel; Äpfel");
-    QTest::newRow("German field") << TLookupField::edtDeu << QStringLiteral("Haus")
+    QTest::newRow("German field") << TLookupField::German << QStringLiteral("Haus")
                                   << memo({QStringLiteral("home"), QStringLiteral("house"),
                                            QStringLiteral("establishment")})
                                   << QStringLiteral("Haus: home; house; establishment");
     QTest::newRow("empty entries are skipped")
-        << TLookupField::edtDeu << QStringLiteral("Ärger")
+        << TLookupField::German << QStringLiteral("Ärger")
         << memo({QString(), QStringLiteral("trouble\n anger")})
         << QStringLiteral("Ärger: trouble; anger");
-    QTest::newRow("a miss") << TLookupField::edtEng << QStringLiteral("xqz")
+    QTest::newRow("a miss") << TLookupField::English << QStringLiteral("xqz")
                             << miss(MissEntries(QStringLiteral("xqz")))
                             << QStringLiteral("Kein Eintrag für „xqz“");
     QTest::newRow("a miss with further lines")
-        << TLookupField::edtEng << QStringLiteral("hosue")
+        << TLookupField::English << QStringLiteral("hosue")
         << miss(QStringList{QStringLiteral("Kein Eintrag für „hosue“. Ähnliche Wörter:"),
                             QStringLiteral("house"), QStringLiteral("horse")})
         << QStringLiteral("Kein Eintrag für „hosue“. Ähnliche Wörter: house, horse");
-    QTest::newRow("the verb row") << TLookupField::edtV1 << QStringLiteral("go")
+    QTest::newRow("the verb row") << TLookupField::Verb << QStringLiteral("go")
                                   << verbs({QStringLiteral("went"), QStringLiteral("gone"),
                                             QStringLiteral("gehen")})
                                   << QStringLiteral("go, went, gone: gehen");
     QTest::newRow("the verb row without a meaning")
-        << TLookupField::edtV1 << QStringLiteral("nulverb")
+        << TLookupField::Verb << QStringLiteral("nulverb")
         << verbs({QStringLiteral("x"), QString(), QString()}) << QStringLiteral("nulverb, x");
     QTest::newRow("a verb that is none")
-        << TLookupField::edtV1 << QStringLiteral("xqz") << miss(TVerbForms{})
+        << TLookupField::Verb << QStringLiteral("xqz") << miss(TVerbForms{})
         << QStringLiteral("Kein Eintrag für „xqz“");
     QTest::newRow("a miss of two letters is the start of a word: nothing said")
-        << TLookupField::edtEng << QStringLiteral("wq") << miss(MissEntries(QStringLiteral("wq")))
+        << TLookupField::English << QStringLiteral("wq") << miss(MissEntries(QStringLiteral("wq")))
         << QString();
     QTest::newRow("a miss of three letters is said")
-        << TLookupField::edtDeu << QStringLiteral("Äwq") << miss(MissEntries(QStringLiteral("Äwq")))
+        << TLookupField::German << QStringLiteral("Äwq") << miss(MissEntries(QStringLiteral("Äwq")))
         << QStringLiteral("Kein Eintrag für „Äwq“");
     QTest::newRow("an empty field says nothing")
-        << TLookupField::edtEng << QString() << memo({QStringLiteral("leer")}) << QString();
+        << TLookupField::English << QString() << memo({QStringLiteral("leer")}) << QString();
     QTest::newRow("an empty verb field says nothing")
-        << TLookupField::edtV1 << QString() << verbs({}) << QString();
+        << TLookupField::Verb << QString() << verbs({}) << QString();
     QTest::newRow("a failure says nothing: its box speaks")
-        << TLookupField::edtEng << QStringLiteral("house")
+        << TLookupField::English << QStringLiteral("house")
         << TLookupShown{std::nullopt, QStringList{}, TLookupError{"kaputt", "EOleException"}, false}
         << QString();
 }
@@ -99,22 +99,22 @@ void AnswerTextTest::eachPartInItsLanguage() {
     const TLookupShown house{std::nullopt, QStringList{QStringLiteral("Haus")}, std::nullopt,
                              false};
     QCOMPARE(
-        AnswerParts(TLookupField::edtEng, QStringLiteral("house"), house),
+        AnswerParts(TLookupField::English, QStringLiteral("house"), house),
         (std::vector<TAnswerPart>{{En, QStringLiteral("house")}, {De, QStringLiteral("Haus")}}));
     const TLookupShown haus{std::nullopt, QStringList{QStringLiteral("house")}, std::nullopt,
                             false};
     QCOMPARE(
-        AnswerParts(TLookupField::edtDeu, QStringLiteral("Haus"), haus),
+        AnswerParts(TLookupField::German, QStringLiteral("Haus"), haus),
         (std::vector<TAnswerPart>{{De, QStringLiteral("Haus")}, {En, QStringLiteral("house")}}));
     const TLookupShown go{
         std::nullopt,
         TVerbForms{QStringLiteral("went"), QStringLiteral("gone"), QStringLiteral("gehen")},
         std::nullopt, false};
-    QCOMPARE(AnswerParts(TLookupField::edtV1, QStringLiteral("go"), go),
+    QCOMPARE(AnswerParts(TLookupField::Verb, QStringLiteral("go"), go),
              (std::vector<TAnswerPart>{{En, QStringLiteral("go, went, gone")},
                                        {De, QStringLiteral("gehen")}}));
     const TLookupShown miss{std::nullopt, MissEntries(QStringLiteral("xqz")), std::nullopt, true};
-    QCOMPARE(AnswerParts(TLookupField::edtEng, QStringLiteral("xqz"), miss),
+    QCOMPARE(AnswerParts(TLookupField::English, QStringLiteral("xqz"), miss),
              (std::vector<TAnswerPart>{{De, QStringLiteral("Kein Eintrag für „xqz“")}}));
 }
 

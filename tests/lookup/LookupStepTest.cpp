@@ -47,9 +47,9 @@ char* toString(const TLookupResult& result) {
 
 namespace {
 
-constexpr auto Eng = TLookupField::edtEng;
-constexpr auto Deu = TLookupField::edtDeu;
-constexpr auto V1 = TLookupField::edtV1;
+constexpr auto Eng = TLookupField::English;
+constexpr auto Deu = TLookupField::German;
+constexpr auto Verb = TLookupField::Verb;
 
 const TLookupResult kLeaveAsIs = TLeaveAsIs{};
 
@@ -203,7 +203,7 @@ void LookupStepTest::lookup_data() {
         << Deu << QStringLiteral("Str") << vk::Up << kLeaveAsIs;
     QTest::newRow("de: Down leaves field and memo")
         << Deu << QStringLiteral("Str") << vk::Down << kLeaveAsIs;
-    QTest::newRow("de: a key released in the verb results looks up edtDeu's text")
+    QTest::newRow("de: a key released in the verb results looks up the German text")
         << Deu << QStringLiteral("Hausb") << vk::Right
         << Memo({QStringLiteral("houseboat")}, Completed(QStringLiteral("Hausboot"), 5, 3));
     QTest::newRow("de: umlauts and the stored case")
@@ -217,33 +217,33 @@ void LookupStepTest::lookup_data() {
 
     // The verb field: the forms at every length, the completion from the third letter.
     QTest::newRow("verb: one letter, no infinitive")
-        << V1 << QStringLiteral("b") << KeyOf('B') << MissVerb();
-    QTest::newRow("verb: an empty field") << V1 << QString() << vk::Back << Verbs({});
+        << Verb << QStringLiteral("b") << KeyOf('B') << MissVerb();
+    QTest::newRow("verb: an empty field") << Verb << QString() << vk::Back << Verbs({});
     QTest::newRow("verb: a two-letter infinitive shows its forms, \";\" as stored")
-        << V1 << QStringLiteral("be") << KeyOf('E')
+        << Verb << QStringLiteral("be") << KeyOf('E')
         << Verbs({QStringLiteral("was; were"), QStringLiteral("been"), QStringLiteral("sein")});
     QTest::newRow("verb: the third letter completes")
-        << V1 << QStringLiteral("beg") << KeyOf('G')
+        << Verb << QStringLiteral("beg") << KeyOf('G')
         << Verbs({QStringLiteral("began"), QStringLiteral("begun"),
                   QStringLiteral("beginnen; anfangen")},
                  Completed(QStringLiteral("begin"), 3, 2));
     QTest::newRow("verb: stored twice, the first row")
-        << V1 << QStringLiteral("lie") << KeyOf('E')
+        << Verb << QStringLiteral("lie") << KeyOf('E')
         << Verbs({QStringLiteral("lay"), QStringLiteral("lain"), QStringLiteral("liegen")},
                  Completed(QStringLiteral("lie"), 3, 0));
     QTest::newRow("verb: NULL columns show empty")
-        << V1 << QStringLiteral("nul") << KeyOf('L')
+        << Verb << QStringLiteral("nul") << KeyOf('L')
         << Verbs({QStringLiteral("x"), QString(), QString()},
                  Completed(QStringLiteral("nulverb"), 3, 4));
-    QTest::newRow("verb: completed") << V1 << QStringLiteral("ari") << KeyOf('I')
+    QTest::newRow("verb: completed") << Verb << QStringLiteral("ari") << KeyOf('I')
                                      << Verbs(arise, Completed(QStringLiteral("arise"), 3, 2));
     QTest::newRow("verb: Backspace completes nothing")
-        << V1 << QStringLiteral("ari") << vk::Back << MissVerb();
+        << Verb << QStringLiteral("ari") << vk::Back << MissVerb();
     QTest::newRow("verb: Down is an ordinary key")
-        << V1 << QStringLiteral("ari") << vk::Down
+        << Verb << QStringLiteral("ari") << vk::Down
         << Verbs(arise, Completed(QStringLiteral("arise"), 3, 2));
     QTest::newRow("verb: Up leaves the verb row")
-        << V1 << QStringLiteral("arise") << vk::Up << kLeaveAsIs;
+        << Verb << QStringLiteral("arise") << vk::Up << kLeaveAsIs;
 }
 
 void LookupStepTest::lookup() {
@@ -277,10 +277,10 @@ void LookupStepTest::failures_data() {
         << Deu << QStringLiteral("Ha") << KeyOf('A') << none << Memo({})
         << QStringLiteral("completion") << QStringLiteral("Ha");
     QTest::newRow("no dictionary: verb, one letter")
-        << V1 << QStringLiteral("b") << KeyOf('B') << none << Verbs({}) << QStringLiteral("lookup")
-        << QStringLiteral("b");
+        << Verb << QStringLiteral("b") << KeyOf('B') << none << Verbs({})
+        << QStringLiteral("lookup") << QStringLiteral("b");
     QTest::newRow("no dictionary: verb, three letters")
-        << V1 << QStringLiteral("beg") << KeyOf('G') << none << Verbs({})
+        << Verb << QStringLiteral("beg") << KeyOf('G') << none << Verbs({})
         << QStringLiteral("completion") << QStringLiteral("beg");
 
     const QByteArray noEnDe("DROP TABLE \"en-de\"");
@@ -307,7 +307,7 @@ void LookupStepTest::failures_data() {
         << Memo({}, Completed(QStringLiteral("Haus"), 2, 2)) << QStringLiteral("lookup")
         << QStringLiteral("Haus");
     QTest::newRow("verb details gone: the fields stay empty, the completion stays")
-        << V1 << QStringLiteral("beg") << KeyOf('G')
+        << Verb << QStringLiteral("beg") << KeyOf('G')
         << QByteArray("ALTER TABLE irr_verbs DROP COLUMN SP")
         << Verbs({}, Completed(QStringLiteral("begin"), 3, 2)) << QStringLiteral("lookup")
         << QStringLiteral("begin");
@@ -351,7 +351,7 @@ void LookupStepTest::failures() {
             TWordPairList pairs;
             TIrrVerbList verbs;
             try {
-                if (field == V1)
+                if (field == Verb)
                     dictionary_->GetIrrVerbs(word, verbs, completion);
                 else if ((field == Eng) == completion)
                     dictionary_->GetEnglish(word, pairs, completion);
