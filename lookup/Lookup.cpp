@@ -18,13 +18,8 @@ TSQLAbfrage& Dictionary(TSQLAbfrage* Abfrage) {
     return *Abfrage;
 }
 
-// The first completion, with the completed tail selected behind what was typed.
-template <typename Record>
-std::optional<TCompletion> TakeCompletion(int typedLength, const std::vector<Record>& list,
-                                          QString Record::*column) {
-    if (list.empty())
-        return std::nullopt;
-    const QString completed = list.front().*column;
+// The completed word, with the completed tail selected behind what was typed.
+TCompletion CompletionOf(const QString& completed, int typedLength) {
     if (completed.size() > typedLength)
         return TCompletion{completed, typedLength,
                            static_cast<int>(completed.size()) - typedLength};
@@ -87,10 +82,11 @@ std::vector<Record> CompleteAndLookUp(TLookupShown& shown, const QString& Text,
         QString word = Text;
         if (complete) {
             (Dictionary(Abfrage).*queries.completion)(word, List, true, kCompletionRows);
-            shown.Completion =
-                TakeCompletion(static_cast<int>(Text.size()), List, queries.completed);
-            if (shown.Completion)
+            if (!List.empty()) {
+                shown.Completion =
+                    CompletionOf(List.front().*queries.completed, static_cast<int>(Text.size()));
                 word = shown.Completion->Text;
+            }
             List.clear();
         }
         (Dictionary(Abfrage).*queries.lookup)(word, List, false, queries.lookupRows);
@@ -179,13 +175,6 @@ const TRankedWord& InTypedCase(const TRankedWordList& ranked, const QString& typ
             word.Word.front().isUpper() == typed.front().isUpper())
             return word;
     return ranked.front();
-}
-
-TCompletion CompletionOf(const QString& completed, int typedLength) {
-    if (completed.size() > typedLength)
-        return TCompletion{completed, typedLength,
-                           static_cast<int>(completed.size()) - typedLength};
-    return TCompletion{completed, static_cast<int>(completed.size()), 0};
 }
 
 // Letters typed in one letter case go on in it when a longer headword in that case is not far
