@@ -52,9 +52,6 @@ QStringList MemoEntries(const TWordPairList& list, QString TWordPair::*column) {
     return entries;
 }
 
-template <typename Record>
-using Query = void (TSQLAbfrage::*)(const QString&, std::vector<Record>&, bool, std::size_t);
-
 // Only the first completion goes into the field; a short word would otherwise fetch thousands.
 constexpr std::size_t kCompletionRows = 1;
 // The memo's entries and one more, which tells that there are more.
@@ -62,49 +59,36 @@ constexpr std::size_t kMemoRows = kMemoEntries + 1;
 // The verb row shows the first record only.
 constexpr std::size_t kVerbRows = 1;
 
-// One lookup's two queries and the column its completion comes from.
-template <typename Record> struct TQueries {
-    Query<Record> completion;
-    QString Record::*completed;
-    Query<Record> lookup;
-    std::size_t lookupRows;
-};
-
-// The two queries of one key release: the completion of the field's word, when asked for, and
-// then the lookup of the word the field then holds. A failure ends them: it goes into `shown`,
-// with the completion taken before it, and the records are not to be used.
-template <typename Record>
-std::vector<Record> CompleteAndLookUp(TLookupShown& shown, const QString& Text,
-                                      TSQLAbfrage* Abfrage, bool complete,
-                                      const TQueries<Record>& queries) {
-    std::vector<Record> List;
+// A key release in the verb field: the completion of the infinitive, when asked for, then the
+// verb the field then holds. A failure ends it: the error is shown with the completion taken
+// before it, and the verb forms stay empty. A text that found nothing, neither completion nor
+// verb, after queries that did not fail, is a miss; an empty field is none: nothing was asked
+// for.
+TLookupShown LookUpVerb(const QString& text, TSQLAbfrage* abfrage, bool complete) {
+    TLookupShown shown;
+    TIrrVerbList verbs;
     try {
-        QString word = Text;
+        QString verb = text;
         if (complete) {
-            (Dictionary(Abfrage).*queries.completion)(word, List, true, kCompletionRows);
-            if (!List.empty()) {
+            Dictionary(abfrage).GetIrrVerbs(verb, verbs, true, kCompletionRows);
+            if (!verbs.empty()) {
                 shown.Completion =
-                    CompletionOf(List.front().*queries.completed, static_cast<int>(Text.size()));
-                word = shown.Completion->Text;
+                    CompletionOf(verbs.front().Infinitive, static_cast<int>(text.size()));
+                verb = shown.Completion->Text;
             }
-            List.clear();
+            verbs.clear();
         }
-        (Dictionary(Abfrage).*queries.lookup)(word, List, false, queries.lookupRows);
+        Dictionary(abfrage).GetIrrVerbs(verb, verbs, false, kVerbRows);
     } catch (const Exception& error) {
         shown.Error = TLookupError{error.Message(), error.ClassName()};
-        List.clear();
+        verbs.clear();
     }
-    return List;
-}
-
-// A word that found nothing, neither completion nor entry, after queries that did not fail. An
-// empty field is no miss: nothing was asked for.
-void MarkMiss(TLookupShown& shown, const QString& Text, bool nothingFound) {
-    if (!nothingFound || shown.Error || shown.Completion || Text.isEmpty())
-        return;
-    shown.Miss = true;
-    if (std::holds_alternative<QStringList>(shown.Results))
-        shown.Results = MissEntries(Text);
+    // As stored: the verb fields show ";" and trailing blanks unchanged.
+    shown.Results = verbs.empty() ? TVerbForms{}
+                                  : TVerbForms{verbs.front().SimplePast,
+                                               verbs.front().PastParticiple, verbs.front().German};
+    shown.Miss = verbs.empty() && !shown.Error && !shown.Completion && !text.isEmpty();
+    return shown;
 }
 
 // The lines an answer reads, as the memo shows them from its top; more would keep the user
@@ -124,13 +108,15 @@ QStringList FirstLines(const QStringList& entries) {
     return lines;
 }
 
+using TWordQuery = void (TSQLAbfrage::*)(const QString&, TWordPairList&, bool, std::size_t);
+
 // One side of the dictionary as a word field uses it: the headwords it completes and the
 // translations it lists of them.
 struct TWordSide {
     TLanguage language;
-    Query<TWordPair> headwords;
+    TWordQuery headwords;
     QString TWordPair::*headword;
-    Query<TWordPair> translations;
+    TWordQuery translations;
     QString TWordPair::*translation;
 };
 
@@ -497,40 +483,44 @@ bool LikelyTypo(TSQLAbfrage& dictionary, const TWordSide& side, const QString& t
 }
 
 // A key release in a word field: the completion, when asked for, then the translations of
-// the field's word, then what a miss shows. A failure ends it: it goes into `shown`, with the
+// the field's word, then what a miss shows. A failure ends it: the error is shown with the
 // completion taken before it, and the memo stays empty.
-QStringList LookUpWord(TLookupShown& shown, const TWordSide& side, const QString& Text,
-                       TSQLAbfrage* Abfrage, bool complete) {
+TLookupShown LookUpWord(const TWordSide& side, const QString& text, TSQLAbfrage* abfrage,
+                        bool complete) {
+    TLookupShown shown;
     try {
-        TSQLAbfrage& dictionary = Dictionary(Abfrage);
-        const QStringList spellings = UmlautSpellings(Text);
+        TSQLAbfrage& dictionary = Dictionary(abfrage);
+        const QStringList spellings = UmlautSpellings(text);
         if (complete)
             shown.Completion = CompleteWord(dictionary, side, spellings);
-        if (shown.Completion && LikelyTypo(dictionary, side, Text, *shown.Completion)) {
+        if (shown.Completion && LikelyTypo(dictionary, side, text, *shown.Completion)) {
             shown.Completion.reset();
             shown.Miss = true;
-            return Miss(dictionary, side, Text, spellings);
+            shown.Results = Miss(dictionary, side, text, spellings);
+            return shown;
         }
-        TWordPairList List;
-        QString word = shown.Completion ? shown.Completion->Text : Text;
-        (dictionary.*side.translations)(word, List, false, kMemoRows);
+        TWordPairList list;
+        QString word = shown.Completion ? shown.Completion->Text : text;
+        (dictionary.*side.translations)(word, list, false, kMemoRows);
         // Without a completion the text may still be a headword with its umlauts written out.
-        for (qsizetype i = 1; i < spellings.size() && List.empty() && !shown.Completion; ++i) {
+        for (qsizetype i = 1; i < spellings.size() && list.empty() && !shown.Completion; ++i) {
             word = spellings[i];
-            (dictionary.*side.translations)(word, List, false, kMemoRows);
+            (dictionary.*side.translations)(word, list, false, kMemoRows);
         }
         // "Leben" is the noun and "leben" the verb: the rows of the letter case in the field
         // come first, each in the dictionary's order.
-        std::stable_partition(List.begin(), List.end(),
+        std::stable_partition(list.begin(), list.end(),
                               [&](const TWordPair& pair) { return pair.*side.headword == word; });
-        if (!List.empty() || Text.isEmpty() || shown.Completion)
-            return MemoEntries(List, side.translation);
+        if (!list.empty() || text.isEmpty() || shown.Completion) {
+            shown.Results = MemoEntries(list, side.translation);
+            return shown;
+        }
         shown.Miss = true;
-        return Miss(dictionary, side, Text, spellings);
+        shown.Results = Miss(dictionary, side, text, spellings);
     } catch (const Exception& error) {
         shown.Error = TLookupError{error.Message(), error.ClassName()};
-        return {};
     }
+    return shown;
 }
 
 } // namespace
@@ -619,33 +609,18 @@ TLookupResult LookupKeyUp(TLookupField Field, const QString& Text, std::uint16_t
     if (FocusMove(Field, Key))
         return TLeaveAsIs{};
     const int Len = static_cast<int>(Text.size());
-    TLookupShown shown;
     switch (Field) {
     case TLookupField::English:
-        shown.Results =
-            LookUpWord(shown, kEnglishSide, Text, Abfrage, Len > MinLength && Key != vk::Back);
-        break;
-    case TLookupField::German: {
+        return LookUpWord(kEnglishSide, Text, Abfrage, Len > MinLength && Key != vk::Back);
+    case TLookupField::German:
         // Too short to look up: the memo keeps what it showed.
         if (Len < MinLength)
             return TLeaveAsIs{};
-        shown.Results = LookUpWord(shown, kGermanSide, Text, Abfrage, Key != vk::Back);
-        break;
+        return LookUpWord(kGermanSide, Text, Abfrage, Key != vk::Back);
+    case TLookupField::Verb:
+        return LookUpVerb(Text, Abfrage, Len > MinLength && Key != vk::Back);
     }
-    case TLookupField::Verb: {
-        const TIrrVerbList List =
-            CompleteAndLookUp<TIrrVerb>(shown, Text, Abfrage, Len > MinLength && Key != vk::Back,
-                                        {&TSQLAbfrage::GetIrrVerbs, &TIrrVerb::Infinitive,
-                                         &TSQLAbfrage::GetIrrVerbs, kVerbRows});
-        // As stored: the verb fields show ";" and trailing blanks unchanged.
-        shown.Results = List.empty() ? TVerbForms{}
-                                     : TVerbForms{List.front().SimplePast,
-                                                  List.front().PastParticiple, List.front().German};
-        MarkMiss(shown, Text, List.empty());
-        break;
-    }
-    }
-    return shown;
+    return TLookupShown{};
 }
 
 QString LookupErrorText(const TLookupError& Error) {
