@@ -26,7 +26,8 @@ TCompletion CompletionOf(const QString& completed, int typedLength) {
     return TCompletion{completed, static_cast<int>(completed.size()), 0};
 }
 
-// One memo entry: each ";" starts a new line, and nothing at or below a blank ends it.
+// One memo entry: each ";" starts a new line, and blanks and control characters at its end are
+// dropped.
 QString MemoEntry(QString text) {
     text.replace(u';', u'\n');
     qsizetype end = text.size();
@@ -142,9 +143,10 @@ constexpr std::size_t kRankedRows = 8;
 // (another spelling, another letter case).
 constexpr qint64 kCommonerByFar = 8;
 
-// Of the ranked headwords, the first one (they come the folded spelling itself first, then the
-// most common), or a headword of the same letters in the letter case typed: "Leben" when
-// "Lebe" was typed, "leben" for "lebe".
+// Of the ranked headwords (the folded spelling itself first, then the most common), the first,
+// unless a headword of the same letters suits the letter case typed better: one that begins
+// with the letters as typed, else one whose first letter is in the case of the first typed.
+// "Leben" when "Lebe" was typed, "leben" for "lebe".
 const TRankedWord& InTypedCase(const TRankedWordList& ranked, const QString& typed) {
     const QString fold = schema::FoldKey(ranked.front().Word);
     for (const TRankedWord& word : ranked) {
@@ -166,9 +168,9 @@ const TRankedWord& InTypedCase(const TRankedWordList& ranked, const QString& typ
 // Letters typed in one letter case go on in it when a longer headword in that case is not far
 // rarer ("Na" goes on to "Nacht", not to "nach"), or more common than the headword typed in
 // another case ("sage" to "sagen", not to "Sage"). A headword typed in full in another case
-// keeps the letters typed, so that the next letter goes on from them: "frage" stays, and
-// "fragen" is then the verb, not "Fragen"; written as words are (lower case after the first
-// letter), that is. Another spelling of the letters (umlauts) is left as
+// keeps the letters typed, so that the next letter goes on from them ("frage" stays, and
+// "fragen" is then the verb, not "Fragen"), if they are written as words are: in lower case
+// after the first letter. A completion that spells the letters otherwise (umlauts) is left as
 // chosen.
 std::optional<TCompletion> KeepTypedCase(std::optional<TCompletion> chosen, const QString& typed,
                                          const TRankedWordList& ranked) {
@@ -359,8 +361,8 @@ std::optional<QStringList> CompoundSplit(TSQLAbfrage& dictionary, const QString&
     return std::nullopt;
 }
 
-// A miss tries the text and its likeliest umlaut spellings, not all sixteen: each costs
-// thousands of spellings to try.
+// A miss tries the text and its likeliest umlaut spellings, not all sixteen: each has thousands
+// of texts one edit away to try.
 constexpr qsizetype kGuessedSpellings = 4;
 
 // The shortest text whose headwords two edits away are offered.
