@@ -1,10 +1,11 @@
 // The incremental lookups behind the three input fields of the main window: each key released
 // in a field completes its word from the dictionary and finds what belongs to it. The lookup
 // only says what the window is to show; the window owns the controls, the focus and the boxes.
+// With it comes what the user is told of a lookup (Answer.h).
 #pragma once
 
+#include "Answer.h"
 #include "core/Errors.h"
-#include "core/Language.h"
 #include "dictionary/TSQLAbfragen.h"
 
 #include <QString>
@@ -12,7 +13,6 @@
 #include <cstdint>
 #include <optional>
 #include <variant>
-#include <vector>
 
 namespace tarvesk {
 
@@ -83,36 +83,5 @@ using TLookupResult = std::variant<TLeaveAsIs, TLookupShown>;
 // caught.
 TLookupResult LookupKeyUp(TLookupField Field, const QString& Text, std::uint16_t Key,
                           TSQLAbfrage* Abfrage);
-
-// What a memo shows, and what is said, when the word finds nothing: "Kein Eintrag für „word“".
-QStringList MissEntries(const QString& Word);
-
-// One part of a spoken answer, in the language it is to be read in.
-struct TAnswerPart {
-    TLanguage Language = TLanguage::English;
-    QString Text;
-    bool operator==(const TAnswerPart&) const = default;
-};
-
-// The answer as it is spoken from the field, in parts by language (see AnswerText): the word,
-// then its entries; the verb row's forms, then the meaning; a miss in one German part, unless
-// the text has MinLength letters or fewer.
-std::vector<TAnswerPart> AnswerParts(TLookupField Field, const QString& Word,
-                                     const TLookupShown& Shown);
-
-// The answer as it is spoken from the field: the field's word (Word: its text once the
-// completion is in) and the first three lines its memo shows, whether of one entry or several
-// ("house: Haus; jdn./etw. unterbringen; beherbergen"), the verb row as "go, went, gone: gehen", a
-// miss as its entries. Empty for an empty field and after a failure, whose box speaks for itself.
-QString AnswerText(TLookupField Field, const QString& Word, const TLookupShown& Shown);
-// The parts as one text, the word and its entries separated by ": ".
-QString AnswerText(const std::vector<TAnswerPart>& Parts);
-// The first line a word field lists when nothing is found for its text; with Similar, the near
-// headwords follow it.
-QString NoEntryLine(const QString& Text, bool Similar);
-
-// The lookup error message: "Fehler bei Datenbankzugriff!", the message and the class name, on
-// three lines.
-QString LookupErrorText(const TLookupError& Error);
 
 } // namespace tarvesk
