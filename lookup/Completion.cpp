@@ -75,11 +75,6 @@ TCompletion CompletionOf(const QString& completed, int typedLength) {
     return TCompletion{completed, static_cast<int>(completed.size()), 0};
 }
 
-// The completion of a word field. Without ranks (Access files, imports before ranks) the first
-// headword the database returns, as ever, trying the umlaut spellings after the text. With
-// ranks: the text itself when it is a headword; else the most common headword that begins with
-// the text or one of its umlaut spellings (the letters typed unless another spelling is far more
-// common); then the letter case typed kept where it can be (KeepTypedCase).
 std::optional<TCompletion> CompleteWord(TSQLAbfrage& dictionary, const TWordSide& side,
                                         const QStringList& spellings) {
     const auto firstHeadword = [&](const QString& spelling) -> std::optional<QString> {
