@@ -66,7 +66,8 @@ struct TLookupError {
 // the memo's entries (English, German) or the verb forms (Verb) in place of what they showed,
 // empty after a failure; and the failure, if a query failed, to be reported once the rest is
 // shown. A failed translation after a completion keeps the completion. A text that finds
-// nothing is a miss: the memo says so in MissEntries, the verb forms stay empty.
+// nothing is a miss: the memo says so (NoEntryLine) and lists what may have been meant
+// (MissGuesses), the verb forms stay empty.
 struct TLookupShown {
     std::optional<TCompletion> Completion;
     std::variant<QStringList, TVerbForms> Results;
