@@ -78,20 +78,6 @@ using ReadProgress = std::function<void(qint64 done, qint64 total)>;
 DingRows ReadDing(const QString& fileName, const ReadProgress& progress = {});
 DingRows ParseDing(QByteArrayView data, const QString& fileName, const ReadProgress& progress = {});
 
-// The words of one sub-entry: annotations {…}, […], (…) (nested too), <…> and /…/ dropped,
-// split at ";", blanks trimmed and collapsed, empty ones left out.
-QStringList SubEntryWords(QStringView subEntry);
-
-// A word of a sub-entry with the number of labels ([archaeol.], [ugs.], [slang] …) that stood
-// beside it; the regional ones [Br.] and [Am.] do not count, since they mark a spelling, not a
-// rarer sense. Notes (…) beside it are counted apart.
-struct LabelledWord {
-    QString word;
-    int labels = 0;
-    int notes = 0;
-};
-std::vector<LabelledWord> LabelledSubEntryWords(QStringView subEntry);
-
 enum class Side { German, English };
 
 // A verb phrase as users type it: object and placeholder words ("sth.", "sb.'s", "oneself",
@@ -109,12 +95,5 @@ QString WithoutPronoun(QStringView form, Side side);
 // "the police", "jds. Alter", "sb.'s age") taken away when one word is left; else the phrase
 // itself. Ding writes some nouns only so.
 QString WithoutArticle(QStringView phrase, Side side);
-
-// Where the first byte that is no valid UTF-8 stands, and its value.
-struct Utf8Error {
-    qsizetype offset = -1; // -1: valid
-    unsigned char byte = 0;
-};
-Utf8Error FindInvalidUtf8(QByteArrayView bytes);
 
 } // namespace tarvesk::import
