@@ -7,7 +7,6 @@
 
 #include <QByteArrayView>
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -77,23 +76,5 @@ using ReadProgress = std::function<void(qint64 done, qint64 total)>;
 // file that cannot be read raises EFOpenError.
 DingRows ReadDing(const QString& fileName, const ReadProgress& progress = {});
 DingRows ParseDing(QByteArrayView data, const QString& fileName, const ReadProgress& progress = {});
-
-enum class Side { German, English };
-
-// A verb phrase as users type it: object and placeholder words ("sth.", "sb.'s", "oneself",
-// "etw.", "jdn./etw.", "sich" …) taken away wherever they stand, and in German the
-// preposition that governs one of them too ("sich an etw. erinnern" gives "erinnern"). An
-// English "to" at the start is kept. Empty when nothing but such words is left.
-QString BareVerb(QStringView phrase, Side side);
-
-// A verb form without its leading personal pronoun or pronoun group ("ich/er/sie ging" gives
-// "ging", "he/she goes" gives "goes"); the phrase itself when it does not start with one or
-// what follows is no short form but a sentence.
-QString WithoutPronoun(QStringView form, Side side);
-
-// A noun as users type it: a leading article or possessive placeholder ("die Polizei",
-// "the police", "jds. Alter", "sb.'s age") taken away when one word is left; else the phrase
-// itself. Ding writes some nouns only so.
-QString WithoutArticle(QStringView phrase, Side side);
 
 } // namespace tarvesk::import
