@@ -1,6 +1,7 @@
 #include "tools/DingReader.h"
 
 #include "dictionary/Schema.h"
+#include "tools/DingCounts.h"
 #include "tools/DingForms.h"
 #include "tools/DingText.h"
 
@@ -20,6 +21,8 @@
 #include <unordered_set>
 
 namespace tarvesk::import {
+
+using namespace detail;
 
 QString InputIssue::ToString() const {
     return QStringLiteral("%1:%2: %3").arg(fileName).arg(line).arg(message);
@@ -76,164 +79,6 @@ struct RowHash {
 };
 // Each row with its place in the table.
 using RowSet = std::unordered_map<std::pair<QString, QString>, std::size_t, RowHash>;
-
-// FNV-1a over the UTF-16 units.
-quint64 TextHash(QStringView text) {
-    quint64 hash = 14695981039346656037ULL;
-    for (const QChar c : text)
-        hash = (hash ^ c.unicode()) * 1099511628211ULL;
-    return hash;
-}
-
-// How often each word occurs on one side of the file. Words are told apart by a 64-bit hash,
-// which spares a copy of each; two words that shared one would only share their count.
-class WordCounts {
-public:
-    WordCounts() { counts_.reserve(1 << 19); }
-
-    void Add(QStringView phrase) {
-        for (const QStringView token : Tokens(phrase))
-            ++counts_[TextHash(token)];
-    }
-
-    // A phrase is as common as its rarest word.
-    qint64 Of(QStringView phrase) const {
-        qint64 rarest = -1;
-        for (const QStringView token : Tokens(phrase)) {
-            const qint64 count = counts_.value(TextHash(token));
-            rarest = rarest < 0 ? count : std::min(rarest, count);
-        }
-        return std::max<qint64>(rarest, 0);
-    }
-
-private:
-    static QVarLengthArray<QStringView, 8> Tokens(QStringView phrase) {
-        QVarLengthArray<QStringView, 8> tokens;
-        for (QStringView token : QStringTokenizer(phrase, QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            while (!token.isEmpty() &&
-                   (token.back() == QLatin1Char(',') || token.back() == QLatin1Char('!') ||
-                    token.back() == QLatin1Char('?')))
-                token.chop(1);
-            if (!token.isEmpty())
-                tokens.push_back(token);
-        }
-        return tokens;
-    }
-
-    QHash<quint64, qint64> counts_;
-};
-
-// A word without the punctuation of a sentence around it: "Hause." is "Hause", "„schon"
-// "schon".
-QStringView WithoutMarks(QStringView token) {
-    static constexpr QStringView kMarks = u".,;:!?\"'„“”‚‘’«»()…";
-    while (!token.isEmpty() && kMarks.contains(token.front()))
-        token = token.sliced(1);
-    while (!token.isEmpty() && kMarks.contains(token.back()))
-        token.chop(1);
-    return token;
-}
-
-// How common the words of one side are across every sub-entry of the file, forms and examples
-// included: a word that users meet first ("house", "their", "schon", "Zeitung") stands in many
-// compounds, phrases and example sentences, a rare one ("theileriasis") in its own line only.
-// A headword of one word counts as often as it occurs as a word anywhere; a phrase ("ice
-// cream") as often as it occurs as a whole synonym. Letter case counts, so that the noun
-// "Leben" and the verb "leben" each have their own.
-class Commonness {
-public:
-    Commonness() {
-        tokens_.reserve(1 << 20);
-        phrases_.reserve(1 << 18);
-    }
-
-    void Add(QStringView word) {
-        // A word of its own is counted as a token below.
-        if (word.contains(QLatin1Char(' ')))
-            ++phrases_[TextHash(word)];
-        for (const QStringView token : QStringTokenizer(word, QLatin1Char(' '), Qt::SkipEmptyParts))
-            if (const QStringView bare = WithoutMarks(token); !bare.isEmpty())
-                ++tokens_[TextHash(bare)];
-    }
-
-    qint64 Of(QStringView headword) const {
-        if (!headword.contains(QLatin1Char(' '))) {
-            const auto found = tokens_.constFind(TextHash(WithoutMarks(headword)));
-            if (found != tokens_.cend())
-                return *found;
-        }
-        return phrases_.value(TextHash(headword));
-    }
-
-private:
-    // Qt's hash tables keep their entries in place, several times faster here than nodes.
-    QHash<quint64, qint64> tokens_;
-    QHash<quint64, qint64> phrases_;
-};
-
-// Whether Ding's English example sentences use a word as a verb ("I can't sleep", "to close
-// the door") or as a noun ("a good sleep", "the close of the day"): the word before it tells.
-// Ding writes every verb entry with "to" and no noun entry with an article, so only sentences
-// count, not the entries themselves.
-class EnglishUsage {
-public:
-    enum class Class { Unknown, Verb, Noun };
-
-    void AddSentence(QStringView sentence) {
-        QStringView previous;
-        for (const QStringView raw :
-             QStringTokenizer(sentence, QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            const QStringView token = WithoutMarks(raw);
-            if (!previous.isEmpty() && !token.isEmpty()) {
-                if (IsOneOf(previous, kVerbMarks))
-                    ++counts_[TextHash(token)].first;
-                else if (IsOneOf(previous, kNounMarks))
-                    ++counts_[TextHash(token)].second;
-            }
-            // Only a word right before another counts; punctuation ends the pair.
-            previous = raw.size() == token.size() ? token : QStringView();
-        }
-    }
-
-    // One use must outnumber the other twice over to tell.
-    Class Of(QStringView word) const {
-        const auto found = counts_.constFind(TextHash(word));
-        if (found == counts_.cend())
-            return Class::Unknown;
-        const auto [verb, noun] = *found;
-        return verb > 2 * noun ? Class::Verb : noun > 2 * verb ? Class::Noun : Class::Unknown;
-    }
-
-    // A sentence of an example, not an entry: it ends as sentences do.
-    static bool IsSentence(QStringView text) {
-        return text.endsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char('!')) ||
-               text.endsWith(QLatin1Char('?'));
-    }
-
-private:
-    // Subjects, modals, negations and "to" come before a verb; articles and possessives
-    // before a noun. Any letter case, either apostrophe.
-    static constexpr QStringView kVerbMarks[] = {
-        u"to",    u"i",      u"you",     u"we",     u"they",  u"will",   u"would",
-        u"can",   u"could",  u"must",    u"should", u"shall", u"may",    u"might",
-        u"don't", u"didn't", u"doesn't", u"won't",  u"can't", u"please", u"let's",
-        u"don’t", u"didn’t", u"doesn’t", u"won’t",  u"can’t", u"let’s",
-    };
-    static constexpr QStringView kNounMarks[] = {
-        u"a",     u"an",   u"the",   u"my",    u"your",  u"his",  u"our",
-        u"their", u"this", u"these", u"those", u"every", u"each",
-    };
-
-    template <std::size_t N> static bool IsOneOf(QStringView word, const QStringView (&words)[N]) {
-        return std::any_of(
-            std::begin(words), std::end(words),
-            [&](QStringView mark) {
-                return word.size() == mark.size() && word.compare(mark, Qt::CaseInsensitive) == 0;
-            });
-    }
-
-    QHash<quint64, std::pair<qint64, qint64>> counts_;
-};
 
 // What a row's rank needs besides its translation.
 struct RowHints {
