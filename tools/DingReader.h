@@ -1,5 +1,6 @@
 // Reads Debian's Ding word list (file de-en of the package trans-de-en) into the rows of the
-// tables [en-de] and [de-en].
+// tables [en-de] and [de-en]. The reader's parts are the other tools/Ding* files; those in the
+// namespace detail serve it alone.
 #pragma once
 
 #include "core/Errors.h"
@@ -43,32 +44,12 @@ using ReadProgress = std::function<void(qint64 done, qint64 total)>;
 
 // Besides the words as Ding writes them, a verb's bare form (BareVerb), the forms of its
 // sub-entries without their pronouns (WithoutPronoun) and a main entry's noun without its
-// article (WithoutArticle) are headwords of the same translation.
+// article (WithoutArticle) are headwords of the same translation (tools/DingForms.h).
 //
 // The rows come in the file's order, except that the rows of one headword (as the lookup
-// sees it: schema::FoldKey) swap places so that the basic sense comes first. Ding gives the
-// senses that matter the most examples and forms, and labels the special ones, so a row
-// ranks higher
-//   - the more sub-entries its line has (the line of "Zeit" has dozens, that of "Frist" a few);
-//   - the more often the first word of its translation occurs across the main entries (first
-//     sub-entries) of the file, a phrase as often as its rarest word;
-//   - the fewer labels stand beside its headword and the first word of its translation;
-//   - the nearer its headword stands to the front of its sub-entry;
-//   - when it comes from the first sub-entry of its line, not from a form or an example;
-//   - the fewer words the first word of its translation has;
-//   - when it is a German verb ("kaufen") rather than the noun made of it ("Kaufen") or a word
-//     that only stands on a verb's line ("langsam" in "langsam etw. tun");
-//   - when it is the main entry of a line that compares it ("alt | älter | am ältesten :: old"
-//     before "alt (gewohnt, unverändert) :: usual");
-//   - when Ding's English example sentences use its English headword as the row has it: as a
-//     verb ("I can't sleep": schlafen before Schlaf) or as a noun ("The police came.");
-// counts weigh by their powers of two. A row that Ding gives more than once ranks as its best
-// line tells. On equal rank the rows keep the file's order, so that
-// the order is the same on every run.
-//
-// Besides the rows, the most common headwords of each table (at most schema::kWordRankLimit),
-// for the completion: a headword is as common as it occurs as a word across every sub-entry
-// of its side (a phrase: as a whole synonym), plus the number of its rows.
+// sees it: schema::FoldKey) swap places so that the basic sense comes first, the same on every
+// run. Besides the rows, the most common headwords of each table (at most
+// schema::kWordRankLimit), for the completion. How both are ranked: tools/DingRanking.h.
 //
 // Lines without " :: " and lines whose sub-entries do not pair up are skipped, and so are
 // headwords longer than kMaxHeadword; each is listed in `skipped`. An invalid UTF-8 byte
