@@ -5,6 +5,7 @@
 #include "tools/DingForms.h"
 #include "tools/DingRanking.h"
 #include "tools/DingText.h"
+#include "tools/DingWordClass.h"
 
 #include <QFile>
 #include <QHash>
@@ -30,36 +31,6 @@ QString InputIssue::ToString() const {
 }
 
 namespace {
-
-enum class WordClass { Verb, NonVerb, Untagged };
-
-// The class that the tags {…} of a German sub-entry give it. Ding writes English verbs as
-// "to go"; the headword is "go". Phrases under a German adverb, adjective and the like ("to
-// date" for "bisher") are no verbs and keep their "to".
-WordClass ClassOf(QStringView germanSubEntry) {
-    static const QSet<QString> kNonVerbClasses = {
-        QStringLiteral("adj"),  QStringLiteral("adv"),    QStringLiteral("prp"),
-        QStringLiteral("conj"), QStringLiteral("interj"), QStringLiteral("num"),
-        QStringLiteral("art"),  QStringLiteral("pron"),   QStringLiteral("ppron"),
-    };
-    bool nonVerb = false;
-    qsizetype from = 0;
-    while ((from = germanSubEntry.indexOf(QLatin1Char('{'), from)) >= 0) {
-        const qsizetype to = germanSubEntry.indexOf(QLatin1Char('}'), from);
-        if (to < 0)
-            break;
-        const QStringView tag = germanSubEntry.sliced(from + 1, to - from - 1);
-        static const QRegularExpression kSeparators(QStringLiteral("[;, ]+"));
-        for (const QString& word : tag.toString().split(kSeparators, Qt::SkipEmptyParts)) {
-            if (word == QLatin1String("v") || word == QLatin1String("vi") ||
-                word == QLatin1String("vt") || word == QLatin1String("vr"))
-                return WordClass::Verb;
-            nonVerb = nonVerb || kNonVerbClasses.contains(word);
-        }
-        from = to + 1;
-    }
-    return nonVerb ? WordClass::NonVerb : WordClass::Untagged;
-}
 
 QString Shortened(const QString& text) {
     constexpr qsizetype kShown = 40;
@@ -88,18 +59,6 @@ struct Table {
     qint64* duplicates;
     Side side; // of the headwords
 };
-
-// A German verb phrase ends in its infinitive, written in lower case and ending in "n"
-// ("Abendbrot essen", "sich erinnern").
-bool LooksLikeGermanVerb(const QStringList& words) {
-    return std::any_of(
-        words.begin(), words.end(),
-        [](const QString& word) {
-            const QStringView last =
-                QStringView(word).sliced(word.lastIndexOf(QLatin1Char(' ')) + 1);
-            return !last.isEmpty() && last.front().isLower() && last.endsWith(QLatin1Char('n'));
-        });
-}
 
 class Collector {
 public:
@@ -140,8 +99,7 @@ public:
         lineGerman_.clear();
         lineEnglish_.clear();
         bool verbLine = false;
-        const bool compared =
-            std::any_of(germanEntries.begin() + 1, germanEntries.end(), IsSuperlative);
+        const bool compared = ComparesFirst(germanEntries);
         for (qsizetype i = 0; i < germanEntries.size(); ++i) {
             Pair(lineNumber, germanEntries[i], englishEntries[i], i,
                  static_cast<int>(germanEntries.size()), verbLine, compared && i == 0);
@@ -165,17 +123,6 @@ public:
     }
 
 private:
-    // "am ältesten", "am schwächsten; am flauesten".
-    static bool IsSuperlative(QStringView entry) {
-        if (!entry.startsWith(u"am "))
-            return false;
-        QStringView word = entry.sliced(3);
-        for (const char end : {' ', ';'})
-            if (const qsizetype at = word.indexOf(QLatin1Char(end)); at >= 0)
-                word.truncate(at);
-        return word.endsWith(u"sten");
-    }
-
     void Pair(qint64 lineNumber, QStringView germanEntry, QStringView englishEntry, qsizetype index,
               int lineSize, bool& verbLine, bool compared) {
         const std::vector<LabelledWord> germanWords = LabelledSubEntryWords(germanEntry);
@@ -204,21 +151,14 @@ private:
         const QString englishTranslation = english.join(QStringLiteral("; "));
 
         const WordClass wordClass = ClassOf(germanEntry);
-        const bool englishVerbs =
-            std::all_of(english.begin(), english.end(),
-                        [](const QString& word) { return word.startsWith(QLatin1String("to ")); });
-        const bool germanVerb =
-            wordClass == WordClass::Verb || (wordClass == WordClass::Untagged && englishVerbs);
+        const bool germanVerb = IsGermanVerb(wordClass, englishWords);
         if (index == 0)
             verbLine = germanVerb;
         // The sub-entries after a verb's first one hold its forms.
         const bool forms = verbLine && index > 0;
         int position = 0;
         for (const LabelledWord& word : germanWords) {
-            // A German verb is written in lower case, the noun made of it ("Kaufen") not, and
-            // ends in "n" ("langsam" on a verb's line stands for a verb it qualifies).
-            const bool verb = germanVerb && !word.word.isEmpty() && word.word.front().isLower() &&
-                              word.word.endsWith(QLatin1Char('n'));
+            const bool verb = germanVerb && LooksLikeInfinitive(word.word);
             const RowHints hints{word.labels + englishWords.front().labels,
                                  0, // see kNoteWeight
                                  lineSize,
@@ -233,10 +173,8 @@ private:
         position = 0;
         for (const LabelledWord& word : englishWords) {
             QString headword = word.word;
-            // An untagged "to …" is a verb only beside what looks like a German verb: "zum ::
-            // to the" is none.
-            const bool verb = (wordClass == WordClass::Verb ||
-                               (wordClass == WordClass::Untagged && LooksLikeGermanVerb(german))) &&
+            // Ding writes an English verb as "to go"; its headword is "go".
+            const bool verb = AreEnglishVerbs(wordClass, germanWords) &&
                               headword.startsWith(QLatin1String("to ")) && headword.size() > 3;
             if (verb)
                 headword.remove(0, 3);
