@@ -2,13 +2,13 @@
 // window's geometry and the voice; at the end, the window's size and place.
 #include "U_Main.h"
 
-#include "app/FilesLayout.h"
 #include "app/WindowPlacement.h"
 #include "core/FolderLock.h"
 #include "core/Folders.h"
 #include "core/SafeFile.h"
 #include "core/Win1252.h"
 #include "gui/Dialogs.h"
+#include "settings/FilesLayout.h"
 #include "settings/IniFile.h"
 #include "settings/NumberSetting.h"
 #include "settings/PasswordStore.h"
