@@ -209,12 +209,10 @@ void TfrmWort::FormCreate() {
 
 void TfrmWort::FormDestroy() {
     Abfrage.reset();
-    const TFolderLock lock(env_.Files().Folder());
-    TIniFile file(env_.Files().SettingsFile());
     // A window left off the screen is stored where the next start can be found.
     const QPoint placed =
         PlacedOnScreens(QRect(pos(), QSize(OuterWidth(), OuterHeight()))).topLeft();
-    settings::SaveGeometry(file, OuterWidth(), OuterHeight(), placed.y(), placed.x());
+    settings::SaveGeometry(env_.Files(), OuterWidth(), OuterHeight(), placed.y(), placed.x());
 }
 
 } // namespace tarvesk

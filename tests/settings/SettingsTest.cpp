@@ -220,19 +220,19 @@ void SettingsTest::rateSavedOnlyInRange_data() {
 void SettingsTest::rateSavedOnlyInRange() {
     QFETCH(int, rate);
     QTemporaryDir dir;
-    TIniFile file(dir.filePath("settings.ini"));
-    settings::SaveSpeechRate(file, rate);
-    QTEST(FileBytes(file.FileName()), "written");
+    const TSettingsFiles files(dir.path());
+    settings::SaveSpeechRate(files, rate);
+    QTEST(FileBytes(files.SettingsFile()), "written");
 }
 
 void SettingsTest::geometrySavedAtLeast() {
     QTemporaryDir dir;
-    TIniFile file(dir.filePath("settings.ini"));
-    settings::SaveGeometry(file, 150, 300, -20, 40);
-    QCOMPARE(FileBytes(file.FileName()),
+    const TSettingsFiles files(dir.path());
+    settings::SaveGeometry(files, 150, 300, -20, 40);
+    QCOMPARE(FileBytes(files.SettingsFile()),
              QByteArray("[General]\r\nWidth=200\r\nHeight=350\r\nTop=-20\r\nLeft=40\r\n"));
-    settings::SaveGeometry(file, 1000, 600, 0, 0);
-    QCOMPARE(FileBytes(file.FileName()),
+    settings::SaveGeometry(files, 1000, 600, 0, 0);
+    QCOMPARE(FileBytes(files.SettingsFile()),
              QByteArray("[General]\r\nWidth=1000\r\nHeight=600\r\nTop=0\r\nLeft=0\r\n"));
 }
 
