@@ -1,6 +1,5 @@
 #include "ApplicationEntry.h"
 
-#include "FilesLayout.h"
 #include "SingleInstance.h"
 #include "U_Main.h"
 #include "config/U_Set.h"
@@ -10,6 +9,7 @@
 #include "help/U_Info.h"
 #include "help/U_Set_Shortcuts.h"
 #include "help/U_Shortcuts.h"
+#include "settings/FilesLayout.h"
 
 #include <cstdio>
 #include <memory>

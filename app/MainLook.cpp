@@ -3,10 +3,8 @@
 #include "U_Main.h"
 
 #include "app/ControlFonts.h"
-#include "core/FolderLock.h"
 #include "gui/Appearance.h"
 #include "gui/Application.h"
-#include "settings/IniFile.h"
 #include "settings/Settings.h"
 
 #include <QGuiApplication>
@@ -139,11 +137,7 @@ void TfrmWort::ToggleBigSize() {
     SetOuterWidth(window.width());
     SetOuterHeight(window.height());
     BigSizeActive_ = !BigSizeActive_;
-    {
-        const TFolderLock lock(env_.Files().Folder());
-        TIniFile file(env_.Files().SettingsFile());
-        settings::SaveBigSize(file, BigSizeActive_);
-    }
+    settings::SaveBigSize(env_.Files(), BigSizeActive_);
     FormResize();
 }
 
@@ -179,8 +173,7 @@ void TfrmWort::SetZoom(int Zoom) {
     Speak(SpeechVoice, QStringLiteral("Zoom %1 Prozent").arg(zoom));
     if (zoom != Zoom_)
         ApplyZoom(zoom);
-    TIniFile file(env_.Files().SettingsFile());
-    settings::SaveZoom(file, zoom);
+    settings::SaveZoom(env_.Files(), zoom);
     FormResize();
 }
 
@@ -189,8 +182,7 @@ void TfrmWort::ToggleContrast() {
     Speak(SpeechVoice, Scheme_ == TScheme::HighContrast ? QStringLiteral("Hoher Kontrast an")
                                                         : QStringLiteral("Hoher Kontrast aus"));
     ApplyLook(Look());
-    TIniFile file(env_.Files().SettingsFile());
-    settings::SaveHighContrast(file, Scheme_ == TScheme::HighContrast);
+    settings::SaveHighContrast(env_.Files(), Scheme_ == TScheme::HighContrast);
 }
 
 // The scheme and the zoom, keys that older settings files lack: without them the program looks

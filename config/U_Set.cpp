@@ -1,6 +1,5 @@
 #include "U_Set.h"
 
-#include "core/FolderLock.h"
 #include "core/IntConv.h"
 #include "gui/Accessibility.h"
 #include "gui/Appearance.h"
@@ -421,15 +420,13 @@ void TfrmSet::Button1Click() {
                                        voice,
                                        germanVoice,
                                        chkReadAnswer->isChecked()};
-    // The whole save at once: a save of another Tarvesk never interleaves with this one, so the
-    // store and its copies always agree.
-    const TFolderLock lock(env_.Files().Folder());
+    // Each save holds the folder's lock for its writes alone: the voices are found without it,
+    // since listing them may take longer than another start waits for the lock.
     settings::SaveFromWindow(values, env_.Files());
 
     const std::int32_t rate = StrToInt(edtSpeed->text());
     SetRate(voice_, rate);
-    TIniFile ini(env_.Files().SettingsFile());
-    settings::SaveSpeechRate(ini, rate);
+    settings::SaveSpeechRate(env_.Files(), rate);
     SelectVoice(voice_, voice);
     SelectGermanVoice(voice_, germanVoice);
 }
