@@ -1,6 +1,7 @@
 // The three lookups on the real main window, typed key by key, on the Access fixture and on a
 // SQLite copy of it; and the lookup error message on a dictionary that fails.
 #include "gui/Application.h"
+#include "lookup/Announcing.h"
 #include "tests/app/WindowDriver.h"
 #include "tests/lookup/FixtureDictionary.h"
 
@@ -128,6 +129,7 @@ private slots:
     void aKeyDownBeforeDownIsUpGoesToTheNextField();
     void answerSaidOncePerPause();
     void typingTheShownLetterDeletesNothing();
+    void shownLettersSayTheAnswerOnce();
     void answerReadAloudInEachLanguage();
 
     void noDictionaryFailsEveryQuery();
@@ -384,13 +386,10 @@ void LookupWindowTest::answerSaidOncePerPause() {
 // taken away and typed again (which a reader hears as "Selection deleted."); what it shows is
 // what typing it would have shown.
 void LookupWindowTest::typingTheShownLetterDeletesNothing() {
-    const HeardAnswers heard(*form_->Announcement);
     form_->edtEng->setFocus();
     Type(fx_->Window(), QStringLiteral("hous"));
     QCOMPARE(form_->edtEng->text(), QStringLiteral("house"));
     QCOMPARE(Selected(form_->edtEng), QStringLiteral("e"));
-    const QString house = QStringLiteral("house: Haus; Gebäude; Bau");
-    QTRY_COMPARE(heard.Texts(), QStringList{house});
     QStringList changes;
     connect(form_->edtEng, &QLineEdit::textChanged, this,
             [&changes](const QString& text) { changes << text; });
@@ -402,8 +401,6 @@ void LookupWindowTest::typingTheShownLetterDeletesNothing() {
     QCOMPARE(form_->mmoEng->Lines(),
              (QStringList{QStringLiteral("Haus"), QStringLiteral("Gebäude"), QStringLiteral("Bau"),
                           QStringLiteral("Hausen")}));
-    // The reader heard no text change, so the word comes again with its answer.
-    QTRY_COMPARE(heard.Texts(), (QStringList{house, house}));
     // A longer rest moves on letter by letter.
     form_->edtDeu->setFocus();
     Type(fx_->Window(), QStringLiteral("Ha"));
@@ -411,6 +408,39 @@ void LookupWindowTest::typingTheShownLetterDeletesNothing() {
     Type(fx_->Window(), QStringLiteral("u"));
     QCOMPARE(form_->edtDeu->text(), QStringLiteral("Haus"));
     QCOMPARE(Selected(form_->edtDeu), QStringLiteral("s"));
+}
+
+// Typing the letters the completion already shows changes no answer: nothing more is said once
+// the answer was heard to its end. A letter typed while it is still being said cuts it off (the
+// reader echoes the letter): it is said once more, after the pause that follows the typing.
+void LookupWindowTest::shownLettersSayTheAnswerOnce() {
+    const HeardAnswers heard(*form_->Announcement);
+    const int pause = TfrmWort::AnswerPauseMs;
+    const QString house = QStringLiteral("house: Haus; Gebäude; Bau");
+    form_->edtEng->setFocus();
+    Type(fx_->Window(), QStringLiteral("hous"));
+    QTRY_COMPARE(heard.Texts(), QStringList{house});
+    QTest::qWait(SayingMs(house));
+    Type(fx_->Window(), QStringLiteral("e"));
+    QTest::qWait(2 * pause);
+    QCOMPARE(heard.Texts(), QStringList{house});
+
+    const QString haus = QStringLiteral("Haus: house; home; building");
+    form_->edtDeu->setFocus();
+    Type(fx_->Window(), QStringLiteral("Ha"));
+    QTRY_COMPARE(heard.Texts(), (QStringList{house, haus}));
+    Type(fx_->Window(), QStringLiteral("u"));
+    QTest::qWait(pause / 2);
+    Type(fx_->Window(), QStringLiteral("s"));
+    QTest::qWait(pause / 2);
+    QCOMPARE(heard.Texts(), (QStringList{house, haus}));
+    QTRY_COMPARE(heard.Texts(), (QStringList{house, haus, haus}));
+    QTest::qWait(2 * pause);
+    QCOMPARE(heard.Texts().size(), 3);
+    // A caret move while it is said is the user's choice to hear something else.
+    QTest::keyClick(fx_->Window(), Qt::Key_Left);
+    QTest::qWait(2 * pause);
+    QCOMPARE(heard.Texts().size(), 3);
 }
 
 // With "Antwort vorlesen" the program's own voice reads the answer too, the word in the voice of
