@@ -251,11 +251,11 @@ void TfrmWort::FormKeyDown(std::uint16_t Key, TShiftState Shift) {
 }
 
 void TfrmWort::ReadVerbAloud() {
-    Speak(SpeechVoice, QStringLiteral("to ") + edtV1->text());
+    Speak(SpeechVoice, QStringLiteral("to ") + edtV1->text(), TLanguage::English);
     Wait100ms();
-    Speak(SpeechVoice, edtV2->text());
+    Speak(SpeechVoice, edtV2->text(), TLanguage::English);
     Wait100ms();
-    Speak(SpeechVoice, edtV3->text());
+    Speak(SpeechVoice, edtV3->text(), TLanguage::English);
 }
 
 void TfrmWort::itmShortClick() {
