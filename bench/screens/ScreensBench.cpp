@@ -63,7 +63,12 @@ public:
         if (!QTest::qWaitForWindowExposed(&widget, 3000) ||
             !QTest::qWaitForWindowActive(&widget, 3000))
             std::fprintf(stderr, "bench_screens: %s did not become active\n", qPrintable(name));
-        Settle();
+        // A window manager frames a window in steps: looked at once its frame has settled.
+        QRect frame;
+        for (int i = 0; i < 20 && frame != widget.frameGeometry(); ++i) {
+            frame = widget.frameGeometry();
+            Settle();
+        }
         const bench::TSight sight = bench::Look(widget);
         const bool onScreen = sight.screen.contains(sight.frame);
         Save(widget, name);
@@ -72,7 +77,7 @@ public:
                     sight.frame.height(), onScreen ? "yes" : "no", sight.hiddenControls,
                     sight.cutLines);
         // The names go to the error stream, apart from the table.
-        if (!sight.hiddenNames.isEmpty() || !sight.cutNames.isEmpty())
+        if (!onScreen || !sight.hiddenNames.isEmpty() || !sight.cutNames.isEmpty())
             std::fprintf(stderr, "%s %s at %d,%d: hidden %s; cut %s\n", qPrintable(case_),
                          qPrintable(name), sight.frame.x(), sight.frame.y(),
                          qPrintable(sight.hiddenNames.join(u' ')),
