@@ -7,12 +7,11 @@
 #include "gui/Appearance.h"
 #include "gui/Application.h"
 #include "gui/WindowFit.h"
+#include "gui/WindowScreen.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 
-#include <QGuiApplication>
 #include <QScreen>
-#include <QWindow>
 #include <array>
 #include <stdexcept>
 #include <utility>
@@ -76,10 +75,7 @@ void TfrmWort::moveEvent(QMoveEvent* event) {
 }
 
 QMargins TfrmWort::Frame() const {
-    // The offscreen platform makes up a frame that no window manager drew.
-    static const bool drawnFrames = QGuiApplication::platformName() != u"offscreen";
-    const QWindow* window = windowHandle();
-    return drawnFrames && window && window->isVisible() ? window->frameMargins() : QMargins();
+    return DrawnFrame(*this);
 }
 
 int TfrmWort::OuterWidth() const {
@@ -157,12 +153,7 @@ void TfrmWort::ShowArranged() {
 }
 
 void TfrmWort::FitSize(TLayout layout) {
-    const QSize outer(OuterWidth(), OuterHeight());
-    const QScreen* screen = windowHandle() && windowHandle()->isVisible()
-                                ? windowHandle()->screen()
-                                : QGuiApplication::screenAt(QRect(pos(), outer).center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = ScreenOf(*this);
     if (!screen) {
         SetOuterWidth(wanted_.width());
         SetOuterHeight(wanted_.height());
@@ -173,9 +164,7 @@ void TfrmWort::FitSize(TLayout layout) {
     const QSize size = fit::FitWindow(std::array{wanted_}, area.size()).size;
     SetOuterWidth(size.width());
     SetOuterHeight(size.height());
-    const QPoint placed = fit::Within(QRect(pos(), size), area).topLeft();
-    if (placed != pos())
-        move(placed);
+    PlaceWithin(*this, size, area);
 }
 
 void TfrmWort::FitToScreen() {

@@ -1,8 +1,12 @@
-#include "FollowScreen.h"
+#include "WindowScreen.h"
+
+#include "WindowFit.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -61,6 +65,45 @@ private:
 };
 
 } // namespace
+
+QMargins DrawnFrame(const QWidget& window) {
+    static const bool drawnFrames = QGuiApplication::platformName() != u"offscreen";
+    if (!drawnFrames)
+        return {};
+    // Qt forgets the frame when the window hides; the window keeps the last one it had.
+    static const char* const kLastFrame = "tarvesk_frame";
+    if (const QWindow* handle = window.windowHandle(); handle && handle->isVisible()) {
+        const QMargins frame = handle->frameMargins();
+        if (!frame.isNull())
+            const_cast<QWidget&>(window).setProperty(kLastFrame, QVariant::fromValue(frame));
+        return frame;
+    }
+    return window.property(kLastFrame).value<QMargins>();
+}
+
+QScreen* ScreenOf(const QWidget& window) {
+    if (const QWindow* handle = window.windowHandle(); handle && handle->isVisible())
+        return handle->screen();
+    if (QScreen* screen = QGuiApplication::screenAt(window.frameGeometry().center()))
+        return screen;
+    return QGuiApplication::primaryScreen();
+}
+
+void PlaceWithin(QWidget& window, QSize outer, const QRect& area) {
+    QWindow* handle = window.windowHandle();
+    const bool shown = handle && window.isVisible();
+    // Qt's own idea of a shown window's frame may lag behind the window manager's.
+    const QPoint at = shown ? handle->framePosition() : window.pos();
+    const QPoint placed = fit::Within(QRect(at, outer), area).topLeft();
+    if (placed == at)
+        return;
+    // A shown window moves by its frame: where the window manager put it, Qt may put the client.
+    const QMargins frame = DrawnFrame(window);
+    if (shown)
+        handle->setPosition(placed + QPoint(frame.left(), frame.top()));
+    else
+        window.move(placed);
+}
 
 void FollowScreen(QWidget& window, std::function<void()> refit) {
     new TScreenFollower(window, std::move(refit));
