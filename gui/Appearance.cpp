@@ -6,9 +6,6 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -18,7 +15,6 @@
 #include <QToolTip>
 #include <QWidget>
 #include <cmath>
-#include <optional>
 
 namespace tarvesk {
 
@@ -177,110 +173,6 @@ std::vector<QPalette>& NormalClassPalettes() {
     return palettes;
 }
 
-int Scaled(int value, double factor) {
-    return static_cast<int>(std::lround(value * factor));
-}
-
-QFont ScaledFont(QFont font, double factor) {
-    if (font.pixelSize() > 0)
-        font.setPixelSize(std::max(1, Scaled(font.pixelSize(), factor)));
-    else
-        font.setPointSizeF(font.pointSizeF() * factor);
-    return font;
-}
-
-// A window's design: what every look scales from.
-class TDesign final : public QObject {
-public:
-    explicit TDesign(QWidget& window) : QObject(&window), window_(window) {
-        setObjectName(QStringLiteral("tarvesk_design"));
-        auto* main = qobject_cast<QMainWindow*>(&window);
-        QWidget* client = main ? main->centralWidget() : &window;
-        menuBarHeight_ = main && main->menuWidget() ? main->menuWidget()->sizeHint().height() : 0;
-        size_ = window.size() - QSize(0, menuBarHeight_);
-        fixed_ = window.minimumSize() == window.maximumSize();
-        palette_ = window.palette();
-        for (QWidget* holder : {&window, client})
-            if (holder && holder->testAttribute(Qt::WA_SetFont))
-                fonts_.push_back({holder, holder->font()});
-        for (QWidget* control : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (control->isWindow() || control == (main ? main->menuWidget() : nullptr))
-                continue;
-            auto* label = qobject_cast<QLabel*>(control);
-            controls_.push_back({control, control->geometry(),
-                                 control->testAttribute(Qt::WA_SetFont)
-                                     ? std::optional<QFont>(control->font())
-                                     : std::nullopt,
-                                 label && control->size() == control->sizeHint()});
-        }
-    }
-
-    void Apply(const TLook& look) {
-        // A window's own background (white, the button face) gives way to the scheme's.
-        window_.setPalette(look.scheme == TScheme::HighContrast ? HighContrastPalette() : palette_);
-        const double f = look.windowScale;
-        for (const auto& [holder, font] : fonts_)
-            if (holder)
-                holder->setFont(ScaledFont(font, f));
-        for (const Control& c : controls_) {
-            if (!c.widget)
-                continue;
-            if (c.font)
-                c.widget->setFont(ScaledFont(*c.font, f));
-            const QRect& d = c.design;
-            c.widget->setGeometry(Scaled(d.x(), f), Scaled(d.y(), f), Scaled(d.width(), f),
-                                  Scaled(d.height(), f));
-            if (c.fitsCaption)
-                c.widget->resize(c.widget->sizeHint());
-        }
-        KeepCaptionsClear();
-        auto* main = qobject_cast<QMainWindow*>(&window_);
-        const int menuBar =
-            main && main->menuWidget() ? main->menuWidget()->sizeHint().height() : 0;
-        const QSize size(Scaled(size_.width(), f), Scaled(size_.height(), f) + menuBar);
-        if (fixed_)
-            window_.setFixedSize(size);
-        else
-            window_.resize(size);
-    }
-
-private:
-    struct Control {
-        QPointer<QWidget> widget;
-        QRect design;
-        std::optional<QFont> font;
-        // A caption sized to its text, as labels are.
-        bool fitsCaption;
-    };
-
-    // A caption that would run into the control to its right moves left, keeping a gap.
-    void KeepCaptionsClear() {
-        constexpr int gap = 2;
-        for (const Control& caption : controls_) {
-            if (!caption.fitsCaption || !caption.widget)
-                continue;
-            QWidget& label = *caption.widget;
-            for (const Control& other : controls_) {
-                if (!other.widget || other.fitsCaption)
-                    continue;
-                const QRect o = other.widget->geometry();
-                const QRect l = label.geometry();
-                const bool sameRow = o.top() <= l.bottom() && l.top() <= o.bottom();
-                if (sameRow && o.left() > l.left() && l.right() + gap >= o.left())
-                    label.move(std::max(0, o.left() - gap - l.width()), l.top());
-            }
-        }
-    }
-
-    QWidget& window_;
-    QSize size_;
-    QPalette palette_;
-    int menuBarHeight_ = 0;
-    bool fixed_ = false;
-    std::vector<std::pair<QPointer<QWidget>, QFont>> fonts_;
-    std::vector<Control> controls_;
-};
-
 void SetCaretWidths(const QList<QWidget*>& widgets, int width) {
     for (QWidget* widget : widgets)
         if (auto* memo = qobject_cast<QPlainTextEdit*>(widget))
@@ -433,23 +325,19 @@ void ApplyLook(const TLook& look) {
     if (schemeChanged)
         TellStyleChanged(QApplication::allWidgets());
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* design = window->findChild<TDesign*>(QStringLiteral("tarvesk_design"),
-                                                       Qt::FindDirectChildrenOnly))
-            design->Apply(look);
+        ApplyDesign(*window, look.windowScale, high);
 }
 
 const TLook& CurrentLook() {
     return Current();
 }
 
-void KeepDesign(QWidget& window) {
+void KeepDesign(QWidget& window, std::vector<TArrangement> others) {
     InstallProgramStyle();
-    auto* design =
-        window.findChild<TDesign*>(QStringLiteral("tarvesk_design"), Qt::FindDirectChildrenOnly);
-    if (!design)
-        design = new TDesign(window);
-    design->Apply(CurrentLook());
-    SetCaretWidths(window.findChildren<QWidget*>(), CaretWidth(CurrentLook().scheme));
+    RecordDesign(window, std::move(others));
+    const TLook& look = CurrentLook();
+    ApplyDesign(window, look.windowScale, look.scheme == TScheme::HighContrast);
+    SetCaretWidths(window.findChildren<QWidget*>(), CaretWidth(look.scheme));
 }
 
 } // namespace tarvesk
