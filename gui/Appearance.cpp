@@ -37,6 +37,10 @@ public:
             return kHighContrastCaretWidth;
         if (high && metric == PM_DefaultFrameWidth)
             return kFocusFrameWidth;
+        // A check box as large as two thirds of its text's height, at every zoom.
+        if (high && widget && (metric == PM_IndicatorWidth || metric == PM_IndicatorHeight))
+            return std::max(QProxyStyle::pixelMetric(metric, option, widget),
+                            widget->fontMetrics().height() * 2 / 3);
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 
@@ -54,6 +58,10 @@ public:
             DrawFrame(*painter, option->rect, *option, widget);
             return;
         }
+        if (high && element == PE_IndicatorCheckBox) {
+            DrawCheckBox(*painter, option->rect, option->state);
+            return;
+        }
         // A button's focus is its whole frame, not a dotted line inside it.
         if (high && element == PE_FrameFocusRect && qobject_cast<const QAbstractButton*>(widget))
             return;
@@ -69,13 +77,18 @@ public:
         QProxyStyle::drawControl(element, option, painter, widget);
         if (high && element == CE_PushButton)
             DrawFrame(*painter, option->rect, *option, widget);
+        // A check box shows its focus as a button does, around the box and its text.
+        if (high && element == CE_CheckBox && widget && widget->hasFocus())
+            DrawFrame(*painter, option->rect, *option, widget);
     }
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                             QPainter* painter, const QWidget* widget) const override {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
-        if (high && control == CC_ComboBox)
+        if (high && control == CC_ComboBox) {
+            DrawDropDownArrow(*painter, subControlRect(control, option, SC_ComboBoxArrow, widget));
             DrawFrame(*painter, option->rect, *option, widget);
+        }
         // The info window's scroll bar: a light handle in a light frame, not black on black.
         if (high && control == CC_ScrollBar) {
             const QRect handle = subControlRect(control, option, SC_ScrollBarSlider, widget);
@@ -85,6 +98,22 @@ public:
             DrawFrame(*painter, option->rect, frame, nullptr);
         }
     }
+
+    // A list's drop-down button half as wide as the list is high, so that its arrow grows with
+    // the zoom; the list's text gives up that room.
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget) const override {
+        QRect rect = QProxyStyle::subControlRect(control, option, sub, widget);
+        if (!high || control != CC_ComboBox ||
+            (sub != SC_ComboBoxArrow && sub != SC_ComboBoxEditField))
+            return rect;
+        const QRect arrow = QProxyStyle::subControlRect(control, option, SC_ComboBoxArrow, widget);
+        const int wider = std::max(0, option->rect.height() / 2 - arrow.width());
+        if (sub == SC_ComboBoxArrow)
+            return rect.adjusted(-wider, 0, 0, 0);
+        return rect.adjusted(0, 0, -wider, 0);
+    }
+    using QProxyStyle::subControlRect;
 
     // Text areas draw no focus of their own: their frame is redrawn when the focus comes or goes.
     void polish(QWidget* widget) override {
@@ -107,6 +136,38 @@ protected:
     }
 
 private:
+    // A light box on the black, filled when ticked, half filled when neither.
+    static void DrawCheckBox(QPainter& painter, const QRect& box, State state) {
+        const THighContrastColours& c = HighContrastColours();
+        const int line = std::max(2, box.width() / 10);
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.fillRect(box, c.text);
+        painter.fillRect(box.adjusted(line, line, -line, -line), c.background);
+        const QRect mark = box.adjusted(2 * line, 2 * line, -2 * line, -2 * line);
+        if (state & State_On)
+            painter.fillRect(mark, c.text);
+        else if (state & State_NoChange)
+            painter.fillRect(mark.adjusted(0, mark.height() / 2, 0, 0), c.text);
+        painter.restore();
+    }
+
+    // The drop-down arrow in the text's colour, as large as its button allows.
+    static void DrawDropDownArrow(QPainter& painter, const QRect& button) {
+        const THighContrastColours& c = HighContrastColours();
+        const int width = button.width() * 3 / 5;
+        const int height = (width + 1) / 2;
+        const QPoint top(button.center().x() - width / 2, button.center().y() - height / 2);
+        painter.save();
+        painter.fillRect(button.adjusted(0, 2, -2, -2), c.background);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(c.text);
+        painter.drawPolygon(
+            QPolygon({top, top + QPoint(width, 0), top + QPoint(width / 2, height)}));
+        painter.restore();
+    }
+
     static void DrawFrame(QPainter& painter, const QRect& rect, const QStyleOption& option,
                           const QWidget* widget) {
         const THighContrastColours& c = HighContrastColours();
