@@ -1,5 +1,7 @@
 #include "Sight.h"
 
+#include "tests/support/Visible.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +28,9 @@ namespace tarvesk::bench {
 
 namespace {
 
+using testing::Global;
+using testing::Visible;
+
 bool IsControl(const QWidget* widget) {
     return qobject_cast<const QLabel*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
            qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget) ||
@@ -51,20 +56,6 @@ QList<QWidget*> Controls(QWidget& window) {
 
 bool TakesFocus(const QWidget& control) {
     return control.isEnabled() && (control.focusPolicy() & Qt::TabFocus);
-}
-
-QRect Global(const QWidget& widget) {
-    return {widget.mapToGlobal(QPoint(0, 0)), widget.size()};
-}
-
-// What can be seen of the widget: its rectangle within each of its parents' and the screen.
-QRect Visible(const QWidget& widget, const QRect& screen) {
-    QRect visible = Global(widget);
-    for (const QWidget* w = &widget; !w->isWindow();) {
-        w = w->parentWidget();
-        visible &= Global(*w);
-    }
-    return visible & screen;
 }
 
 // The same, across only: a line's height plays no part in whether it is cut at the side.
