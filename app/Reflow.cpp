@@ -120,8 +120,8 @@ TGeometry Arranged(const TGeometry& designed, TLayout layout, int zoom, TRowFlow
 
     QRect& english = At(g, mmoEng);
     if (flow == TRowFlow::Reflowed) {
-        // Both lists, the margin between them, down to the verb row's first line.
-        const int shared = At(g, edtV1).top() - english.top() - margin;
+        // Both lists, the margin between them, down to a gap above the verb row's first line.
+        const int shared = At(g, edtV1).top() - Zoomed(kVerbGap, z) - english.top() - margin;
         const int englishHeight = std::max(shared - At(g, mmoDeu).height(), shared / 2);
         const int germanTop = english.top() + englishHeight + margin;
         for (const TMainControl control : kGermanRow)

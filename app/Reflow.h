@@ -46,8 +46,8 @@ TRowFlow FlowFor(TLayout layout, int zoom, QSize room);
 // narrow to kVerbMinWidth before a box moves to the next line, Label4 and edtV4 go together,
 // edtV4 no narrower than a verb box as designed and taking the rest of its line; every line
 // begins where edtV1 does, the last one where the verb row stands. The lists then share the
-// height down to the verb row: as designed where mmoEng keeps at least half of it, else half
-// each.
+// height down to a gap above the verb row: as designed where mmoEng keeps at least half of it,
+// else half each.
 TGeometry Arranged(const TGeometry& designed, TLayout layout, int zoom, TRowFlow flow,
                    QSize client);
 

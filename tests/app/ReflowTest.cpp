@@ -157,7 +157,7 @@ void ReflowTest::reflowed() {
     QVERIFY(InReadingOrder(g));
     // The rows keep their order and their left edges; the lists and edtV4 end at the margin.
     QVERIFY(At(g, mmoEng).bottom() < At(g, mmoDeu).top());
-    QVERIFY(At(g, mmoDeu).bottom() < At(g, edtV1).top());
+    QVERIFY(At(g, mmoDeu).bottom() + Zoomed(kVerbGap, zoom) < At(g, edtV1).top());
     const int right = client.width() - Zoomed(5, zoom);
     for (const TMainControl control : {mmoEng, mmoDeu, edtV4})
         QCOMPARE(At(g, control).right() + 1, right);
