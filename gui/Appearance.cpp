@@ -30,6 +30,8 @@ class TLookStyle final : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
     bool high = false;
+    // The zoom of the windows' design; the small marks of check boxes and lists grow with it.
+    double scale = 1.0;
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
                     const QWidget* widget) const override {
@@ -37,10 +39,13 @@ public:
             return kHighContrastCaretWidth;
         if (high && metric == PM_DefaultFrameWidth)
             return kFocusFrameWidth;
-        // A check box as large as two thirds of its text's height, at every zoom.
-        if (high && widget && (metric == PM_IndicatorWidth || metric == PM_IndicatorHeight))
-            return std::max(QProxyStyle::pixelMetric(metric, option, widget),
-                            widget->fontMetrics().height() * 2 / 3);
+        // A check box grows with the zoom; in high contrast it is as large as two thirds of its
+        // text's height.
+        if (widget && (metric == PM_IndicatorWidth || metric == PM_IndicatorHeight)) {
+            const int own = QProxyStyle::pixelMetric(metric, option, widget);
+            const int zoomed = std::max(own, static_cast<int>(std::lround(own * scale)));
+            return high ? std::max(zoomed, widget->fontMetrics().height() * 2 / 3) : zoomed;
+        }
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 
@@ -85,10 +90,17 @@ public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                             QPainter* painter, const QWidget* widget) const override {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
-        if (high && control == CC_ComboBox) {
-            DrawDropDownArrow(*painter, subControlRect(control, option, SC_ComboBoxArrow, widget));
-            DrawFrame(*painter, option->rect, *option, widget);
+        if (control == CC_ComboBox && OwnArrow()) {
+            const QRect button = subControlRect(control, option, SC_ComboBoxArrow, widget);
+            if (high)
+                DrawDropDownArrow(*painter, button, HighContrastColours().text,
+                                  HighContrastColours().background);
+            else
+                DrawDropDownArrow(*painter, button, option->palette.color(QPalette::ButtonText),
+                                  option->palette.color(QPalette::Button));
         }
+        if (high && control == CC_ComboBox)
+            DrawFrame(*painter, option->rect, *option, widget);
         // The info window's scroll bar: a light handle in a light frame, not black on black.
         if (high && control == CC_ScrollBar) {
             const QRect handle = subControlRect(control, option, SC_ScrollBarSlider, widget);
@@ -99,16 +111,18 @@ public:
         }
     }
 
-    // A list's drop-down button half as wide as the list is high, so that its arrow grows with
-    // the zoom; the list's text gives up that room.
+    // A list's drop-down button grows with the zoom, in high contrast as wide as half the list's
+    // height, and its arrow with it; the list's text gives up that room.
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
                          const QWidget* widget) const override {
         QRect rect = QProxyStyle::subControlRect(control, option, sub, widget);
-        if (!high || control != CC_ComboBox ||
+        if (!OwnArrow() || control != CC_ComboBox ||
             (sub != SC_ComboBoxArrow && sub != SC_ComboBoxEditField))
             return rect;
         const QRect arrow = QProxyStyle::subControlRect(control, option, SC_ComboBoxArrow, widget);
-        const int wider = std::max(0, option->rect.height() / 2 - arrow.width());
+        const int width =
+            high ? option->rect.height() / 2 : static_cast<int>(std::lround(arrow.width() * scale));
+        const int wider = std::max(0, width - arrow.width());
         if (sub == SC_ComboBoxArrow)
             return rect.adjusted(-wider, 0, 0, 0);
         return rect.adjusted(0, 0, -wider, 0);
@@ -152,17 +166,20 @@ private:
         painter.restore();
     }
 
+    // Qt's own arrow is as small at 200% as at 100%, and grey in high contrast.
+    bool OwnArrow() const { return high || scale > 1.0; }
+
     // The drop-down arrow in the text's colour, as large as its button allows.
-    static void DrawDropDownArrow(QPainter& painter, const QRect& button) {
-        const THighContrastColours& c = HighContrastColours();
+    static void DrawDropDownArrow(QPainter& painter, const QRect& button, const QColor& text,
+                                  const QColor& background) {
         const int width = button.width() * 3 / 5;
         const int height = (width + 1) / 2;
         const QPoint top(button.center().x() - width / 2, button.center().y() - height / 2);
         painter.save();
-        painter.fillRect(button.adjusted(0, 2, -2, -2), c.background);
+        painter.fillRect(button.adjusted(0, 2, -2, -2), background);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(c.text);
+        painter.setBrush(text);
         painter.drawPolygon(
             QPolygon({top, top + QPoint(width, 0), top + QPoint(width / 2, height)}));
         painter.restore();
@@ -360,8 +377,9 @@ void InstallProgramStyle() {
 void ApplyLook(const TLook& look) {
     TLookStyle* style = &LookStyle();
     const bool high = look.scheme == TScheme::HighContrast;
-    const bool schemeChanged = style->high != high;
+    const bool schemeChanged = style->high != high || style->scale != look.windowScale;
     style->high = high;
+    style->scale = look.windowScale;
 
     // The application's font first: setting it forgets the classes' fonts. Qt tells the widgets
     // only once its event loop runs, and start-up comes before that, so they are told here.

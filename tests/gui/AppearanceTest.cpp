@@ -164,9 +164,29 @@ int PixelsOf(const QImage& image, const QRect& area, const QColor& colour) {
 
 } // namespace
 
-// In high contrast a list's arrow and a check box stand in the text's colour, as large as the
-// zoom makes the text: Qt's own were grey, or black, and as small at 200% as at 100%.
+// A list's arrow and a check box grow with the zoom: Qt's own are as small at 200% as at 100%.
+// In high contrast they stand in the text's colour: Qt drew them grey, and black on black.
 void AppearanceTest::listArrowAndCheckBoxInTheTextColour() {
+    QComboBox plain;
+    plain.setEditable(true);
+    plain.resize(268, 96);
+    QCheckBox plainBox(QStringLiteral("Antwort vorlesen"));
+    QStyleOptionComboBox plainOption;
+    plainOption.initFrom(&plain);
+    plainOption.editable = true;
+    auto plainButton = [&] {
+        return plain.style()->subControlRect(QStyle::CC_ComboBox, &plainOption,
+                                             QStyle::SC_ComboBoxArrow, &plain);
+    };
+    auto plainIndicator = [&] {
+        return plain.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &plainBox);
+    };
+    const int designedButton = plainButton().width();
+    const int designedIndicator = plainIndicator();
+    ApplyLook({36, 2.0, TScheme::Normal});
+    QCOMPARE(plainButton().width(), 2 * designedButton);
+    QCOMPARE(plainIndicator(), 2 * designedIndicator);
+
     ApplyLook({36, 2.0, TScheme::HighContrast});
     const QColor text = HighContrastColours().text;
     QComboBox list;
