@@ -118,7 +118,7 @@ void ScreenFitTest::everyWindowAt200() {
         const char* name;
         QWidget* window;
         // A text of the window, and the size it has at 200%, in points or, negative, pixels.
-        const QWidget* text;
+        QWidget* text;
         int size;
     };
     const Kind kinds[] = {
@@ -143,10 +143,14 @@ void ScreenFitTest::everyWindowAt200() {
     // The text keeps the size of the zoom.
     const QFont& font = kind.text->font();
     QCOMPARE(kind.size > 0 ? font.pointSize() : -font.pixelSize(), kind.size);
-    // A text over the whole window wraps where the window ends.
-    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(kind.text)) {
+    // A text wraps where the window ends, and its view follows the caret to its last line.
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(kind.text)) {
         QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-        QVERIFY(Visible(*memo->viewport(), kLaptop) == Global(*memo->viewport()));
+        QCOMPARE(Visible(*memo->viewport(), kLaptop), Global(*memo->viewport()));
+        memo->setFocus();
+        QTest::keyClick(kind.window->windowHandle(), Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(memo->textCursor().atEnd());
+        QVERIFY(memo->viewport()->rect().contains(memo->cursorRect()));
     }
 }
 
