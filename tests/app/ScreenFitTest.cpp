@@ -9,9 +9,11 @@
 #include "help/U_Info.h"
 #include "help/U_Set_Shortcuts.h"
 #include "help/U_Shortcuts.h"
+#include "tests/support/LongMessages.h"
 #include "tests/support/Visible.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
@@ -96,7 +98,7 @@ void ScreenFitTest::initTestCase() {
 void ScreenFitTest::everyWindowAt200_data() {
     QTest::addColumn<QString>("window");
     for (const char* window : {"main", "settings", "shortcuts", "settings shortcuts", "info",
-                               "message", "password prompt"})
+                               "message", "long message", "password prompt"})
         QTest::newRow(window) << QString::fromLatin1(window);
 }
 
@@ -105,15 +107,13 @@ void ScreenFitTest::everyWindowAt200() {
     Windows program;
     TfrmWort& main = *program.fx.form;
     main.SetZoom(200);
-    // The longest message the program shows, and the password prompt, built as the program
-    // builds them.
-    const auto message = MessageBox(
-        QMessageBox::NoIcon,
-        QStringLiteral("Datenbank nicht gefunden: /usr/share/tarvesk/dictionary.sqlite. Das "
-                       "Wörterbuch des Systems wird aus der Wortliste des Pakets trans-de-en "
-                       "gebaut; installieren Sie es (apt-get install --reinstall trans-de-en). "
-                       "Anwendung wird geschloßen"));
-    const auto prompt = PasswordPrompt(QStringLiteral("Tarvesk"), QStringLiteral("Passwort:"));
+    // The longest message of the start-up, a server's error of many lines, and the password
+    // prompt as the dictionary shows it, built as the program builds them.
+    const auto message = MessageBox(QMessageBox::NoIcon, LongestStartupMessage());
+    const auto longMessage = MessageBox(QMessageBox::Critical, ServerErrorOfManyLines());
+    const auto prompt =
+        PasswordPrompt(QStringLiteral("Ungültiges Passwort!"),
+                       QStringLiteral("Bitte geben Sie hier ein neues Passwort ein:"));
     struct Kind {
         const char* name;
         QWidget* window;
@@ -128,6 +128,7 @@ void ScreenFitTest::everyWindowAt200() {
         {"settings shortcuts", frmSetShort, frmSetShort->Memo1, 56},
         {"info", frmInfo, frmInfo->Memo1, -54},
         {"message", message.get(), message.get(), 36},
+        {"long message", longMessage.get(), longMessage.get(), 36},
         {"password prompt", prompt.get(), prompt.get(), 36},
     };
     const Kind& kind = *std::find_if(std::begin(kinds), std::end(kinds),
@@ -151,6 +152,22 @@ void ScreenFitTest::everyWindowAt200() {
         QTest::keyClick(kind.window->windowHandle(), Qt::Key_End, Qt::ControlModifier);
         QVERIFY(memo->textCursor().atEnd());
         QVERIFY(memo->viewport()->rect().contains(memo->cursorRect()));
+    }
+    // A message wraps where the screen ends; one taller than the screen scrolls in its own view,
+    // which takes the focus, to its last line.
+    if (auto* box = qobject_cast<QMessageBox*>(kind.window)) {
+        auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(text->wordWrap());
+        auto* view = box->findChild<QScrollArea*>();
+        QCOMPARE(view != nullptr, window == u"long message");
+        if (view) {
+            QCOMPARE(QApplication::focusWidget(), view);
+            QScrollBar& bar = *view->verticalScrollBar();
+            QVERIFY(bar.maximum() > 0);
+            for (int page = 0; page < 20 && bar.value() < bar.maximum(); ++page)
+                QTest::keyClick(box->windowHandle(), Qt::Key_PageDown);
+            QCOMPARE(bar.value(), bar.maximum());
+        }
     }
 }
 
