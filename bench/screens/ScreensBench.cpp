@@ -19,6 +19,7 @@
 #include "help/U_Info.h"
 #include "help/U_Set_Shortcuts.h"
 #include "help/U_Shortcuts.h"
+#include "tests/support/LongMessages.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestPaths.h"
 
@@ -130,20 +131,20 @@ void ShootAll(Shooter& shooter, TfrmWort& main, const QString& name) {
     shooter.Shoot(*message, QStringLiteral("message"));
     message->hide();
     // The longest of the start-up's messages: a path and what to install.
-    const auto startup = MessageBox(
-        QMessageBox::NoIcon,
-        QStringLiteral("Datenbank nicht gefunden: /usr/share/tarvesk/dictionary.sqlite. Das "
-                       "Wörterbuch des Systems wird aus der Wortliste des Pakets trans-de-en "
-                       "gebaut; installieren Sie es (apt-get install --reinstall trans-de-en). "
-                       "Anwendung wird geschloßen"));
+    const auto startup = MessageBox(QMessageBox::NoIcon, testing::LongestStartupMessage());
     shooter.Shoot(*startup, QStringLiteral("startup-message"));
     startup->hide();
+    const auto server = MessageBox(QMessageBox::Critical, testing::ServerErrorOfManyLines());
+    shooter.Shoot(*server, QStringLiteral("long-message"));
+    server->hide();
     const auto report =
         MessageBox(QMessageBox::Critical, QStringLiteral("'abc' ist kein gültiger Integerwert"));
     shooter.Shoot(*report, QStringLiteral("error-report"));
     report->hide();
+    // As the dictionary asks for a new password.
     const auto prompt =
-        PasswordPrompt(QString::fromUtf16(kAppTitle), QStringLiteral("Ungültiges Passwort!"));
+        PasswordPrompt(QStringLiteral("Ungültiges Passwort!"),
+                       QStringLiteral("Bitte geben Sie hier ein neues Passwort ein:"));
     prompt->setTextValue(QStringLiteral("geheim"));
     shooter.Shoot(*prompt, QStringLiteral("password-prompt"));
     prompt->hide();

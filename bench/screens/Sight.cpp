@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextBlock>
@@ -37,17 +38,25 @@ bool IsControl(const QWidget* widget) {
            qobject_cast<const QPlainTextEdit*>(widget);
 }
 
-// The window's controls as a user meets them: a list's text field is part of the list, and the
-// menu bar's own buttons are left to the menu bar.
+// A text that scrolls in a view of its own, as a long message does.
+const QLabel* ScrolledText(const QWidget& widget) {
+    const auto* view = qobject_cast<const QScrollArea*>(&widget);
+    return view ? qobject_cast<const QLabel*>(view->widget()) : nullptr;
+}
+
+// The window's controls as a user meets them: a list's text field is part of the list, the menu
+// bar's own buttons are left to the menu bar, and a text that scrolls is the view it scrolls in.
 QList<QWidget*> Controls(QWidget& window) {
     QList<QWidget*> controls;
     for (QWidget* widget : window.findChildren<QWidget*>()) {
-        if (!IsControl(widget) || widget->window() != &window || !widget->isVisibleTo(&window))
+        if (!(IsControl(widget) || ScrolledText(*widget)) || widget->window() != &window ||
+            !widget->isVisibleTo(&window))
             continue;
         bool part = false;
         for (QWidget* parent = widget->parentWidget(); parent && parent != &window;
              parent = parent->parentWidget())
-            part = part || IsControl(parent) || qobject_cast<QMenuBar*>(parent);
+            part = part || IsControl(parent) || ScrolledText(*parent) ||
+                   qobject_cast<QMenuBar*>(parent);
         if (!part)
             controls << widget;
     }
@@ -183,7 +192,23 @@ TText MemoText(const QPlainTextEdit& memo) {
     return text;
 }
 
+// The lines of a text that scrolls up and down, across its view.
+TText ScrolledLines(const QScrollArea& view, const QLabel& label) {
+    TText text = LabelText(label);
+    const int offset = view.viewport()->x() + label.x();
+    text.innerLeft = std::max(text.innerLeft + offset, view.viewport()->x());
+    text.innerRight =
+        std::min(text.innerRight + offset, view.viewport()->x() + view.viewport()->width());
+    for (auto& [left, right] : text.lines) {
+        left += offset;
+        right += offset;
+    }
+    return text;
+}
+
 TText TextOf(QWidget& control) {
+    if (const QLabel* label = ScrolledText(control))
+        return ScrolledLines(*qobject_cast<const QScrollArea*>(&control), *label);
     if (const auto* label = qobject_cast<const QLabel*>(&control))
         return LabelText(*label);
     if (const auto* edit = qobject_cast<const QLineEdit*>(&control))
