@@ -113,15 +113,22 @@ public:
 
 protected:
     // The frame is known once the window manager has framed the box: it counts from then on.
+    // The window manager may also place the box where its frame reaches past the screen's edge.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &box_ && event->type() == QEvent::Show && !handle_) {
+        const QEvent::Type type = event->type();
+        if (watched == &box_ && type == QEvent::Show && !handle_) {
             handle_ = box_.windowHandle();
             if (handle_)
                 handle_->installEventFilter(this);
         }
-        if (watched == handle_ && event->type() == QEvent::Expose && handle_->isExposed() &&
-            DrawnFrame(box_) != frame_)
+        const bool framed = watched == handle_ && type == QEvent::Expose && handle_->isExposed();
+        const bool moved = watched == &box_ && (type == QEvent::Move || type == QEvent::Resize);
+        if (!framed && !moved)
+            return false;
+        if (DrawnFrame(box_) != frame_)
             Fit();
+        else if (const QScreen* screen = ScreenOf(box_); screen && handle_ && handle_->isExposed())
+            PlaceWithin(box_, box_.frameGeometry().size(), screen->availableGeometry());
         return false;
     }
 
@@ -132,8 +139,8 @@ private:
                                           : layout.totalMinimumSize().height();
     }
 
-    // The text in a view of its own, in its place in the box; the view takes the focus, and the
-    // arrow keys scroll it.
+    // The text in a view of its own, in its place in the box; the view takes the focus, shown by
+    // its frame, and the arrow keys scroll it.
     void MoveTextIntoView() {
         auto* grid = qobject_cast<QGridLayout*>(box_.layout());
         const int index = grid ? grid->indexOf(text_) : -1;
@@ -143,7 +150,6 @@ private:
         grid->getItemPosition(index, &row, &column, &rows, &columns);
         grid->removeWidget(text_);
         view_ = new QScrollArea(&box_);
-        view_->setFrameShape(QFrame::NoFrame);
         view_->setWidgetResizable(true);
         view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view_->setFocusPolicy(Qt::StrongFocus);
