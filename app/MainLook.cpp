@@ -1,15 +1,17 @@
-// The main window's look: its two layouts, the zoom of the large one, the colour scheme, and
-// the window's outer size with the frame a window manager draws.
+// The main window's look: its two layouts, the zoom of the large one, the colour scheme, the
+// window's outer size with the frame a window manager draws, and how it fits its screen.
 #include "U_Main.h"
 
 #include "app/ControlFonts.h"
 #include "app/SpokenMessages.h"
 #include "gui/Appearance.h"
 #include "gui/Application.h"
+#include "gui/WindowFit.h"
+#include "gui/WindowScreen.h"
 #include "settings/Settings.h"
 
-#include <QGuiApplication>
-#include <QWindow>
+#include <QScreen>
+#include <array>
 #include <stdexcept>
 #include <utility>
 
@@ -72,10 +74,7 @@ void TfrmWort::moveEvent(QMoveEvent* event) {
 }
 
 QMargins TfrmWort::Frame() const {
-    // The offscreen platform makes up a frame that no window manager drew.
-    static const bool drawnFrames = QGuiApplication::platformName() != u"offscreen";
-    const QWindow* window = windowHandle();
-    return drawnFrames && window && window->isVisible() ? window->frameMargins() : QMargins();
+    return DrawnFrame(*this);
 }
 
 int TfrmWort::OuterWidth() const {
@@ -108,15 +107,68 @@ void TfrmWort::ApplyOuterSizeWithFrame() {
     const QSize outer = *std::exchange(outerWithoutFrame_, std::nullopt);
     SetOuterWidth(outer.width());
     SetOuterHeight(outer.height());
+    // With the frame counted the window may reach past the screen's edge.
+    FitToScreen();
 }
 
 void TfrmWort::FormResize() {
     const QSize window(OuterWidth(), OuterHeight());
     const TLayout mode = BigSizeActive_ ? TLayout::Large : TLayout::Small;
     for (const layout::TLayoutRow& row : layout::kLayoutTable) {
-        QWidget& control = Control(*this, row.control);
-        control.setGeometry(layout::Fitted(row.control, mode, control.geometry(), window, Zoom_));
+        QRect& designed = layout::At(designed_, row.control);
+        designed = layout::Fitted(row.control, mode, designed, window, Zoom_);
     }
+    ShowArranged();
+}
+
+void TfrmWort::KeepDesignedGeometry() {
+    for (const layout::TLayoutRow& row : layout::kLayoutTable)
+        layout::At(designed_, row.control) = Control(*this, row.control).geometry();
+}
+
+QRect TfrmWort::SizedByFont(TMainControl control) {
+    const QWidget& widget = Control(*this, control);
+    QRect rect = layout::At(designed_, control);
+    if (qobject_cast<const QLabel*>(&widget))
+        rect.setSize(widget.size());
+    else if (qobject_cast<const QLineEdit*>(&widget))
+        rect.setHeight(widget.height());
+    return rect;
+}
+
+QSize TfrmWort::ClientSize() const {
+    // As the main window's layout gives the menu bar its height.
+    int bar = MainMenu1->heightForWidth(width());
+    if (bar < 0)
+        bar = MainMenu1->sizeHint().height();
+    return {width(), height() - bar};
+}
+
+void TfrmWort::ShowArranged() {
+    const TLayout mode = BigSizeActive_ ? TLayout::Large : TLayout::Small;
+    const layout::TGeometry shown = layout::Arranged(designed_, mode, Zoom_, flow_, ClientSize());
+    for (const layout::TLayoutRow& row : layout::kLayoutTable)
+        Control(*this, row.control).setGeometry(layout::At(shown, row.control));
+}
+
+void TfrmWort::FitSize(TLayout layout) {
+    const QScreen* screen = ScreenOf(*this);
+    if (!screen) {
+        SetOuterWidth(wanted_.width());
+        SetOuterHeight(wanted_.height());
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    flow_ = layout::FlowFor(layout, Zoom_, area.size());
+    const QSize size = fit::FitWindow(std::array{wanted_}, area.size()).size;
+    SetOuterWidth(size.width());
+    SetOuterHeight(size.height());
+    PlaceWithin(*this, size, area);
+}
+
+void TfrmWort::FitToScreen() {
+    FitSize(BigSizeActive_ ? TLayout::Large : TLayout::Small);
+    FormResize();
 }
 
 void TfrmWort::ToggleBigSize() {
@@ -131,11 +183,12 @@ void TfrmWort::ToggleBigSize() {
     for (const layout::TLayoutRow& row : layout::kLayoutTable) {
         QWidget& control = Control(*this, row.control);
         SetControlFont(control, layout::FontOf(row, to, Zoom_));
-        control.setGeometry(layoutSwitch_.Place(row, to, control.geometry(), fromZoom, Zoom_));
+        QRect& designed = layout::At(designed_, row.control);
+        designed = layoutSwitch_.Place(row, to, SizedByFont(row.control), fromZoom, Zoom_);
+        control.setGeometry(designed);
     }
-    const QSize window = layout::WindowSize(to, Zoom_);
-    SetOuterWidth(window.width());
-    SetOuterHeight(window.height());
+    wanted_ = layout::WindowSize(to, Zoom_);
+    FitSize(to);
     BigSizeActive_ = !BigSizeActive_;
     settings::SaveBigSize(env_.Files(), BigSizeActive_);
     FormResize();
@@ -157,11 +210,12 @@ void TfrmWort::ApplyZoom(int Zoom) {
     for (const layout::TLayoutRow& row : layout::kLayoutTable) {
         QWidget& control = Control(*this, row.control);
         SetControlFont(control, layout::FontOf(row, TLayout::Large, Zoom_));
-        control.setGeometry(layoutSwitch_.Rezoom(row, control.geometry(), fromZoom, Zoom_));
+        QRect& designed = layout::At(designed_, row.control);
+        designed = layoutSwitch_.Rezoom(row, SizedByFont(row.control), fromZoom, Zoom_);
+        control.setGeometry(designed);
     }
-    const QSize window = layout::WindowSize(TLayout::Large, Zoom_);
-    SetOuterWidth(window.width());
-    SetOuterHeight(window.height());
+    wanted_ = layout::WindowSize(TLayout::Large, Zoom_);
+    FitSize(TLayout::Large);
 }
 
 void TfrmWort::SetZoom(int Zoom) {

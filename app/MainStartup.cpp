@@ -109,6 +109,8 @@ void TfrmWort::FormCreate() {
     const std::int32_t top = number(settings::TKey::Top, 0);
     const std::int32_t left = number(settings::TKey::Left, 0);
     move(PlacedOnScreens(QRect(left, top, OuterWidth(), OuterHeight())).topLeft());
+    wanted_ = QSize(OuterWidth(), OuterHeight());
+    FitToScreen();
     if (!problems.isEmpty())
         env_.Dialogs().ReportError(problems.join(u'\n'));
 

@@ -4,6 +4,7 @@
 #include "config/U_Set.h"
 #include "gui/Application.h"
 #include "gui/MainKeys.h"
+#include "gui/WindowScreen.h"
 #include "gui/Windows.h"
 #include "help/U_Info.h"
 #include "help/U_Shortcuts.h"
@@ -42,11 +43,14 @@ TfrmWort::TfrmWort(const TEnvironment& Environment, QWidget* parent)
     // Before the menu bar is built: its height follows the program's text size.
     ApplyLook(Look());
     BuildControls();
+    KeepDesignedGeometry();
     BuildMenu();
     DescribeForAssistiveTechnology();
     WireEvents();
     move(0, 0);
     resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
+    wanted_ = size();
+    FollowScreen(*this, [this] { Guarded(env_.Dialogs(), [this] { FitToScreen(); }); });
     edtEng->setFocus();
 }
 

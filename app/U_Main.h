@@ -13,6 +13,7 @@
 #include "app/CaptionLabel.h"
 #include "app/Layout.h"
 #include "app/Memo.h"
+#include "app/Reflow.h"
 #include "dictionary/TSQLAbfragen.h"
 #include "gui/Accessibility.h"
 #include "gui/Appearance.h"
@@ -107,6 +108,10 @@ public:
     void ToggleContrast();
     // Fits the memos and the lower two rows to the window's outer size.
     void FormResize();
+    // Fits the window to the screen it is on: the outer size last chosen for it (its layout's,
+    // its zoom's, the stored one), no larger than the screen's usable area and wholly on it; the
+    // rows reflowed where the designed window at the zoom does not fit the screen.
+    void FitToScreen();
 
     // Sees each key pressed in the window before the focused control; consumes none.
     void FormKeyDown(std::uint16_t Key, TShiftState Shift);
@@ -168,6 +173,17 @@ private:
     TLook LookOf(bool large) const;
     // Places the large-print layout's controls at the zoom and sizes the window for it.
     void ApplyZoom(int Zoom);
+    // The window's size and place on its screen, and the flow of its rows in `layout`.
+    void FitSize(layout::TLayout layout);
+    // The controls as built, as the layouts' starting point.
+    void KeepDesignedGeometry();
+    // The control's designed geometry, sized as its font sizes the control: a label to its
+    // caption, an edit field to its font's height.
+    QRect SizedByFont(layout::TMainControl control);
+    // The designed geometry, arranged for the client area.
+    void ShowArranged();
+    // The area below the menu bar, as the window's size gives it.
+    QSize ClientSize() const;
     // The stored scheme and zoom, at start-up.
     void ReadLookSettings(const settings::TStartupSettings& stored);
 
@@ -178,6 +194,13 @@ private:
 
     // Keeps mmoDeu's large-layout height as the first switch to that layout fixed it.
     layout::TLayoutSwitch layoutSwitch_;
+    // The controls' geometry as the layouts and the resize rule make it; what shows is this,
+    // arranged for the room the screen leaves (app/Reflow.h).
+    layout::TGeometry designed_{};
+    layout::TRowFlow flow_ = layout::TRowFlow::AsDesigned;
+    // The outer size last chosen for the window; a screen too small cuts it, a larger one gives
+    // it back.
+    QSize wanted_;
     std::optional<QSize> outerWithoutFrame_;
 };
 

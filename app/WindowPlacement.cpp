@@ -1,6 +1,6 @@
 #include "app/WindowPlacement.h"
 
-#include <algorithm>
+#include "gui/WindowFit.h"
 
 namespace tarvesk {
 
@@ -22,11 +22,7 @@ QRect PlaceOnScreens(const QRect& window, const QList<QRect>& screens) {
     for (const QRect& screen : screens)
         if (Area(screen & window) > Area(*best & window))
             best = &screen;
-    const QRect& screen = *best;
-    const QSize size = window.size().boundedTo(screen.size());
-    const int left = std::clamp(window.left(), screen.left(), screen.right() - size.width() + 1);
-    const int top = std::clamp(window.top(), screen.top(), screen.bottom() - size.height() + 1);
-    return QRect(QPoint(left, top), size);
+    return fit::Within(window, *best);
 }
 
 } // namespace tarvesk

@@ -13,6 +13,7 @@
 
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QWindow>
@@ -114,6 +115,37 @@ QString SelectedEntryText(const QComboBox& list) {
     return entry < 0 ? QString() : list.itemText(entry);
 }
 
+// The window in one column, for a screen without room for two: the groups one below the other,
+// each under its heading, every caption before its field.
+TArrangement OneColumn(const TfrmSet& form) {
+    constexpr int caption = 20;
+    constexpr int field = 280;
+    // A field's top and its caption's, three pixels lower, as in the design.
+    auto row = [](QWidget* label, QWidget* control, int top) {
+        return std::vector<std::pair<QWidget*, QRect>>{
+            {label, QRect(QPoint(caption, top + 3), label->size())},
+            {control, QRect(QPoint(field, top), control->size())}};
+    };
+    std::vector<std::pair<QWidget*, QRect>> places = {
+        {form.Label6, QRect(QPoint(caption, 8), form.Label6->size())},
+        {form.cmbTyp, QRect(QPoint(field, 8), form.cmbTyp->size())},
+        {form.Label2, QRect(QPoint(caption, 64), form.Label2->size())},
+        {form.Label7, QRect(QPoint(caption, 346), form.Label7->size())},
+        {form.Label12, QRect(QPoint(caption, 520), form.Label12->size())},
+        {form.chkReadAnswer, QRect(QPoint(caption, 757), form.chkReadAnswer->size())},
+        {form.Button2, QRect(QPoint(caption, 821), form.Button2->size())},
+        {form.Button1, QRect(QPoint(220, 821), form.Button1->size())},
+    };
+    for (const auto& one :
+         {row(form.Label8, form.edtUser, 107), row(form.Label1, form.edtPWSQL, 171),
+          row(form.Label3, form.edtDB, 235), row(form.Label5, form.edtHost, 289),
+          row(form.Label9, form.edtFile, 392), row(form.Label10, form.edtPWACCESS, 456),
+          row(form.Label4, form.cmbVoice, 566), row(form.Label13, form.cmbGermanVoice, 630),
+          row(form.Label11, form.edtSpeed, 694)})
+        places.insert(places.end(), one.begin(), one.end());
+    return {QSize(500, 876), std::move(places)};
+}
+
 } // namespace
 
 TfrmSet::TfrmSet(const TEnvironment& environment, TSpeechVoice& voice, QWidget* parent)
@@ -133,18 +165,26 @@ TfrmSet::TfrmSet(const TEnvironment& environment, TSpeechVoice& voice, QWidget* 
     WireEvents();
     resize(kClientWidth, kClientHeight + MainMenu1->sizeHint().height());
     // Scaled with the program's text size from here on, fonts and geometry together.
-    KeepDesign(*this);
+    KeepDesign(*this, {OneColumn(*this)});
 }
 
 TfrmSet::~TfrmSet() = default;
 
 void TfrmSet::BuildControls() {
-    auto* client = new QWidget(this);
-    client->setObjectName(QStringLiteral("client"));
+    // The controls stand in a view that scrolls where the screen has no room for all of them.
+    auto* view = new QScrollArea(this);
+    view->setObjectName(QStringLiteral("view"));
+    view->setFrameShape(QFrame::NoFrame);
+    view->setFocusPolicy(Qt::NoFocus);
     QFont type(QStringLiteral("Tahoma"));
     type.setPixelSize(kCharHeight);
-    client->setFont(type);
-    setCentralWidget(client);
+    view->setFont(type);
+    setCentralWidget(view);
+    auto* client = new QWidget;
+    client->setObjectName(QStringLiteral("client"));
+    client->resize(kClientWidth, kClientHeight);
+    // Before the captions size themselves to their text, in the view's type.
+    view->setWidget(client);
 
     auto label = [client](const char* name, const QPoint& place, const char* caption) {
         auto* l = new QLabel(client);

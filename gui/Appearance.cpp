@@ -6,9 +6,6 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -18,7 +15,6 @@
 #include <QToolTip>
 #include <QWidget>
 #include <cmath>
-#include <optional>
 
 namespace tarvesk {
 
@@ -34,6 +30,8 @@ class TLookStyle final : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
     bool high = false;
+    // The zoom of the windows' design; the small marks of check boxes and lists grow with it.
+    double scale = 1.0;
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
                     const QWidget* widget) const override {
@@ -41,6 +39,13 @@ public:
             return kHighContrastCaretWidth;
         if (high && metric == PM_DefaultFrameWidth)
             return kFocusFrameWidth;
+        // A check box grows with the zoom; in high contrast it is as large as two thirds of its
+        // text's height.
+        if (widget && (metric == PM_IndicatorWidth || metric == PM_IndicatorHeight)) {
+            const int own = QProxyStyle::pixelMetric(metric, option, widget);
+            const int zoomed = std::max(own, static_cast<int>(std::lround(own * scale)));
+            return high ? std::max(zoomed, widget->fontMetrics().height() * 2 / 3) : zoomed;
+        }
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 
@@ -58,6 +63,10 @@ public:
             DrawFrame(*painter, option->rect, *option, widget);
             return;
         }
+        if (high && element == PE_IndicatorCheckBox) {
+            DrawCheckBox(*painter, option->rect, option->state);
+            return;
+        }
         // A button's focus is its whole frame, not a dotted line inside it.
         if (high && element == PE_FrameFocusRect && qobject_cast<const QAbstractButton*>(widget))
             return;
@@ -73,11 +82,23 @@ public:
         QProxyStyle::drawControl(element, option, painter, widget);
         if (high && element == CE_PushButton)
             DrawFrame(*painter, option->rect, *option, widget);
+        // A check box shows its focus as a button does, around the box and its text.
+        if (high && element == CE_CheckBox && widget && widget->hasFocus())
+            DrawFrame(*painter, option->rect, *option, widget);
     }
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                             QPainter* painter, const QWidget* widget) const override {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (control == CC_ComboBox && OwnArrow()) {
+            const QRect button = subControlRect(control, option, SC_ComboBoxArrow, widget);
+            if (high)
+                DrawDropDownArrow(*painter, button, HighContrastColours().text,
+                                  HighContrastColours().background);
+            else
+                DrawDropDownArrow(*painter, button, option->palette.color(QPalette::ButtonText),
+                                  option->palette.color(QPalette::Button));
+        }
         if (high && control == CC_ComboBox)
             DrawFrame(*painter, option->rect, *option, widget);
         // The info window's scroll bar: a light handle in a light frame, not black on black.
@@ -89,6 +110,24 @@ public:
             DrawFrame(*painter, option->rect, frame, nullptr);
         }
     }
+
+    // A list's drop-down button grows with the zoom, in high contrast as wide as half the list's
+    // height, and its arrow with it; the list's text gives up that room.
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget) const override {
+        QRect rect = QProxyStyle::subControlRect(control, option, sub, widget);
+        if (!OwnArrow() || control != CC_ComboBox ||
+            (sub != SC_ComboBoxArrow && sub != SC_ComboBoxEditField))
+            return rect;
+        const QRect arrow = QProxyStyle::subControlRect(control, option, SC_ComboBoxArrow, widget);
+        const int width =
+            high ? option->rect.height() / 2 : static_cast<int>(std::lround(arrow.width() * scale));
+        const int wider = std::max(0, width - arrow.width());
+        if (sub == SC_ComboBoxArrow)
+            return rect.adjusted(-wider, 0, 0, 0);
+        return rect.adjusted(0, 0, -wider, 0);
+    }
+    using QProxyStyle::subControlRect;
 
     // Text areas draw no focus of their own: their frame is redrawn when the focus comes or goes.
     void polish(QWidget* widget) override {
@@ -111,6 +150,41 @@ protected:
     }
 
 private:
+    // A light box on the black, filled when ticked, half filled when neither.
+    static void DrawCheckBox(QPainter& painter, const QRect& box, State state) {
+        const THighContrastColours& c = HighContrastColours();
+        const int line = std::max(2, box.width() / 10);
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.fillRect(box, c.text);
+        painter.fillRect(box.adjusted(line, line, -line, -line), c.background);
+        const QRect mark = box.adjusted(2 * line, 2 * line, -2 * line, -2 * line);
+        if (state & State_On)
+            painter.fillRect(mark, c.text);
+        else if (state & State_NoChange)
+            painter.fillRect(mark.adjusted(0, mark.height() / 2, 0, 0), c.text);
+        painter.restore();
+    }
+
+    // Qt's own arrow is as small at 200% as at 100%, and grey in high contrast.
+    bool OwnArrow() const { return high || scale > 1.0; }
+
+    // The drop-down arrow in the text's colour, as large as its button allows.
+    static void DrawDropDownArrow(QPainter& painter, const QRect& button, const QColor& text,
+                                  const QColor& background) {
+        const int width = button.width() * 3 / 5;
+        const int height = (width + 1) / 2;
+        const QPoint top(button.center().x() - width / 2, button.center().y() - height / 2);
+        painter.save();
+        painter.fillRect(button.adjusted(0, 2, -2, -2), background);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(text);
+        painter.drawPolygon(
+            QPolygon({top, top + QPoint(width, 0), top + QPoint(width / 2, height)}));
+        painter.restore();
+    }
+
     static void DrawFrame(QPainter& painter, const QRect& rect, const QStyleOption& option,
                           const QWidget* widget) {
         const THighContrastColours& c = HighContrastColours();
@@ -176,110 +250,6 @@ std::vector<QPalette>& NormalClassPalettes() {
     static std::vector<QPalette> palettes;
     return palettes;
 }
-
-int Scaled(int value, double factor) {
-    return static_cast<int>(std::lround(value * factor));
-}
-
-QFont ScaledFont(QFont font, double factor) {
-    if (font.pixelSize() > 0)
-        font.setPixelSize(std::max(1, Scaled(font.pixelSize(), factor)));
-    else
-        font.setPointSizeF(font.pointSizeF() * factor);
-    return font;
-}
-
-// A window's design: what every look scales from.
-class TDesign final : public QObject {
-public:
-    explicit TDesign(QWidget& window) : QObject(&window), window_(window) {
-        setObjectName(QStringLiteral("tarvesk_design"));
-        auto* main = qobject_cast<QMainWindow*>(&window);
-        QWidget* client = main ? main->centralWidget() : &window;
-        menuBarHeight_ = main && main->menuWidget() ? main->menuWidget()->sizeHint().height() : 0;
-        size_ = window.size() - QSize(0, menuBarHeight_);
-        fixed_ = window.minimumSize() == window.maximumSize();
-        palette_ = window.palette();
-        for (QWidget* holder : {&window, client})
-            if (holder && holder->testAttribute(Qt::WA_SetFont))
-                fonts_.push_back({holder, holder->font()});
-        for (QWidget* control : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (control->isWindow() || control == (main ? main->menuWidget() : nullptr))
-                continue;
-            auto* label = qobject_cast<QLabel*>(control);
-            controls_.push_back({control, control->geometry(),
-                                 control->testAttribute(Qt::WA_SetFont)
-                                     ? std::optional<QFont>(control->font())
-                                     : std::nullopt,
-                                 label && control->size() == control->sizeHint()});
-        }
-    }
-
-    void Apply(const TLook& look) {
-        // A window's own background (white, the button face) gives way to the scheme's.
-        window_.setPalette(look.scheme == TScheme::HighContrast ? HighContrastPalette() : palette_);
-        const double f = look.windowScale;
-        for (const auto& [holder, font] : fonts_)
-            if (holder)
-                holder->setFont(ScaledFont(font, f));
-        for (const Control& c : controls_) {
-            if (!c.widget)
-                continue;
-            if (c.font)
-                c.widget->setFont(ScaledFont(*c.font, f));
-            const QRect& d = c.design;
-            c.widget->setGeometry(Scaled(d.x(), f), Scaled(d.y(), f), Scaled(d.width(), f),
-                                  Scaled(d.height(), f));
-            if (c.fitsCaption)
-                c.widget->resize(c.widget->sizeHint());
-        }
-        KeepCaptionsClear();
-        auto* main = qobject_cast<QMainWindow*>(&window_);
-        const int menuBar =
-            main && main->menuWidget() ? main->menuWidget()->sizeHint().height() : 0;
-        const QSize size(Scaled(size_.width(), f), Scaled(size_.height(), f) + menuBar);
-        if (fixed_)
-            window_.setFixedSize(size);
-        else
-            window_.resize(size);
-    }
-
-private:
-    struct Control {
-        QPointer<QWidget> widget;
-        QRect design;
-        std::optional<QFont> font;
-        // A caption sized to its text, as labels are.
-        bool fitsCaption;
-    };
-
-    // A caption that would run into the control to its right moves left, keeping a gap.
-    void KeepCaptionsClear() {
-        constexpr int gap = 2;
-        for (const Control& caption : controls_) {
-            if (!caption.fitsCaption || !caption.widget)
-                continue;
-            QWidget& label = *caption.widget;
-            for (const Control& other : controls_) {
-                if (!other.widget || other.fitsCaption)
-                    continue;
-                const QRect o = other.widget->geometry();
-                const QRect l = label.geometry();
-                const bool sameRow = o.top() <= l.bottom() && l.top() <= o.bottom();
-                if (sameRow && o.left() > l.left() && l.right() + gap >= o.left())
-                    label.move(std::max(0, o.left() - gap - l.width()), l.top());
-            }
-        }
-    }
-
-    QWidget& window_;
-    QSize size_;
-    QPalette palette_;
-    int menuBarHeight_ = 0;
-    bool fixed_ = false;
-    std::vector<std::pair<QPointer<QWidget>, QFont>> fonts_;
-    std::vector<Control> controls_;
-};
 
 void SetCaretWidths(const QList<QWidget*>& widgets, int width) {
     for (QWidget* widget : widgets)
@@ -407,8 +377,9 @@ void InstallProgramStyle() {
 void ApplyLook(const TLook& look) {
     TLookStyle* style = &LookStyle();
     const bool high = look.scheme == TScheme::HighContrast;
-    const bool schemeChanged = style->high != high;
+    const bool schemeChanged = style->high != high || style->scale != look.windowScale;
     style->high = high;
+    style->scale = look.windowScale;
 
     // The application's font first: setting it forgets the classes' fonts. Qt tells the widgets
     // only once its event loop runs, and start-up comes before that, so they are told here.
@@ -433,23 +404,19 @@ void ApplyLook(const TLook& look) {
     if (schemeChanged)
         TellStyleChanged(QApplication::allWidgets());
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* design = window->findChild<TDesign*>(QStringLiteral("tarvesk_design"),
-                                                       Qt::FindDirectChildrenOnly))
-            design->Apply(look);
+        ApplyDesign(*window, look.windowScale, high);
 }
 
 const TLook& CurrentLook() {
     return Current();
 }
 
-void KeepDesign(QWidget& window) {
+void KeepDesign(QWidget& window, std::vector<TArrangement> others) {
     InstallProgramStyle();
-    auto* design =
-        window.findChild<TDesign*>(QStringLiteral("tarvesk_design"), Qt::FindDirectChildrenOnly);
-    if (!design)
-        design = new TDesign(window);
-    design->Apply(CurrentLook());
-    SetCaretWidths(window.findChildren<QWidget*>(), CaretWidth(CurrentLook().scheme));
+    RecordDesign(window, std::move(others));
+    const TLook& look = CurrentLook();
+    ApplyDesign(window, look.windowScale, look.scheme == TScheme::HighContrast);
+    SetCaretWidths(window.findChildren<QWidget*>(), CaretWidth(look.scheme));
 }
 
 } // namespace tarvesk

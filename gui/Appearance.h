@@ -3,6 +3,8 @@
 // prompt, tool tips and the other windows follow.
 #pragma once
 
+#include "gui/WindowDesign.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPalette>
@@ -74,8 +76,9 @@ void ApplyLook(const TLook& look);
 const TLook& CurrentLook();
 
 // Records the window's design (its size, and the geometry and font of each control placed on
-// it), so that every look scales it from that design; applies the current look to it. For the
-// settings and help windows, once they are built.
-void KeepDesign(QWidget& window);
+// it) with the other arrangements of its controls (gui/WindowDesign.h), so that every look
+// scales it from that design and fits it to its screen; applies the current look to it. For
+// the settings and help windows, once they are built.
+void KeepDesign(QWidget& window, std::vector<TArrangement> others = {});
 
 } // namespace tarvesk

@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include "Appearance.h"
+#include "BoxFit.h"
 #include "core/Errors.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@ QString Title() {
 } // namespace
 
 std::unique_ptr<QMessageBox> MessageBox(QMessageBox::Icon icon, const QString& text) {
-    auto box = std::make_unique<QMessageBox>(icon, Title(), text, QMessageBox::Ok);
+    auto box = FittedMessageBox(icon, Title(), text);
     // An error's text is shown as it is, never read as markup.
     box->setTextFormat(Qt::PlainText);
     box->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
@@ -29,7 +30,7 @@ std::unique_ptr<QMessageBox> MessageBox(QMessageBox::Icon icon, const QString& t
 }
 
 std::unique_ptr<QInputDialog> PasswordPrompt(const QString& caption, const QString& prompt) {
-    auto dialog = std::make_unique<QInputDialog>();
+    auto dialog = FittedInputDialog();
     dialog->setWindowTitle(caption);
     dialog->setLabelText(prompt);
     dialog->setTextEchoMode(QLineEdit::Password);

@@ -28,7 +28,7 @@ public:
 inline constexpr char16_t kAppTitle[] = u"Tarvesk";
 
 // The boxes as the program shows them, caption "Tarvesk" and German buttons, in the program's
-// text size and colours; the caller runs them.
+// text size and colours, fitted to their screen (gui/BoxFit.h); the caller runs them.
 std::unique_ptr<QMessageBox> MessageBox(QMessageBox::Icon icon, const QString& text);
 std::unique_ptr<QInputDialog> PasswordPrompt(const QString& caption, const QString& prompt);
 

@@ -240,6 +240,7 @@ private slots:
     void storedLayout();
     void storedLook_data();
     void storedLook();
+    void zoomBeyondTheScreenReflowsBeforeShowing();
 
     void geometryWrittenAtClose_data();
     void geometryWrittenAtClose();
@@ -796,6 +797,24 @@ void StartupTest::storedLook() {
         in.form->ToggleBigSize();
         QCOMPARE(in.form->edtEng->font().pointSize(), layout::Zoomed(18, zoom));
     }
+}
+
+// The window at 200% asks for 2030 × 840: on this screen its rows reflow before it shows, and
+// what is stored at the end is the size it had.
+void StartupTest::zoomBeyondTheScreenReflowsBeforeShowing() {
+    Installation in;
+    in.Set({"General/Zoom=200", "General/Width=2030", "General/Height=840", "General/Top=500"});
+    in.Start();
+    TfrmWort& form = *in.form;
+    QVERIFY(!form.isVisible());
+    QCOMPARE(QRect(form.pos(), form.size()), QRect(0, kScreenHeight - 840, kScreenWidth, 840));
+    QVERIFY(form.edtV4->y() > form.edtV1->y());
+    for (const QWidget* control : std::initializer_list<const QWidget*>{
+             form.mmoEng, form.mmoDeu, form.edtV1, form.edtV2, form.edtV3, form.edtV4})
+        QVERIFY(control->geometry().right() < kScreenWidth);
+    form.FormDestroy();
+    QCOMPARE(in.Setting("General", "Width"), QString::number(kScreenWidth));
+    QCOMPARE(in.Setting("General", "Height"), QStringLiteral("840"));
 }
 
 void StartupTest::geometryWrittenAtClose_data() {

@@ -4,6 +4,7 @@
 #include "config/U_Set.h"
 #include "core/Folders.h"
 #include "gui/Application.h"
+#include "help/U_Set_Shortcuts.h"
 #include "settings/IniFile.h"
 #include "settings/PasswordStore.h"
 #include "speech/Speech.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -93,6 +95,8 @@ private slots:
     void sizeIsOuterAndKeptRunAfterRun();
     void layoutSwitchSetsOuterSizes();
     void settingsWindowShowsAtTheLeftEdgeFirstTime();
+    void closedWindowStoresItsOuterSize();
+    void windowShownAgainLiesOnTheScreen();
 };
 
 // The window manager takes a moment to start, and a window mapped before it may stay unframed.
@@ -148,6 +152,9 @@ void WindowFrameTest::layoutSwitchSetsOuterSizes() {
     frmWort = &form;
     form.FormCreate();
     QVERIFY(Framed(form));
+    // Keys reach the window the window manager has made the active one.
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
     for (const QSize& outer : {QSize(650, 350), QSize(1015, 420)}) {
         QTest::keyClick(form.windowHandle(), Qt::Key_G, Qt::AltModifier);
         QTRY_COMPARE(form.frameGeometry().size(), outer);
@@ -170,6 +177,44 @@ void WindowFrameTest::settingsWindowShowsAtTheLeftEdgeFirstTime() {
         settings.hide();
         settings.move(300, settings.y());
     }
+}
+
+// The program stores the geometry after the main window has closed, when Qt has forgotten its
+// frame.
+void WindowFrameTest::closedWindowStoresItsOuterSize() {
+    Folder folder;
+    folder.Settings().WriteValue(QStringLiteral("General"), QStringLiteral("Width"),
+                                 QStringLiteral("1015"));
+    TfrmWort form(folder.environment);
+    frmWort = &form;
+    form.FormCreate();
+    QVERIFY(Framed(form));
+    QTRY_COMPARE(form.frameGeometry().size(), QSize(1015, 420));
+    form.close();
+    QTRY_VERIFY(!form.windowHandle()->isVisible());
+    form.FormDestroy();
+    frmWort = nullptr;
+    QCOMPARE(folder.Stored(), QSize(1015, 420));
+}
+
+// Shown again at another zoom, a help window lies wholly on the screen, its frame with it; at
+// 200% its design is larger than the screen.
+void WindowFrameTest::windowShownAgainLiesOnTheScreen() {
+    TfrmSetShort list;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const int zoom : {100, 150, 200, 125, 100}) {
+        ApplyLook({layout::Zoomed(18, zoom), zoom / 100.0, TScheme::Normal});
+        QVERIFY(Framed(list));
+        QTRY_VERIFY2(screen.contains(list.frameGeometry()),
+                     qPrintable(QStringLiteral("%1% at %2,%3, %4x%5")
+                                    .arg(zoom)
+                                    .arg(list.frameGeometry().x())
+                                    .arg(list.frameGeometry().y())
+                                    .arg(list.frameGeometry().width())
+                                    .arg(list.frameGeometry().height())));
+        list.hide();
+    }
+    ApplyLook({18, 1.0, TScheme::Normal});
 }
 
 int main(int argc, char** argv) {

@@ -3,10 +3,14 @@
 #include "gui/Appearance.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolTip>
 #include <memory>
@@ -23,6 +27,7 @@ private slots:
     void textSizeOfMenusBoxesAndToolTips();
     void schemeReachesNewAndOldWidgets();
     void windowScaledFromItsDesign();
+    void listArrowAndCheckBoxInTheTextColour();
     void cleanup();
 };
 
@@ -145,6 +150,73 @@ void AppearanceTest::windowScaledFromItsDesign() {
     QCOMPARE(window.size(), QSize(400, 100));
     QCOMPARE(field->geometry(), designField);
     QCOMPARE(window.font().pixelSize(), 33);
+}
+
+namespace {
+
+int PixelsOf(const QImage& image, const QRect& area, const QColor& colour) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += image.pixelColor(x, y) == colour ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// A list's arrow and a check box grow with the zoom: Qt's own are as small at 200% as at 100%.
+// In high contrast they stand in the text's colour: Qt drew them grey, and black on black.
+void AppearanceTest::listArrowAndCheckBoxInTheTextColour() {
+    QComboBox plain;
+    plain.setEditable(true);
+    plain.resize(268, 96);
+    QCheckBox plainBox(QStringLiteral("Antwort vorlesen"));
+    QStyleOptionComboBox plainOption;
+    plainOption.initFrom(&plain);
+    plainOption.editable = true;
+    auto plainButton = [&] {
+        return plain.style()->subControlRect(QStyle::CC_ComboBox, &plainOption,
+                                             QStyle::SC_ComboBoxArrow, &plain);
+    };
+    auto plainIndicator = [&] {
+        return plain.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &plainBox);
+    };
+    const int designedButton = plainButton().width();
+    const int designedIndicator = plainIndicator();
+    ApplyLook({36, 2.0, TScheme::Normal});
+    QCOMPARE(plainButton().width(), 2 * designedButton);
+    QCOMPARE(plainIndicator(), 2 * designedIndicator);
+
+    ApplyLook({36, 2.0, TScheme::HighContrast});
+    const QColor text = HighContrastColours().text;
+    QComboBox list;
+    list.setEditable(true);
+    list.resize(268, 96);
+    QStyleOptionComboBox listOption;
+    listOption.initFrom(&list);
+    listOption.editable = true;
+    const QRect button = list.style()->subControlRect(QStyle::CC_ComboBox, &listOption,
+                                                      QStyle::SC_ComboBoxArrow, &list);
+    QVERIFY(button.width() >= list.height() / 2);
+    // Inside the list's frame, the arrow alone is light.
+    const QRect arrowArea = button.adjusted(0, 4, -4, -4);
+    QVERIFY(PixelsOf(list.grab().toImage(), arrowArea, text) >= arrowArea.width() * 4);
+
+    QCheckBox box(QStringLiteral("Antwort vorlesen"));
+    box.resize(600, 96);
+    for (const bool ticked : {false, true}) {
+        box.setChecked(ticked);
+        QStyleOptionButton boxOption;
+        boxOption.initFrom(&box);
+        boxOption.state |= ticked ? QStyle::State_On : QStyle::State_Off;
+        const QRect indicator =
+            box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &boxOption, &box);
+        QVERIFY(indicator.height() >= box.fontMetrics().height() * 2 / 3);
+        const int light = PixelsOf(box.grab().toImage(), indicator, text);
+        // A light outline; filled when ticked.
+        QVERIFY(light >= indicator.width() * 4);
+        QCOMPARE(light > indicator.width() * indicator.height() / 2, ticked);
+    }
 }
 
 QTEST_MAIN(AppearanceTest)
