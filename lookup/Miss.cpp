@@ -182,30 +182,43 @@ QStringList MissGuesses(TSQLAbfrage& dictionary, const TWordSide& side, const QS
     return entries;
 }
 
-bool LikelyTypo(TSQLAbfrage& dictionary, const TWordSide& side, const QString& typed,
+bool LikelyTypo(TSQLAbfrage& dictionary, const TWordSide& side, const QStringList& spellings,
                 const TCompletion& completion) {
-    if (typed.size() < kTypoFrom || HasWildcards(typed) || completion.Text.size() <= typed.size() ||
-        !dictionary.HasWordRank())
+    const QString& typed = spellings.front();
+    if (typed.size() < kTypoFrom || HasWildcards(typed) || !dictionary.HasWordRank() ||
+        completion.SelLength == 0)
         return false;
+    const QString fold = schema::FoldKey(typed);
+    const QString completed = schema::FoldKey(completion.Text);
     TRankedWordList ranked;
     dictionary.GetRanked(side.language, completion.Text, ranked, 1);
-    const QString completed = schema::FoldKey(completion.Text);
     const qint64 score = !ranked.empty() && schema::FoldKey(ranked.front().Word) == completed
                              ? ranked.front().Score
                              : 0;
-    if (score > kRareScore)
+    // "ue" is "ü" written out, or "eu" with its letters swapped ("Spielzueg"): the reading of the
+    // more common word wins.
+    QStringList pairsSwapped;
+    for (const QString& spelling : spellings.mid(0, kGuessedSpellings))
+        pairsSwapped << WrittenOutSwapped(schema::FoldKey(spelling));
+    // Most completions are common words: no need to read the whole rank index for them.
+    if (score > kRareScore && pairsSwapped.isEmpty())
         return false;
     const TRankIndex& ranks = dictionary.RankIndex(side.language);
-    const QString fold = schema::FoldKey(typed);
     if (!ranks.Find(fold).empty())
         return false;
-    for (const QString& edit : SlipsUndone(fold)) {
-        const auto words = ranks.Find(edit);
-        if (!words.empty() && !IsWordPart(words.front().Word) &&
-            words.front().Score >= kCommonerByFar * std::max<qint64>(score, 1))
-            return true;
-    }
-    return false;
+    const auto commonest = [&](const QStringList& texts) {
+        qint64 best = -1;
+        for (const QString& text : texts) {
+            const auto words = ranks.Find(text);
+            if (!words.empty() && !IsWordPart(words.front().Word))
+                best = std::max(best, words.front().Score);
+        }
+        return best;
+    };
+    if (commonest(pairsSwapped) > score)
+        return true;
+    return score <= kRareScore &&
+           commonest(SlipsUndone(fold)) >= kCommonerByFar * std::max<qint64>(score, 1);
 }
 
 } // namespace tarvesk
