@@ -15,11 +15,14 @@ inline QString FoldKey(const QString& word) {
 // The format the import writes, kept in the one row of "tarvesk_format"; a dictionary without
 // that table is of format 1 (three tables only). 2 added "word_rank"; 3 ranks the rows of a
 // headword anew (the translation most rows agree on, notes beside English headwords) and keeps
-// every letter case of a word in MySQL's "word_rank", so that older files are built again.
-inline constexpr int kFormatVersion = 3;
+// every letter case of a word in MySQL's "word_rank"; 4 adds the headwords typed without a
+// greeting's final mark and Ding's search keys, and ranks every headword of one word, so that
+// older files are built again.
+inline constexpr int kFormatVersion = 4;
 inline constexpr int kFormatVersionUnstamped = 1;
 
-// The most common headwords of each language that "word_rank" holds.
+// The most common headwords of each language that "word_rank" holds, phrases among them; it
+// holds every other headword of one word after them.
 inline constexpr int kWordRankLimit = 60000;
 
 // SQLite: each table carries a folded copy of its looked-up column, with an index on it.

@@ -117,14 +117,15 @@ TRankedWordList NearHeadwords(const TRankIndex& ranks, const QStringList& spelli
     const QString fold = schema::FoldKey(spellings.front());
     // Two edits change a short word into too many others to be a guess: none for "xqz".
     if (found.empty() && fold.size() >= kTwoEditsFrom) {
-        // Two edits: every ranked headword of a length near the text's, compared in full; far
-        // fewer than the texts two edits away would be.
+        // Two edits: every common headword of a length near the text's, compared in full; far
+        // fewer than the texts two edits away would be. Among the rare ones two edits find too
+        // many that nobody meant.
         for (qsizetype length = fold.size() - 2; length <= fold.size() + 2; ++length) {
             ranks.ForEachOfLength(
                 length,
                 [&](const QString& key, const TRankedWord& word) {
-                    if (!seen.contains(key) && !IsWordPart(word.Word) &&
-                        WithinEdits(fold, key, 2)) {
+                    if (word.Score >= ranks.CommonFloor() && !seen.contains(key) &&
+                        !IsWordPart(word.Word) && WithinEdits(fold, key, 2)) {
                         seen.insert(key);
                         found.push_back(word);
                     }

@@ -77,11 +77,10 @@ QString WithoutAbbreviations(QStringView text) {
     return out;
 }
 
-// "<Schreibweise>" holds search keys (other spellings), nested at times; "<" or ">" with a
-// blank beside it is a comparison ("> 0,25 mm") and stays.
-QString WithoutKeys(QStringView text) {
-    QString out;
-    out.reserve(text.size());
+// Calls `key` with the text of each search key "<…>" of `text` and `other` with each character
+// outside them; "<" or ">" with a blank beside it is a comparison ("> 0,25 mm") and no key.
+template <typename Key, typename Other>
+void ForEachKey(QStringView text, Key&& key, Other&& other) {
     qsizetype i = 0;
     while (i < text.size()) {
         if (text[i] == QLatin1Char('<') && i + 1 < text.size() && !IsSpace(text[i + 1])) {
@@ -93,12 +92,21 @@ QString WithoutKeys(QStringView text) {
                 else if (text[j] == QLatin1Char('>') && --depth == 0)
                     break;
             if (j < text.size() && !IsSpace(text[j - 1])) {
+                key(text.sliced(i + 1, j - i - 1));
                 i = j + 1;
                 continue;
             }
         }
-        out += text[i++];
+        other(text[i++]);
     }
+}
+
+// "<Schreibweise>" holds search keys (other spellings), nested at times.
+QString WithoutKeys(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    ForEachKey(
+        text, [](QStringView) {}, [&](QChar c) { out += c; });
     return out;
 }
 
@@ -201,6 +209,24 @@ QStringList SubEntryWords(QStringView subEntry) {
     for (LabelledWord& word : LabelledSubEntryWords(subEntry))
         words << std::move(word.word);
     return words;
+}
+
+QStringList SearchKeys(QStringView subEntry) {
+    QStringList keys;
+    if (!subEntry.contains(QLatin1Char('<')))
+        return keys;
+    ForEachKey(
+        subEntry,
+        [&](QStringView key) {
+            // A key inside a key, or one with an abbreviation, is no word to type.
+            if (key.contains(QLatin1Char('<')) || key.contains(QLatin1Char('/')))
+                return;
+            for (const QStringView part : key.split(QLatin1Char(';')))
+                if (const QString word = part.toString().simplified(); !word.isEmpty())
+                    keys << word;
+        },
+        [](QChar) {});
+    return keys;
 }
 
 } // namespace tarvesk::import

@@ -31,4 +31,8 @@ struct LabelledWord {
 };
 std::vector<LabelledWord> LabelledSubEntryWords(QStringView subEntry);
 
+// The search keys <…> of a sub-entry: other spellings and forms of its words by which Ding finds
+// it ("<Erdbeere>" beside "Kulturerdbeere", "<purest>"), split at ";", blanks collapsed.
+QStringList SearchKeys(QStringView subEntry);
+
 } // namespace tarvesk::import

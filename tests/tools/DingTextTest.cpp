@@ -93,4 +93,17 @@ TEST(LabelledSubEntryWords, CountsTheLabelsAndNotesBesideEachWord) {
     }
 }
 
+TEST(SearchKeys, GivesTheKeysBySemicolons) {
+    const std::pair<const char*, QStringList> cases[] = {
+        {"Kulturerdbeere {f} [bot.] <Erdbeere>", {"Erdbeere"}},
+        {"rein {adj} <reinste; am  reinsten>", {"reinste", "am reinsten"}},
+        {"Haus {n}", {}},
+        // A comparison is no key, nor is a key in a key or one with an abbreviation.
+        {"Dicke > 0,25 mm", {}},
+        {"DDT {n} <Dichlordiphenyltrichlorethan /DDT/>", {}},
+    };
+    for (const auto& [entry, keys] : cases)
+        EXPECT_EQ(SearchKeys(QString::fromUtf8(entry)), keys) << entry;
+}
+
 } // namespace
