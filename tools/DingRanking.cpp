@@ -30,7 +30,9 @@ constexpr int kFrequencyWeight = 4;
 // Beyond some four thousand uses every translation word is common; more say nothing about the
 // basic sense ("an" is "at", not "to").
 constexpr int kFrequencyCap = 12;
-constexpr int kLabelWeight = 8;
+// Per unit of the labels beside a row's words: a label of register or age weighs twice one of a
+// subject (DingText.h).
+constexpr int kLabelWeight = 4;
 constexpr int kPositionWeight = 8;
 // A note (…) beside an English headword narrows its sense ("now (on top of it)" for "schon
 // wieder", "then (prepositive)"). Beside a German headword a note as often tells the everyday

@@ -123,14 +123,26 @@ QChar OpenerOf(QChar closer) {
     }
 }
 
-// Labels that mark a spelling rather than a sense.
-bool IsRegionalLabel(QStringView label) {
-    return label == u"Br." || label == u"Am.";
+// How much a label […] tells that a sense is not the everyday one (LabelledWord).
+int LabelUnits(QStringView label) {
+    static constexpr QStringView kSubjects[] = {
+        u"ornith.", u"techn.",  u"med.",   u"chem.",    u"geogr.",  u"bot.",  u"zool.",
+        u"comp.",   u"econ.",   u"fin.",   u"jur.",     u"adm.",    u"cook.", u"electr.",
+        u"pol.",    u"mil.",    u"soc.",   u"constr.",  u"min.",    u"sport", u"auto",
+        u"anat.",   u"textil.", u"mus.",   u"phys.",    u"agr.",    u"math.", u"geol.",
+        u"biol.",   u"relig.",  u"ling.",  u"envir.",   u"naut.",   u"mach.", u"aviat.",
+        u"telco.",  u"psych.",  u"art",    u"biochem.", u"transp.", u"phil.", u"pharm.",
+        u"school",  u"print",   u"meteo.", u"astron.",
+    };
+    if (label == u"Br." || label == u"Am.")
+        return 0;
+    return std::find(std::begin(kSubjects), std::end(kSubjects), label) != std::end(kSubjects) ? 1
+                                                                                               : 2;
 }
 
 // Drops (…), […] and {…} with whatever they hold; a bracket without its partner is text. The
-// places in the result where a label […] stood outside other brackets go to `labels`, those of a
-// note (…) to `notes`.
+// places in the result where a label […] stood outside other brackets go to `labels`, once for
+// each of its units (LabelUnits), those of a note (…) to `notes`.
 QString WithoutBrackets(QStringView text, std::vector<qsizetype>* labels = nullptr,
                         std::vector<qsizetype>* notes = nullptr) {
     QString out;
@@ -153,9 +165,11 @@ QString WithoutBrackets(QStringView text, std::vector<qsizetype>* labels = nullp
                 const Open found = *match;
                 out.truncate(found.at);
                 open.erase(std::prev(match.base()), open.end());
-                if (labels && opener == QLatin1Char('[') && open.empty() &&
-                    !IsRegionalLabel(text.sliced(found.from + 1, i - found.from - 1).trimmed()))
-                    labels->push_back(found.at);
+                if (labels && opener == QLatin1Char('[') && open.empty()) {
+                    const int units =
+                        LabelUnits(text.sliced(found.from + 1, i - found.from - 1).trimmed());
+                    labels->insert(labels->end(), std::size_t(units), found.at);
+                }
                 if (notes && opener == QLatin1Char('(') && open.empty())
                     notes->push_back(found.at);
                 continue;

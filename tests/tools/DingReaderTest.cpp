@@ -207,6 +207,10 @@ TEST(ParseDing, TheBasicSenseComesFirst) {
          "hoch; hohe {adj} :: high; tall\n"
          "hoch {adj} [ugs.] :: high; lofty\n",
          false, "hoch", "high"},
+        {"a label of register marks a rarer sense than a subject's",
+         "Knolle {f} [ugs.] :: spud\n"
+         "Knolle {f} [bot.] :: tuber\n",
+         false, "Knolle", "tuber"},
         {"the line that compares an adjective holds its basic sense",
          "alt {adj} (gewohnt) | am Alten festhalten | alles beim Alten lassen | ganz der Alte :: "
          "usual | to cling to the old ways | to leave everything as it was | his old self\n"
