@@ -3,21 +3,11 @@
 #include "Schema.h"
 
 #include <algorithm>
-#include <functional>
 #include <map>
 
 namespace tarvesk {
 
 TRankIndex::TRankIndex(TRankedWordList words) : words_(std::move(words)) {
-    if (words_.size() > std::size_t(schema::kWordRankLimit)) {
-        std::vector<qint64> scores;
-        scores.reserve(words_.size());
-        for (const TRankedWord& word : words_)
-            scores.push_back(word.Score);
-        const auto nth = scores.begin() + (schema::kWordRankLimit - 1);
-        std::nth_element(scores.begin(), nth, scores.end(), std::greater<>());
-        commonFloor_ = *nth;
-    }
     std::vector<QString> folds;
     folds.reserve(words_.size());
     std::vector<std::size_t> order(words_.size());

@@ -27,9 +27,6 @@ public:
     // The characters the folded headwords are made of, the most used first.
     const QString& Alphabet() const { return alphabet_; }
     bool Empty() const { return words_.empty(); }
-    // The score of the schema::kWordRankLimit-th most common headword: below it lie the rare
-    // words that the import ranks only so that a slip finds them.
-    qint64 CommonFloor() const { return commonFloor_; }
 
 private:
     // By folded form, then the most common first.
@@ -38,7 +35,6 @@ private:
     QHash<QString, std::pair<int, int>> byFold_;
     std::vector<std::vector<int>> byLength_;
     QString alphabet_;
-    qint64 commonFloor_ = 0;
 };
 
 } // namespace tarvesk

@@ -22,7 +22,8 @@ inline constexpr int kFormatVersion = 4;
 inline constexpr int kFormatVersionUnstamped = 1;
 
 // The most common headwords of each language that "word_rank" holds, phrases among them; it
-// holds every other headword of one word after them.
+// holds every other headword of one word after them, which only a slip is looked up among. The
+// lookups keep these most common ones in memory.
 inline constexpr int kWordRankLimit = 60000;
 
 // SQLite: each table carries a folded copy of its looked-up column, with an index on it.
@@ -61,6 +62,7 @@ inline constexpr const char* kSqliteRankDdl = R"sql(
 CREATE TABLE "word_rank" (LANG TEXT NOT NULL, WORD TEXT NOT NULL, WORD_FOLD TEXT NOT NULL,
                           SCORE INTEGER NOT NULL, PRIMARY KEY (LANG, WORD));
 CREATE INDEX "word_rank_LANG_FOLD_SCORE" ON "word_rank" (LANG, WORD_FOLD, SCORE);
+CREATE INDEX "word_rank_LANG_SCORE" ON "word_rank" (LANG, SCORE);
 CREATE TABLE "tarvesk_format" (VERSION INTEGER NOT NULL);
 )sql";
 
@@ -69,7 +71,7 @@ CREATE TABLE "tarvesk_format" (VERSION INTEGER NOT NULL);
 inline constexpr const char* kMySqlRankDdl = R"sql(
 CREATE TABLE `word_rank` (LANG CHAR(2) NOT NULL, WORD VARCHAR(255) COLLATE utf8mb4_bin NOT NULL,
   WORD_FOLD VARCHAR(255) NOT NULL, SCORE INT NOT NULL, PRIMARY KEY (LANG, WORD),
-  KEY `LANG_FOLD_SCORE` (LANG, WORD_FOLD, SCORE))
+  KEY `LANG_FOLD_SCORE` (LANG, WORD_FOLD, SCORE), KEY `LANG_SCORE` (LANG, SCORE))
   CHARACTER SET utf8mb4 COLLATE utf8mb4_uca1400_as_ci;
 CREATE TABLE `tarvesk_format` (VERSION INT NOT NULL);
 )sql";

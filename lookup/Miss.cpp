@@ -94,13 +94,21 @@ constexpr qsizetype kGuessedSpellings = 4;
 // The shortest text whose headwords two edits away are offered.
 constexpr qsizetype kTwoEditsFrom = 5;
 
+// The rare words one edit away are looked for among those that begin with this many letters of
+// the text (or a third of them), at most so many.
+constexpr qsizetype kRarePrefix = 4;
+constexpr std::size_t kRareRows = 2000;
+
 // At most this many near headwords are offered.
 constexpr std::size_t kNearWords = 5;
 
-// The ranked headwords one edit from one of the spellings, or two edits from the text when none
-// is one away; the most common first. Of one word in two letter cases ("host", "Host") only the
-// more common: they share their translations.
-TRankedWordList NearHeadwords(const TRankIndex& ranks, const QStringList& spellings) {
+// The ranked headwords one edit from one of the spellings (the common ones) or from the text
+// (the rare ones), or two common ones from the text when none is one away; the most common first.
+// Of one word in two letter cases ("host", "Host") only the more common: they share their
+// translations.
+TRankedWordList NearHeadwords(TSQLAbfrage& dictionary, const TWordSide& side,
+                              const QStringList& spellings) {
+    const TRankIndex& ranks = dictionary.RankIndex(side.language);
     TRankedWordList found;
     QSet<QString> seen;
     const auto take = [&](const QStringList& edits) {
@@ -115,17 +123,30 @@ TRankedWordList NearHeadwords(const TRankIndex& ranks, const QStringList& spelli
     for (const QString& spelling : spellings.mid(0, kGuessedSpellings))
         take(OneEditAway(schema::FoldKey(spelling), ranks.Alphabet()));
     const QString fold = schema::FoldKey(spellings.front());
+    // The words too rare for the index in memory, one edit away: of those that begin as the
+    // text does, one query ("Erdbere": Erdbeere). A slip in the first letters is rare.
+    if (found.empty() && fold.size() > kRarePrefix) {
+        TRankedWordList rare;
+        dictionary.GetRanked(side.language, fold.left(std::max(kRarePrefix, fold.size() / 3)), rare,
+                             kRareRows);
+        for (const TRankedWord& word : rare) {
+            const QString key = schema::FoldKey(word.Word);
+            if (!seen.contains(key) && !IsWordPart(word.Word) && WithinEdits(fold, key, 1)) {
+                seen.insert(key);
+                found.push_back(word);
+            }
+        }
+    }
     // Two edits change a short word into too many others to be a guess: none for "xqz".
     if (found.empty() && fold.size() >= kTwoEditsFrom) {
         // Two edits: every common headword of a length near the text's, compared in full; far
-        // fewer than the texts two edits away would be. Among the rare ones two edits find too
-        // many that nobody meant.
+        // fewer than the texts two edits away would be.
         for (qsizetype length = fold.size() - 2; length <= fold.size() + 2; ++length) {
             ranks.ForEachOfLength(
                 length,
                 [&](const QString& key, const TRankedWord& word) {
-                    if (word.Score >= ranks.CommonFloor() && !seen.contains(key) &&
-                        !IsWordPart(word.Word) && WithinEdits(fold, key, 2)) {
+                    if (!seen.contains(key) && !IsWordPart(word.Word) &&
+                        WithinEdits(fold, key, 2)) {
                         seen.insert(key);
                         found.push_back(word);
                     }
@@ -158,7 +179,7 @@ QStringList MissGuesses(TSQLAbfrage& dictionary, const TWordSide& side, const QS
     if (!guess)
         return {NoEntryLine(text, false)};
     QStringList entries{NoEntryLine(text, true)};
-    const TRankedWordList near = NearHeadwords(dictionary.RankIndex(side.language), spellings);
+    const TRankedWordList near = NearHeadwords(dictionary, side, spellings);
     for (const TRankedWord& word : near)
         entries << WithTranslation(dictionary, side, word.Word);
     // A headword too rare to be ranked is still found behind a slip of the fingers

@@ -101,7 +101,9 @@ std::vector<TPhraseForm> PhraseForms(const QString& text, bool english) {
     const QString trimmed = text.trimmed();
     if (trimmed.size() > 1 && QStringView(u"!?.").contains(trimmed.back()))
         forms.push_back({QString(), trimmed.chopped(1).trimmed(), false});
-    if (trimmed.contains(u' ')) {
+    // Words joined by hyphens are few: "living-room", "mother-in-law"; not a sentence.
+    constexpr qsizetype kMostHyphens = 2;
+    if (trimmed.contains(u' ') && trimmed.count(u' ') <= kMostHyphens) {
         QString hyphens = trimmed;
         forms.push_back({QString(), hyphens.replace(u' ', u'-'), true});
     }

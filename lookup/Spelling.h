@@ -16,8 +16,9 @@ QStringList UmlautSpellings(const QString& text);
 
 // A phrase as the dictionary may write it, for a text that finds nothing as typed: without a
 // leading "to " of an English verb or an article ("to give up", "die Straßenbahn"), without a
-// final "!", "?" or "." ("Good morning!"), with hyphens for its blanks ("living room":
-// "living-room"). `lead` is what the user typed before the form's words; it stays in the field.
+// final "!", "?" or "." ("Good morning!"), with hyphens for the blanks of up to three words
+// ("living room": "living-room"). `lead` is what the user typed before the form's words; it stays
+// in the field.
 struct TPhraseForm {
     QString lead;
     QString words;
