@@ -3,6 +3,7 @@
 #include "tools/DingWordClass.h"
 
 #include <QList>
+#include <QRegularExpression>
 #include <QStringList>
 #include <future>
 #include <string_view>
@@ -250,10 +251,11 @@ void Collector::AddHeadword(Table& table, const QString& word, bool verb,
 
 void Collector::AddBareVerbs(Table& table, const QString& headword, const QString& translation,
                              const RowHints& hints) {
-    // Ding joins English verbs with a comma at times: "to forgive sb., to pardon sb.".
-    const QStringList phrases = table.side == Side::English
-                                    ? headword.split(QStringLiteral(", to "))
-                                    : QStringList{headword};
+    // Ding joins English verbs with a comma at times ("to forgive sb., to pardon sb.") and
+    // gives other ways to say it after a slash ("to look forward / to look forwards").
+    static const QRegularExpression kNextVerb(QStringLiteral(", to | / to "));
+    const QStringList phrases =
+        table.side == Side::English ? headword.split(kNextVerb) : QStringList{headword};
     for (const QString& phrase : phrases)
         if (const QString bare = BareVerb(phrase, table.side); !bare.isEmpty() && bare != headword)
             AddLineHeadword(table, bare, translation, hints);

@@ -40,7 +40,9 @@ TEST(ParseDing, EnglishVerbsLoseTheirToButPhrasesUnderAdverbsKeepIt) {
                                 "Abendbrot essen :: to have supper\n"
                                 "bisher {adv} :: to date; so far\n"
                                 "etw. datieren {vt} :: to date sth.\n"
-                                "nach {prp}; zu :: to\n");
+                                "nach {prp}; zu :: to\n"
+                                "sich auf etw. freuen {vr} :: to look forward / to look "
+                                "forwards [Br.] / to be looking forward to sth.\n");
     // The verb's bare form follows its phrase.
     EXPECT_EQ(rows.enDe, (Rows{{"go", "gehen"},
                                {"went", "ging"},
@@ -49,7 +51,13 @@ TEST(ParseDing, EnglishVerbsLoseTheirToButPhrasesUnderAdverbsKeepIt) {
                                {"so far", "bisher"},
                                {"date sth.", "etw. datieren"},
                                {"date", "etw. datieren"},
-                               {"to", "nach; zu"}}));
+                               {"to", "nach; zu"},
+                               // Each way to say it after a slash is a verb of its own.
+                               {"look forward / to look forwards / to be looking forward to sth.",
+                                "sich auf etw. freuen"},
+                               {"look forward", "sich auf etw. freuen"},
+                               {"look forwards", "sich auf etw. freuen"},
+                               {"be looking forward to", "sich auf etw. freuen"}}));
     // The translations keep the "to" that marks a verb.
     EXPECT_EQ(rows.deEn[0], (std::pair<QString, QString>{"gehen", "to go"}));
 }
