@@ -142,8 +142,8 @@ std::optional<TLookupShown> FindPhraseForm(TSQLAbfrage& dictionary, const TWordS
     const bool stretched = shown.Completion && shown.Completion->SelLength > 0;
     for (const TPhraseForm& form : PhraseForms(text, english)) {
         // The form's words complete as a text of their own length would.
-        const bool completeForm =
-            complete && !stretched && form.words.size() >= (english ? MinLength + 1 : MinLength);
+        const bool completeForm = complete && !stretched && !form.shortened &&
+                                  form.words.size() >= (english ? MinLength + 1 : MinLength);
         if (stretched) {
             TWordPairList list;
             (dictionary.*side.translations)(form.words, list, false, 1);

@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <span>
 
 namespace tarvesk {
 
@@ -102,6 +103,27 @@ constexpr std::size_t kRareRows = 2000;
 // At most this many near headwords are offered.
 constexpr std::size_t kNearWords = 5;
 
+// A noun's plural counts as often as its singular and shares its translations: of the two only
+// the singular is offered ("finaly": final and finally, not finals). `words` are the most common
+// first.
+void WithoutPlurals(TRankedWordList& words, TLanguage language) {
+    static constexpr QStringView kEnglishEndings[] = {u"s", u"es"};
+    static constexpr QStringView kGermanEndings[] = {u"e", u"n", u"en", u"er", u"s"};
+    const auto endings = language == TLanguage::English
+                             ? std::span<const QStringView>(kEnglishEndings)
+                             : std::span<const QStringView>(kGermanEndings);
+    QSet<QString> kept;
+    std::erase_if(words, [&](const TRankedWord& word) {
+        const QString key = schema::FoldKey(word.Word);
+        const bool plural = std::ranges::any_of(endings, [&](QStringView ending) {
+            return key.endsWith(ending) && kept.contains(key.chopped(ending.size()));
+        });
+        if (!plural)
+            kept.insert(key);
+        return plural;
+    });
+}
+
 // The ranked headwords one edit from one of the spellings (the common ones) or from the text
 // (the rare ones), or two common ones from the text when none is one away; the most common first.
 // Of one word in two letter cases ("host", "Host") only the more common: they share their
@@ -155,6 +177,7 @@ TRankedWordList NearHeadwords(TSQLAbfrage& dictionary, const TWordSide& side,
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const TRankedWord& a, const TRankedWord& b) { return a.Score > b.Score; });
+    WithoutPlurals(found, side.language);
     if (found.size() > kNearWords)
         found.resize(kNearWords);
     return found;

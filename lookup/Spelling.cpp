@@ -107,6 +107,17 @@ std::vector<TPhraseForm> PhraseForms(const QString& text, bool english) {
         QString hyphens = trimmed;
         forms.push_back({QString(), hyphens.replace(u' ', u'-'), true});
     }
+    // Ding writes "to look forward" beside the "to" users add; one word left is too little.
+    static constexpr QStringView kPrepositions[] = {u"to", u"for", u"of",   u"on",
+                                                    u"at", u"in",  u"with", u"about"};
+    const qsizetype last = trimmed.lastIndexOf(u' ');
+    if (english && trimmed.count(u' ') >= 2) {
+        const QStringView lastWord = QStringView(trimmed).sliced(last + 1);
+        if (std::ranges::any_of(kPrepositions, [&](QStringView word) {
+                return lastWord.compare(word, Qt::CaseInsensitive) == 0;
+            }))
+            forms.push_back({QString(), trimmed.left(last).trimmed(), false, true});
+    }
     return forms;
 }
 

@@ -474,6 +474,14 @@ void LookupStepTest::findsTheWordMeant_data() {
         << Eng << QStringLiteral("untill") << KeyOf('L')
         << MissMemo(QStringList{QStringLiteral("Kein Eintrag für „untill“. Ähnliche Wörter:"),
                                 QStringLiteral("until: bis")});
+    QTest::newRow("en: a plural counted with its singular is not offered beside it")
+        << Eng << QStringLiteral("finaly") << KeyOf('Y')
+        << MissMemo(QStringList{QStringLiteral("Kein Eintrag für „finaly“. Ähnliche Wörter:"),
+                                QStringLiteral("final: Finale"),
+                                QStringLiteral("finally: schließlich")});
+    QTest::newRow("de: lower case goes on in lower case behind nouns and their plurals")
+        << Deu << QStringLiteral("kr") << KeyOf('R')
+        << Memo({QStringLiteral("strong")}, Completed(QStringLiteral("kräftig"), 2, 5));
     QTest::newRow("en: a rare word still being typed is no slip")
         << Eng << QStringLiteral("thirt") << KeyOf('T')
         << Memo({QStringLiteral("dreißig")}, Completed(QStringLiteral("thirty"), 5, 1));
@@ -502,6 +510,9 @@ void LookupStepTest::findsTheWordMeant_data() {
     QTest::newRow("en: the exact phrase, hyphenated, before a longer rare one")
         << Eng << QStringLiteral("living room") << KeyOf('M')
         << Memo({QStringLiteral("Wohnzimmer")});
+    QTest::newRow("en: a final preposition Ding leaves out, before a longer rare phrase")
+        << Eng << QStringLiteral("look forward to") << KeyOf('O')
+        << Memo({QStringLiteral("sich auf etw. freuen")});
     QTest::newRow("en: a longer phrase far more common than the exact one")
         << Eng << QStringLiteral("a la") << KeyOf('A')
         << Memo({QStringLiteral("à la carte")}, Completed(QStringLiteral("a la carte"), 4, 6));
@@ -550,9 +561,14 @@ void LookupStepTest::findsTheWordMeant() {
         en("doppelgänger", "Doppelgänger");
         en("Good morning", "Guten Morgen!");
         en("good morning", "Rumpfaufrichten");
+        en("final", "Finale");
+        en("finals", "Finalspiele");
+        en("finally", "schließlich");
         en("give", "geben");
         en("give up", "aufgeben");
         en("to give up the ghost", "den Geist aufgeben");
+        en("look forward", "sich auf etw. freuen");
+        en("look forward to excitedly", "etw. entgegenfiebern");
         en("living room set", "Sitzgarnitur");
         en("living-room", "Wohnzimmer");
         en("answer", "antworten");
@@ -572,6 +588,10 @@ void LookupStepTest::findsTheWordMeant() {
         en("thirty", "dreißig");
         en("until", "bis");
         en("untilled", "unbebaut");
+        for (const char* noun : {"Kraft", "Kräfte", "Krankheit", "Krankheiten", "Krieg", "Kriege",
+                                 "Kritik", "Kritiken", "Kreis", "Kreise"})
+            de(noun, noun);
+        de("kräftig", "strong");
         de("Feuer", "fire");
         de("Gebäude", "building");
         de("Gebeugte", "the bowed");
@@ -603,52 +623,38 @@ void LookupStepTest::findsTheWordMeant() {
         de("Straße", "street");
         de("Tür", "door");
         import::WriteSqlite(rows, file);
-        AddWordRank(file, {{"en", QStringLiteral("doppelgänger"), 10},
-                           {"en", QStringLiteral("house"), 900},
-                           {"en", QStringLiteral("give"), 700},
-                           {"en", QStringLiteral("give up"), 40},
-                           {"en", QStringLiteral("living-room"), 5},
-                           {"en", QStringLiteral("answer"), 300},
-                           {"en", QStringLiteral("la"), 4},
-                           {"en", QStringLiteral("a la carte"), 90},
-                           {"de", QStringLiteral("Gebäude"), 90},
-                           {"de", QStringLiteral("Gebeugte"), 4},
-                           {"de", QStringLiteral("Spielzeug"), 13},
-                           {"de", QStringLiteral("Spielzüge"), 6},
-                           {"de", QStringLiteral("Straßenbahn"), 9},
-                           {"de", QStringLiteral("Erdbeben"), 20},
-                           {"de", QStringLiteral("Erdbeere"), 3},
-                           {"en", QStringLiteral("hose"), 300},
-                           {"en", QStringLiteral("horse"), 500},
-                           {"en", QStringLiteral("the"), 200},
-                           {"en", QStringLiteral("fir"), 20},
-                           {"en", QStringLiteral("first"), 800},
-                           {"en", QStringLiteral("theileriasis"), 1},
-                           {"en", QStringLiteral("their"), 950},
-                           {"en", QStringLiteral("third"), 109},
-                           {"en", QStringLiteral("thirty"), 9},
-                           {"en", QStringLiteral("until"), 120},
-                           {"en", QStringLiteral("untilled"), 4},
-                           {"de", QStringLiteral("Feuer"), 300},
-                           {"de", QStringLiteral("Frage"), 210},
-                           {"de", QStringLiteral("Fragen"), 73},
-                           {"de", QStringLiteral("fragen"), 54},
-                           {"de", QStringLiteral("Fuerteventura"), 5},
-                           {"de", QStringLiteral("für"), 1000},
-                           {"de", QStringLiteral("Haus"), 900},
-                           {"de", QStringLiteral("weiß"), 800},
-                           {"de", QStringLiteral("Weissagung"), 30},
-                           {"de", QStringLiteral("Haustür"), 100},
-                           {"de", QStringLiteral("Leben"), 700},
-                           {"de", QStringLiteral("leben"), 650},
-                           {"de", QStringLiteral("Masse"), 200},
-                           {"de", QStringLiteral("Maße"), 250},
-                           {"de", QStringLiteral("Schlüssel"), 400},
-                           {"de", QStringLiteral("Schoapapagei"), 1},
-                           {"de", QStringLiteral("schon"), 1000},
-                           {"de", QStringLiteral("schön"), 800},
-                           {"de", QStringLiteral("Straße"), 600},
-                           {"de", QStringLiteral("Tür"), 500}});
+        AddWordRank(
+            file,
+            {{"en", QStringLiteral("doppelgänger"), 10}, {"en", QStringLiteral("house"), 900},
+             {"en", QStringLiteral("give"), 700},        {"en", QStringLiteral("final"), 341},
+             {"en", QStringLiteral("finals"), 340},      {"en", QStringLiteral("finally"), 43},
+             {"en", QStringLiteral("give up"), 40},      {"en", QStringLiteral("living-room"), 5},
+             {"en", QStringLiteral("answer"), 300},      {"en", QStringLiteral("la"), 4},
+             {"en", QStringLiteral("a la carte"), 90},   {"de", QStringLiteral("Gebäude"), 90},
+             {"de", QStringLiteral("Kraft"), 212},       {"de", QStringLiteral("Kräfte"), 211},
+             {"de", QStringLiteral("Krankheit"), 166},   {"de", QStringLiteral("Krankheiten"), 165},
+             {"de", QStringLiteral("Krieg"), 89},        {"de", QStringLiteral("Kriege"), 88},
+             {"de", QStringLiteral("Kritik"), 81},       {"de", QStringLiteral("Kritiken"), 80},
+             {"de", QStringLiteral("Kreis"), 72},        {"de", QStringLiteral("Kreise"), 71},
+             {"de", QStringLiteral("kräftig"), 70},      {"de", QStringLiteral("Gebeugte"), 4},
+             {"de", QStringLiteral("Spielzeug"), 13},    {"de", QStringLiteral("Spielzüge"), 6},
+             {"de", QStringLiteral("Straßenbahn"), 9},   {"de", QStringLiteral("Erdbeben"), 20},
+             {"de", QStringLiteral("Erdbeere"), 3},      {"en", QStringLiteral("hose"), 300},
+             {"en", QStringLiteral("horse"), 500},       {"en", QStringLiteral("the"), 200},
+             {"en", QStringLiteral("fir"), 20},          {"en", QStringLiteral("first"), 800},
+             {"en", QStringLiteral("theileriasis"), 1},  {"en", QStringLiteral("their"), 950},
+             {"en", QStringLiteral("third"), 109},       {"en", QStringLiteral("thirty"), 9},
+             {"en", QStringLiteral("until"), 120},       {"en", QStringLiteral("untilled"), 4},
+             {"de", QStringLiteral("Feuer"), 300},       {"de", QStringLiteral("Frage"), 210},
+             {"de", QStringLiteral("Fragen"), 73},       {"de", QStringLiteral("fragen"), 54},
+             {"de", QStringLiteral("Fuerteventura"), 5}, {"de", QStringLiteral("für"), 1000},
+             {"de", QStringLiteral("Haus"), 900},        {"de", QStringLiteral("weiß"), 800},
+             {"de", QStringLiteral("Weissagung"), 30},   {"de", QStringLiteral("Haustür"), 100},
+             {"de", QStringLiteral("Leben"), 700},       {"de", QStringLiteral("leben"), 650},
+             {"de", QStringLiteral("Masse"), 200},       {"de", QStringLiteral("Maße"), 250},
+             {"de", QStringLiteral("Schlüssel"), 400},   {"de", QStringLiteral("Schoapapagei"), 1},
+             {"de", QStringLiteral("schon"), 1000},      {"de", QStringLiteral("schön"), 800},
+             {"de", QStringLiteral("Straße"), 600},      {"de", QStringLiteral("Tür"), 500}});
         if (QTest::currentTestFailed())
             return;
     }

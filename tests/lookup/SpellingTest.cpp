@@ -224,6 +224,15 @@ void SpellingTest::phraseForms_data() {
     QTest::newRow("a final mark") << QStringLiteral("Gute Besserung!") << false
                                   << std::vector<TPhraseForm>{{"", "Gute Besserung", false},
                                                               {"", "Gute-Besserung!", true}};
+    QTest::newRow("an English phrase without its final preposition")
+        << QStringLiteral("look forward to") << true
+        << std::vector<TPhraseForm>{{"", "look-forward-to", true},
+                                    {"", "look forward", false, true}};
+    QTest::newRow("one word left is too little; German keeps its last word")
+        << QStringLiteral("wait for") << true << std::vector<TPhraseForm>{{"", "wait-for", true}};
+    QTest::newRow("a German \"in\" is no preposition to leave out")
+        << QStringLiteral("im Haus in") << false
+        << std::vector<TPhraseForm>{{"", "im-Haus-in", true}};
     QTest::newRow("a lead alone is no form")
         << QStringLiteral("to ") << true << std::vector<TPhraseForm>{};
     QTest::newRow("a word alone") << QStringLiteral("house") << true << std::vector<TPhraseForm>{};
