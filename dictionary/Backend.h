@@ -57,7 +57,7 @@ public:
         (void)maxRows;
         return {};
     }
-    // Every ranked headword of `lang`.
+    // The schema::kWordRankLimit most common ranked headwords of `lang`.
     virtual TRankedWordList AllRanked(const QString& lang) {
         (void)lang;
         return {};

@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 
 #include "MySqlConnect.h"
+#include "Schema.h"
 
 #include <algorithm>
 #include <errmsg.h>
@@ -278,7 +279,10 @@ TRankedWordList MySqlBackend::RankedByPrefix(const QString& lang, const QString&
 }
 
 TRankedWordList MySqlBackend::AllRanked(const QString& lang) {
-    return RankedRows("SELECT WORD, SCORE FROM `word_rank` WHERE LANG = ?", {lang.toUtf8()});
+    return RankedRows(
+        "SELECT WORD, SCORE FROM `word_rank` WHERE LANG = ? ORDER BY SCORE DESC LIMIT " +
+            QByteArray::number(schema::kWordRankLimit),
+        {lang.toUtf8()});
 }
 
 TRankedWordList MySqlBackend::RankedRows(const QByteArray& sql,

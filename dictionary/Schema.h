@@ -15,11 +15,15 @@ inline QString FoldKey(const QString& word) {
 // The format the import writes, kept in the one row of "tarvesk_format"; a dictionary without
 // that table is of format 1 (three tables only). 2 added "word_rank"; 3 ranks the rows of a
 // headword anew (the translation most rows agree on, notes beside English headwords) and keeps
-// every letter case of a word in MySQL's "word_rank", so that older files are built again.
-inline constexpr int kFormatVersion = 3;
+// every letter case of a word in MySQL's "word_rank"; 4 adds the headwords typed without a
+// greeting's final mark and Ding's search keys, and ranks every headword of one word, so that
+// older files are built again.
+inline constexpr int kFormatVersion = 4;
 inline constexpr int kFormatVersionUnstamped = 1;
 
-// The most common headwords of each language that "word_rank" holds.
+// The most common headwords of each language that "word_rank" holds, phrases among them; it
+// holds every other headword of one word after them, which only a slip is looked up among. The
+// lookups keep these most common ones in memory.
 inline constexpr int kWordRankLimit = 60000;
 
 // SQLite: each table carries a folded copy of its looked-up column, with an index on it.
@@ -58,6 +62,7 @@ inline constexpr const char* kSqliteRankDdl = R"sql(
 CREATE TABLE "word_rank" (LANG TEXT NOT NULL, WORD TEXT NOT NULL, WORD_FOLD TEXT NOT NULL,
                           SCORE INTEGER NOT NULL, PRIMARY KEY (LANG, WORD));
 CREATE INDEX "word_rank_LANG_FOLD_SCORE" ON "word_rank" (LANG, WORD_FOLD, SCORE);
+CREATE INDEX "word_rank_LANG_SCORE" ON "word_rank" (LANG, SCORE);
 CREATE TABLE "tarvesk_format" (VERSION INTEGER NOT NULL);
 )sql";
 
@@ -66,7 +71,7 @@ CREATE TABLE "tarvesk_format" (VERSION INTEGER NOT NULL);
 inline constexpr const char* kMySqlRankDdl = R"sql(
 CREATE TABLE `word_rank` (LANG CHAR(2) NOT NULL, WORD VARCHAR(255) COLLATE utf8mb4_bin NOT NULL,
   WORD_FOLD VARCHAR(255) NOT NULL, SCORE INT NOT NULL, PRIMARY KEY (LANG, WORD),
-  KEY `LANG_FOLD_SCORE` (LANG, WORD_FOLD, SCORE))
+  KEY `LANG_FOLD_SCORE` (LANG, WORD_FOLD, SCORE), KEY `LANG_SCORE` (LANG, SCORE))
   CHARACTER SET utf8mb4 COLLATE utf8mb4_uca1400_as_ci;
 CREATE TABLE `tarvesk_format` (VERSION INT NOT NULL);
 )sql";

@@ -238,7 +238,9 @@ TRankedWordList SqliteBackend::RankedByPrefix(const QString& lang, const QString
 
 TRankedWordList SqliteBackend::AllRanked(const QString& lang) {
     Statement statement(db_.get(),
-                        QStringLiteral("SELECT WORD, SCORE FROM word_rank WHERE LANG = ?1"));
+                        QStringLiteral("SELECT WORD, SCORE FROM word_rank WHERE LANG = ?1 "
+                                       "ORDER BY SCORE DESC LIMIT %1")
+                            .arg(schema::kWordRankLimit));
     statement.BindText(1, lang.toStdString());
     TRankedWordList words;
     while (statement.Step()) {

@@ -81,8 +81,8 @@ public:
     // literally ("%" and "_" are letters here).
     void GetRanked(TLanguage Language, const QString& Prefix, TRankedWordList& List,
                    std::size_t MaxRows);
-    // Every ranked headword of one language (English: those of [en-de], German: of [de-en]),
-    // read once and kept for the life of the object.
+    // The most common ranked headwords of one language (English: those of [en-de], German: of
+    // [de-en]; at most schema::kWordRankLimit), read once and kept for the life of the object.
     const TRankIndex& RankIndex(TLanguage Language);
 
     const QString& LastSQL() const { return LastSQL_; }

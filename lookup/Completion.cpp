@@ -8,8 +8,10 @@ namespace tarvesk {
 
 namespace {
 
-// Ranked candidates read for one spelling: enough to find the same word in another letter case.
-constexpr std::size_t kRankedRows = 8;
+// Ranked candidates read for one spelling: enough to find the same word in another letter case
+// behind the nouns, each of which comes with its plural ("kr": kräftig behind Kraft, Kräfte,
+// Krankheit, Krankheiten …).
+constexpr std::size_t kRankedRows = 24;
 
 // Of the ranked headwords (the folded spelling itself first, then the most common), the first,
 // unless a headword of the same letters suits the letter case typed better: one that begins

@@ -5,6 +5,7 @@
 #include "Spelling.h"
 #include "WordSide.h"
 #include "core/KeyCodes.h"
+#include "dictionary/Schema.h"
 
 #include <algorithm>
 
@@ -82,43 +83,115 @@ TLookupShown LookUpVerb(const QString& text, TSQLAbfrage* abfrage, bool complete
     return shown;
 }
 
-// A key release in a word field: the completion, when asked for, then the translations of
-// the field's word, then what a miss shows. A failure ends it: the error is shown with the
-// completion taken before it, and the memo stays empty.
+// The completion, when asked for, then the translations of the field's word. A text that
+// finds nothing is a miss with an empty memo, for the caller to fill; a text taken for a slip
+// of the fingers is a miss whose memo lists what may have been meant. A failure leaves in
+// `shown` what was found before it.
+void FindWord(TSQLAbfrage& dictionary, const TWordSide& side, const QString& text, bool complete,
+              TLookupShown& shown) {
+    const QStringList spellings = UmlautSpellings(text);
+    if (complete)
+        shown.Completion = CompleteWord(dictionary, side, spellings);
+    if (shown.Completion && LikelyTypo(dictionary, side, spellings, *shown.Completion)) {
+        shown.Completion.reset();
+        shown.Miss = true;
+        shown.Results = MissGuesses(dictionary, side, text, spellings);
+        return;
+    }
+    TWordPairList list;
+    QString word = shown.Completion ? shown.Completion->Text : text;
+    (dictionary.*side.translations)(word, list, false, kMemoRows);
+    // Without a completion the text may still be a headword with its umlauts written out.
+    for (qsizetype i = 1; i < spellings.size() && list.empty() && !shown.Completion; ++i) {
+        word = spellings[i];
+        (dictionary.*side.translations)(word, list, false, kMemoRows);
+    }
+    // "Leben" is the noun and "leben" the verb: the rows of the letter case in the field come
+    // first, each in the dictionary's order. A phrase's capital is mostly that of a sentence
+    // ("Good morning" and the exercise "good morning"): its rows keep the dictionary's order.
+    if (!word.contains(u' '))
+        std::stable_partition(list.begin(), list.end(),
+                              [&](const TWordPair& pair) { return pair.*side.headword == word; });
+    shown.Miss = list.empty() && !text.isEmpty() && !shown.Completion;
+    shown.Results = MemoEntries(list, side.translation);
+}
+
+bool FoundNothing(const TLookupShown& shown) {
+    return shown.Miss && std::get<QStringList>(shown.Results).isEmpty();
+}
+
+// How common a headword is, 0 when it is not ranked.
+qint64 ScoreOf(TSQLAbfrage& dictionary, const TWordSide& side, const QString& word) {
+    TRankedWordList ranked;
+    dictionary.GetRanked(side.language, word, ranked, 1);
+    return !ranked.empty() && schema::FoldKey(ranked.front().Word) == schema::FoldKey(word)
+               ? ranked.front().Score
+               : 0;
+}
+
+// What the field shows when a phrase form (PhraseForms) of its text finds what the text as typed
+// does not: the first form that finds anything; or, where the text's completion went on to a
+// longer headword, a form that is a headword itself, unless the longer one is far more common
+// ("to give up" is "give up", not "to give up the ghost"); the same words joined otherwise
+// must be the more common. The field keeps the letters typed, and
+// a completion of the form goes on behind them.
+std::optional<TLookupShown> FindPhraseForm(TSQLAbfrage& dictionary, const TWordSide& side,
+                                           const QString& text, bool complete,
+                                           const TLookupShown& shown) {
+    const bool english = side.language == TLanguage::English;
+    const bool stretched = shown.Completion && shown.Completion->SelLength > 0;
+    for (const TPhraseForm& form : PhraseForms(text, english)) {
+        // The form's words complete as a text of their own length would.
+        const bool completeForm = complete && !stretched && !form.shortened &&
+                                  form.words.size() >= (english ? MinLength + 1 : MinLength);
+        if (stretched) {
+            TWordPairList list;
+            (dictionary.*side.translations)(form.words, list, false, 1);
+            if (list.empty())
+                continue;
+            if (dictionary.HasWordRank()) {
+                const qint64 longer = ScoreOf(dictionary, side, shown.Completion->Text);
+                const qint64 score = ScoreOf(dictionary, side, form.words);
+                if (form.rejoined ? score <= longer
+                                  : longer >= kCommonerByFar * std::max<qint64>(score, 1))
+                    continue;
+            } else if (form.rejoined) {
+                continue;
+            }
+        }
+        TLookupShown found;
+        FindWord(dictionary, side, form.words, completeForm, found);
+        if (found.Miss)
+            continue;
+        if (found.Completion && found.Completion->SelLength > 0)
+            found.Completion = TCompletion{form.lead + found.Completion->Text,
+                                           int(form.lead.size()) + found.Completion->SelStart,
+                                           found.Completion->SelLength};
+        else
+            found.Completion.reset();
+        return found;
+    }
+    return std::nullopt;
+}
+
+// A key release in a word field: what the text finds, or a phrase form of it, or what a miss
+// lists. A failure ends it: the error is shown with the completion taken before it, and the
+// memo stays empty.
 TLookupShown LookUpWord(const TWordSide& side, const QString& text, TSQLAbfrage* abfrage,
                         bool complete) {
     TLookupShown shown;
     try {
         TSQLAbfrage& dictionary = Dictionary(abfrage);
-        const QStringList spellings = UmlautSpellings(text);
-        if (complete)
-            shown.Completion = CompleteWord(dictionary, side, spellings);
-        if (shown.Completion && LikelyTypo(dictionary, side, text, *shown.Completion)) {
-            shown.Completion.reset();
-            shown.Miss = true;
-            shown.Results = MissGuesses(dictionary, side, text, spellings);
-            return shown;
+        FindWord(dictionary, side, text, complete, shown);
+        if (FoundNothing(shown) || (shown.Completion && shown.Completion->SelLength > 0)) {
+            if (auto form = FindPhraseForm(dictionary, side, text, complete, shown))
+                return *form;
         }
-        TWordPairList list;
-        QString word = shown.Completion ? shown.Completion->Text : text;
-        (dictionary.*side.translations)(word, list, false, kMemoRows);
-        // Without a completion the text may still be a headword with its umlauts written out.
-        for (qsizetype i = 1; i < spellings.size() && list.empty() && !shown.Completion; ++i) {
-            word = spellings[i];
-            (dictionary.*side.translations)(word, list, false, kMemoRows);
-        }
-        // "Leben" is the noun and "leben" the verb: the rows of the letter case in the field
-        // come first, each in the dictionary's order.
-        std::stable_partition(list.begin(), list.end(),
-                              [&](const TWordPair& pair) { return pair.*side.headword == word; });
-        if (!list.empty() || text.isEmpty() || shown.Completion) {
-            shown.Results = MemoEntries(list, side.translation);
-            return shown;
-        }
-        shown.Miss = true;
-        shown.Results = MissGuesses(dictionary, side, text, spellings);
+        if (FoundNothing(shown))
+            shown.Results = MissGuesses(dictionary, side, text, UmlautSpellings(text));
     } catch (const Exception& error) {
         shown.Error = TLookupError{error.Message(), error.ClassName()};
+        shown.Results = QStringList();
     }
     return shown;
 }

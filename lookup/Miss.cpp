@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <span>
 
 namespace tarvesk {
 
@@ -94,13 +95,42 @@ constexpr qsizetype kGuessedSpellings = 4;
 // The shortest text whose headwords two edits away are offered.
 constexpr qsizetype kTwoEditsFrom = 5;
 
+// The rare words one edit away are looked for among those that begin with this many letters of
+// the text (or a third of them), at most so many.
+constexpr qsizetype kRarePrefix = 4;
+constexpr std::size_t kRareRows = 2000;
+
 // At most this many near headwords are offered.
 constexpr std::size_t kNearWords = 5;
 
-// The ranked headwords one edit from one of the spellings, or two edits from the text when none
-// is one away; the most common first. Of one word in two letter cases ("host", "Host") only the
-// more common: they share their translations.
-TRankedWordList NearHeadwords(const TRankIndex& ranks, const QStringList& spellings) {
+// A noun's plural counts as often as its singular and shares its translations: of the two only
+// the singular is offered ("finaly": final and finally, not finals). `words` are the most common
+// first.
+void WithoutPlurals(TRankedWordList& words, TLanguage language) {
+    static constexpr QStringView kEnglishEndings[] = {u"s", u"es"};
+    static constexpr QStringView kGermanEndings[] = {u"e", u"n", u"en", u"er", u"s"};
+    const auto endings = language == TLanguage::English
+                             ? std::span<const QStringView>(kEnglishEndings)
+                             : std::span<const QStringView>(kGermanEndings);
+    QSet<QString> kept;
+    std::erase_if(words, [&](const TRankedWord& word) {
+        const QString key = schema::FoldKey(word.Word);
+        const bool plural = std::ranges::any_of(endings, [&](QStringView ending) {
+            return key.endsWith(ending) && kept.contains(key.chopped(ending.size()));
+        });
+        if (!plural)
+            kept.insert(key);
+        return plural;
+    });
+}
+
+// The ranked headwords one edit from one of the spellings (the common ones) or from the text
+// (the rare ones), or two common ones from the text when none is one away; the most common first.
+// Of one word in two letter cases ("host", "Host") only the more common: they share their
+// translations.
+TRankedWordList NearHeadwords(TSQLAbfrage& dictionary, const TWordSide& side,
+                              const QStringList& spellings) {
+    const TRankIndex& ranks = dictionary.RankIndex(side.language);
     TRankedWordList found;
     QSet<QString> seen;
     const auto take = [&](const QStringList& edits) {
@@ -115,9 +145,23 @@ TRankedWordList NearHeadwords(const TRankIndex& ranks, const QStringList& spelli
     for (const QString& spelling : spellings.mid(0, kGuessedSpellings))
         take(OneEditAway(schema::FoldKey(spelling), ranks.Alphabet()));
     const QString fold = schema::FoldKey(spellings.front());
+    // The words too rare for the index in memory, one edit away: of those that begin as the
+    // text does, one query ("Erdbere": Erdbeere). A slip in the first letters is rare.
+    if (found.empty() && fold.size() > kRarePrefix) {
+        TRankedWordList rare;
+        dictionary.GetRanked(side.language, fold.left(std::max(kRarePrefix, fold.size() / 3)), rare,
+                             kRareRows);
+        for (const TRankedWord& word : rare) {
+            const QString key = schema::FoldKey(word.Word);
+            if (!seen.contains(key) && !IsWordPart(word.Word) && WithinEdits(fold, key, 1)) {
+                seen.insert(key);
+                found.push_back(word);
+            }
+        }
+    }
     // Two edits change a short word into too many others to be a guess: none for "xqz".
     if (found.empty() && fold.size() >= kTwoEditsFrom) {
-        // Two edits: every ranked headword of a length near the text's, compared in full; far
+        // Two edits: every common headword of a length near the text's, compared in full; far
         // fewer than the texts two edits away would be.
         for (qsizetype length = fold.size() - 2; length <= fold.size() + 2; ++length) {
             ranks.ForEachOfLength(
@@ -133,6 +177,7 @@ TRankedWordList NearHeadwords(const TRankIndex& ranks, const QStringList& spelli
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const TRankedWord& a, const TRankedWord& b) { return a.Score > b.Score; });
+    WithoutPlurals(found, side.language);
     if (found.size() > kNearWords)
         found.resize(kNearWords);
     return found;
@@ -157,7 +202,7 @@ QStringList MissGuesses(TSQLAbfrage& dictionary, const TWordSide& side, const QS
     if (!guess)
         return {NoEntryLine(text, false)};
     QStringList entries{NoEntryLine(text, true)};
-    const TRankedWordList near = NearHeadwords(dictionary.RankIndex(side.language), spellings);
+    const TRankedWordList near = NearHeadwords(dictionary, side, spellings);
     for (const TRankedWord& word : near)
         entries << WithTranslation(dictionary, side, word.Word);
     // A headword too rare to be ranked is still found behind a slip of the fingers
@@ -182,30 +227,43 @@ QStringList MissGuesses(TSQLAbfrage& dictionary, const TWordSide& side, const QS
     return entries;
 }
 
-bool LikelyTypo(TSQLAbfrage& dictionary, const TWordSide& side, const QString& typed,
+bool LikelyTypo(TSQLAbfrage& dictionary, const TWordSide& side, const QStringList& spellings,
                 const TCompletion& completion) {
-    if (typed.size() < kTypoFrom || HasWildcards(typed) || completion.Text.size() <= typed.size() ||
-        !dictionary.HasWordRank())
+    const QString& typed = spellings.front();
+    if (typed.size() < kTypoFrom || HasWildcards(typed) || !dictionary.HasWordRank() ||
+        completion.SelLength == 0)
         return false;
+    const QString fold = schema::FoldKey(typed);
+    const QString completed = schema::FoldKey(completion.Text);
     TRankedWordList ranked;
     dictionary.GetRanked(side.language, completion.Text, ranked, 1);
-    const QString completed = schema::FoldKey(completion.Text);
     const qint64 score = !ranked.empty() && schema::FoldKey(ranked.front().Word) == completed
                              ? ranked.front().Score
                              : 0;
-    if (score > kRareScore)
+    // "ue" is "ü" written out, or "eu" with its letters swapped ("Spielzueg"): the reading of the
+    // more common word wins.
+    QStringList pairsSwapped;
+    for (const QString& spelling : spellings.mid(0, kGuessedSpellings))
+        pairsSwapped << WrittenOutSwapped(schema::FoldKey(spelling));
+    // Most completions are common words: no need to read the whole rank index for them.
+    if (score > kRareScore && pairsSwapped.isEmpty())
         return false;
     const TRankIndex& ranks = dictionary.RankIndex(side.language);
-    const QString fold = schema::FoldKey(typed);
     if (!ranks.Find(fold).empty())
         return false;
-    for (const QString& edit : SlipsUndone(fold)) {
-        const auto words = ranks.Find(edit);
-        if (!words.empty() && !IsWordPart(words.front().Word) &&
-            words.front().Score >= kCommonerByFar * std::max<qint64>(score, 1))
-            return true;
-    }
-    return false;
+    const auto commonest = [&](const QStringList& texts) {
+        qint64 best = -1;
+        for (const QString& text : texts) {
+            const auto words = ranks.Find(text);
+            if (!words.empty() && !IsWordPart(words.front().Word))
+                best = std::max(best, words.front().Score);
+        }
+        return best;
+    };
+    if (commonest(pairsSwapped) > score)
+        return true;
+    return score <= kRareScore &&
+           commonest(SlipsUndone(fold)) >= kCommonerByFar * std::max<qint64>(score, 1);
 }
 
 } // namespace tarvesk

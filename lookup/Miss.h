@@ -16,8 +16,11 @@ QStringList MissGuesses(TSQLAbfrage& dictionary, const TWordSide& side, const QS
                         const QStringList& spellings);
 
 // Whether the text is more likely a common word typed slightly wrong than the beginning of its
-// rare completion: "untill" is "until", not "untilled"; "wierd" is "weird", not "Wierde".
-bool LikelyTypo(TSQLAbfrage& dictionary, const TWordSide& side, const QString& typed,
+// rare completion: "untill" is "until", not "untilled"; "wierd" is "weird", not "Wierde". An
+// umlaut written out is weighed against the same two letters swapped by how common each word
+// is: "Spielzueg" is "Spielzeug", not "Spielzüge".
+// `spellings` are the text's (UmlautSpellings), the letters typed first.
+bool LikelyTypo(TSQLAbfrage& dictionary, const TWordSide& side, const QStringList& spellings,
                 const TCompletion& completion);
 
 } // namespace tarvesk

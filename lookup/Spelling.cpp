@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,44 @@ QStringList UmlautSpellings(const QString& text) {
     return spellings;
 }
 
+std::vector<TPhraseForm> PhraseForms(const QString& text, bool english) {
+    static constexpr QStringView kEnglishLeads[] = {u"to", u"the", u"a", u"an"};
+    static constexpr QStringView kGermanLeads[] = {u"der",   u"die",   u"das",   u"den",
+                                                   u"dem",   u"des",   u"ein",   u"eine",
+                                                   u"einen", u"einem", u"einer", u"eines"};
+    std::vector<TPhraseForm> forms;
+    const qsizetype blank = text.indexOf(u' ');
+    if (blank > 0 && blank + 1 < text.size() && !text[blank + 1].isSpace()) {
+        const QStringView first = QStringView(text).left(blank);
+        const auto leads = english ? std::span<const QStringView>(kEnglishLeads)
+                                   : std::span<const QStringView>(kGermanLeads);
+        for (const QStringView lead : leads)
+            if (first.compare(lead, Qt::CaseInsensitive) == 0)
+                forms.push_back({text.left(blank + 1), text.mid(blank + 1), false});
+    }
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() > 1 && QStringView(u"!?.").contains(trimmed.back()))
+        forms.push_back({QString(), trimmed.chopped(1).trimmed(), false});
+    // Words joined by hyphens are few: "living-room", "mother-in-law"; not a sentence.
+    constexpr qsizetype kMostHyphens = 2;
+    if (trimmed.contains(u' ') && trimmed.count(u' ') <= kMostHyphens) {
+        QString hyphens = trimmed;
+        forms.push_back({QString(), hyphens.replace(u' ', u'-'), true});
+    }
+    // Ding writes "to look forward" beside the "to" users add; one word left is too little.
+    static constexpr QStringView kPrepositions[] = {u"to", u"for", u"of",   u"on",
+                                                    u"at", u"in",  u"with", u"about"};
+    const qsizetype last = trimmed.lastIndexOf(u' ');
+    if (english && trimmed.count(u' ') >= 2) {
+        const QStringView lastWord = QStringView(trimmed).sliced(last + 1);
+        if (std::ranges::any_of(kPrepositions, [&](QStringView word) {
+                return lastWord.compare(word, Qt::CaseInsensitive) == 0;
+            }))
+            forms.push_back({QString(), trimmed.left(last).trimmed(), false, true});
+    }
+    return forms;
+}
+
 QStringList OneEditAway(const QString& word, const QString& alphabet) {
     QStringList edits;
     const qsizetype n = word.size();
@@ -116,6 +155,18 @@ QStringList SlipsUndone(const QString& word) {
         if (word[i] == word[i + 1]) {
             texts << QString(word).remove(i, 1);
         } else {
+            QString swapped = word;
+            std::swap(swapped[i], swapped[i + 1]);
+            texts << swapped;
+        }
+    }
+    return texts;
+}
+
+QStringList WrittenOutSwapped(const QString& word) {
+    QStringList texts;
+    for (qsizetype i = 0; i + 1 < word.size(); ++i) {
+        if (!Umlaut(word[i], word[i + 1]).isEmpty() && word[i + 1] != word[i] && word[i] != u's') {
             QString swapped = word;
             std::swap(swapped[i], swapped[i + 1]);
             texts << swapped;

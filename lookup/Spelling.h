@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace tarvesk {
 
@@ -12,6 +13,23 @@ namespace tarvesk {
 // first. Both ways, because a completion may already have put an umlaut into the field that
 // the next typed letter shows was meant as two letters. At most 16 spellings.
 QStringList UmlautSpellings(const QString& text);
+
+// A phrase as the dictionary may write it, for a text that finds nothing as typed: without a
+// leading "to " of an English verb or an article ("to give up", "die Straßenbahn"), without a
+// final "!", "?" or "." ("Good morning!"), with hyphens for the blanks of up to three words
+// ("living room": "living-room"), and an English phrase without its last word when that is a
+// preposition ("look forward to": "look forward"). `lead` is what the user typed before the
+// form's words; it stays in the field.
+struct TPhraseForm {
+    QString lead;
+    QString words;
+    // The same words joined otherwise (hyphens): no better a guess than the text as typed.
+    bool rejoined = false;
+    // A word typed is left out: the form does not complete.
+    bool shortened = false;
+    bool operator==(const TPhraseForm&) const = default;
+};
+std::vector<TPhraseForm> PhraseForms(const QString& text, bool english);
 
 // Every text one edit away from `word`: a letter missing, one more from `alphabet`, one letter
 // replaced by one of `alphabet`, two neighbours swapped. Not the word itself; may hold a text
@@ -22,6 +40,10 @@ QStringList OneEditAway(const QString& word, const QString& alphabet);
 // neighbours dropped ("untill": "until"), or two neighbours swapped back ("wierd": "weird").
 // A letter missing or one too many at the end may be a word still being typed.
 QStringList SlipsUndone(const QString& word);
+
+// The texts in which one written-out umlaut of `word` ("ue", "ae", "oe") has its two letters
+// swapped ("spielzueg": "spielzeug"), one text for each.
+QStringList WrittenOutSwapped(const QString& word);
 
 // Whether `a` and `b` are at most `limit` edits apart, counting as above (a letter missing,
 // extra or wrong, two neighbours swapped).

@@ -3,6 +3,7 @@
 #include "tools/DingWordClass.h"
 
 #include <QList>
+#include <QRegularExpression>
 #include <QStringList>
 #include <future>
 #include <string_view>
@@ -83,7 +84,8 @@ void Collector::AddLine(qint64 lineNumber, QStringView line) {
         return;
     }
     const auto& [german, english] = std::get<SubEntries>(split);
-    line_ = {lineNumber, static_cast<int>(german.size()), ComparesFirst(german), false};
+    line_ = {lineNumber, static_cast<int>(german.size()), ComparesFirst(german), false, false, {},
+             {}};
     deEn_.lineHeadwords.clear();
     enDe_.lineHeadwords.clear();
     for (qsizetype i = 0; i < german.size(); ++i)
@@ -94,10 +96,10 @@ void Collector::AddLine(qint64 lineNumber, QStringView line) {
 void Collector::Finish() {
     auto german = std::async(std::launch::async, [this] {
         OrderByRank(*deEn_.rows, deEn_.hints, deEn_.side, englishCounts_, nullptr);
-        rows_.deRank = RankHeadwords(*deEn_.rows, germanCommonness_);
+        rows_.deRank = RankHeadwords(*deEn_.rows, germanCommonness_, germanNouns_);
     });
     OrderByRank(*enDe_.rows, enDe_.hints, enDe_.side, germanCounts_, &englishUsage_);
-    rows_.enRank = RankHeadwords(*enDe_.rows, englishCommonness_);
+    rows_.enRank = RankHeadwords(*enDe_.rows, englishCommonness_, englishNouns_);
     german.get();
 }
 
@@ -115,10 +117,54 @@ void Collector::AddSubEntryPair(qsizetype index, QStringView germanEntry,
     CountWords(pair);
     const WordClass wordClass = ClassOf(germanEntry);
     const bool germanVerb = IsGermanVerb(wordClass, pair.english);
-    if (index == 0)
+    if (index == 0) {
         line_.verb = germanVerb;
+        line_.noun = IsNoun(germanEntry);
+        line_.mainGerman = pair.german;
+        line_.mainEnglish = pair.english;
+    }
     AddGermanHeadwords(pair, germanVerb);
     AddEnglishHeadwords(pair, AreEnglishVerbs(wordClass, pair.german));
+    AddNounForms(pair, germanEntry);
+    AddSearchKeys(deEn_, pair, germanEntry);
+    AddSearchKeys(enDe_, pair, englishEntry);
+}
+
+// "Taschenlampe {f} | Taschenlampen {pl} :: pocket lamp | pocket lamps": the words of the main
+// entry and of the plural pair up by their place.
+void Collector::AddNounForms(const SubEntryPair& pair, QStringView germanEntry) {
+    if (pair.index != 1 || !line_.noun || !germanEntry.contains(u"{pl}"))
+        return;
+    const auto add = [](NounForms& forms, const std::vector<LabelledWord>& singular,
+                        const std::vector<LabelledWord>& plural) {
+        if (singular.size() != plural.size())
+            return;
+        for (std::size_t i = 0; i < singular.size(); ++i)
+            forms.emplace_back(singular[i].word, plural[i].word);
+    };
+    add(germanNouns_, line_.mainGerman, pair.german);
+    add(englishNouns_, line_.mainEnglish, pair.english);
+}
+
+// A search key is a headword of its sub-entry's translation, below the sub-entry's own words:
+// Ding finds the line by it ("Erdbeere" finds "Kulturerdbeere").
+void Collector::AddSearchKeys(Table& table, const SubEntryPair& pair, QStringView entry) {
+    const bool german = table.side == Side::German;
+    const std::vector<LabelledWord>& words = german ? pair.german : pair.english;
+    const QString translation = Translation(german ? pair.english : pair.german);
+    for (const QString& key : SearchKeys(entry)) {
+        if (std::any_of(words.begin(), words.end(),
+                        [&](const LabelledWord& word) { return word.word == key; }))
+            continue;
+        const RowHints hints{
+            .labels = 0,
+            .notes = 0,
+            .lineSize = line_.size,
+            .position = static_cast<int>(words.size()),
+            .fromSubEntry = true,
+        };
+        AddRow(table, key, translation, hints);
+    }
 }
 
 void Collector::CountWords(const SubEntryPair& pair) {
@@ -198,14 +244,18 @@ void Collector::AddHeadword(Table& table, const QString& word, bool verb,
         if (const QString noun = WithoutArticle(headword, table.side); noun != headword)
             AddRow(table, noun, translation, hints);
     }
+    // "Good morning!" is typed without its mark.
+    if (const QString phrase = WithoutFinalMark(headword); phrase != headword)
+        AddRow(table, phrase, translation, hints);
 }
 
 void Collector::AddBareVerbs(Table& table, const QString& headword, const QString& translation,
                              const RowHints& hints) {
-    // Ding joins English verbs with a comma at times: "to forgive sb., to pardon sb.".
-    const QStringList phrases = table.side == Side::English
-                                    ? headword.split(QStringLiteral(", to "))
-                                    : QStringList{headword};
+    // Ding joins English verbs with a comma at times ("to forgive sb., to pardon sb.") and
+    // gives other ways to say it after a slash ("to look forward / to look forwards").
+    static const QRegularExpression kNextVerb(QStringLiteral(", to | / to "));
+    const QStringList phrases =
+        table.side == Side::English ? headword.split(kNextVerb) : QStringList{headword};
     for (const QString& phrase : phrases)
         if (const QString bare = BareVerb(phrase, table.side); !bare.isEmpty() && bare != headword)
             AddLineHeadword(table, bare, translation, hints);

@@ -55,6 +55,8 @@ private:
         int size = 0;          // its sub-entries
         bool compared = false; // its later sub-entries compare its first (ComparesFirst)
         bool verb = false;     // its first sub-entry is a German verb, the later ones its forms
+        bool noun = false;     // its first sub-entry is a German noun ({m}, {f}, {n})
+        std::vector<LabelledWord> mainGerman, mainEnglish; // the words of its first sub-entry
     };
 
     // The words of the German and the English sub-entry at one place of a line.
@@ -67,6 +69,8 @@ private:
     void Skip(qint64 lineNumber, QString message);
     void AddSubEntryPair(qsizetype index, QStringView germanEntry, QStringView englishEntry);
     void CountWords(const SubEntryPair& pair);
+    void AddNounForms(const SubEntryPair& pair, QStringView germanEntry);
+    void AddSearchKeys(Table& table, const SubEntryPair& pair, QStringView entry);
     void AddGermanHeadwords(const SubEntryPair& pair, bool verbEntry);
     void AddEnglishHeadwords(const SubEntryPair& pair, bool verbs);
     void AddHeadword(Table& table, const QString& word, bool verb, const QString& translation,
@@ -87,6 +91,9 @@ private:
     Commonness germanCommonness_;
     Commonness englishCommonness_;
     EnglishUsage englishUsage_;
+    // Singular and plural of each noun whose line gives both.
+    NounForms germanNouns_;
+    NounForms englishNouns_;
     Line line_;
 };
 

@@ -109,4 +109,22 @@ QString WithoutPronoun(QStringView form, Side side) {
     return rest.toString();
 }
 
+QString WithoutFinalMark(QStringView phrase) {
+    // "Thank you very much!", "Wie geht es dir?"; longer ones are example sentences.
+    constexpr qsizetype kLongestPhrase = 4;
+    // A point after a shorter word is an abbreviation's: "date sth.", "etc.".
+    constexpr qsizetype kShortestLastWord = 4;
+    const QStringView trimmed = phrase.trimmed();
+    if (trimmed.size() < 2 || !QStringView(u"!?.").contains(trimmed.back()))
+        return phrase.toString();
+    const QStringView rest = trimmed.chopped(1).trimmed();
+    static const QRegularExpression kInnerMarks(QStringLiteral("[.!?,;:…\"“”„‚‘’«»()]"));
+    const qsizetype words = rest.count(QLatin1Char(' ')) + 1;
+    const qsizetype lastWord = rest.size() - rest.lastIndexOf(QLatin1Char(' ')) - 1;
+    if (rest.isEmpty() || rest.contains(kInnerMarks) || words > kLongestPhrase ||
+        (trimmed.back() == QLatin1Char('.') && (words < 2 || lastWord < kShortestLastWord)))
+        return phrase.toString();
+    return rest.toString();
+}
+
 } // namespace tarvesk::import

@@ -25,4 +25,10 @@ QString WithoutPronoun(QStringView form, Side side);
 // itself. Ding writes some nouns only so.
 QString WithoutArticle(QStringView phrase, Side side);
 
+// A short phrase as users type it: without the final "!", "?" or "." of a greeting, a wish or a
+// question ("Good morning!", "Vielen Dank!", "How are you?"); else the phrase itself. Sentences
+// of more words or with marks inside (examples) and a word with its abbreviation's point
+// ("etc.") keep theirs.
+QString WithoutFinalMark(QStringView phrase);
+
 } // namespace tarvesk::import

@@ -30,7 +30,9 @@ constexpr int kFrequencyWeight = 4;
 // Beyond some four thousand uses every translation word is common; more say nothing about the
 // basic sense ("an" is "at", not "to").
 constexpr int kFrequencyCap = 12;
-constexpr int kLabelWeight = 8;
+// Per unit of the labels beside a row's words: a label of register or age weighs twice one of a
+// subject (DingText.h).
+constexpr int kLabelWeight = 4;
 constexpr int kPositionWeight = 8;
 // A note (…) beside an English headword narrows its sense ("now (on top of it)" for "schon
 // wieder", "then (prepositive)"). Beside a German headword a note as often tells the everyday
@@ -174,31 +176,50 @@ void OrderByRank(std::vector<Row>& rows, const std::vector<RowHints>& hints, Sid
     }
 }
 
-std::vector<WordScore> RankHeadwords(const std::vector<Row>& rows, const Commonness& commonness) {
+std::vector<WordScore> RankHeadwords(const std::vector<Row>& rows, const Commonness& commonness,
+                                     const NounForms& nouns) {
     const auto view = [](const QString& text) {
         return std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                    static_cast<std::size_t>(text.size()));
     };
-    std::unordered_map<std::u16string_view, qint64> rowsOf;
-    rowsOf.reserve(rows.size());
+    std::unordered_map<std::u16string_view, qint64> scoreOf;
+    scoreOf.reserve(rows.size());
     for (const Row& row : rows)
-        ++rowsOf[view(row.first)];
-    std::vector<std::pair<qint64, std::u16string_view>> scored;
-    scored.reserve(rowsOf.size());
-    for (const auto& [word, count] : rowsOf) {
-        const QStringView headword(word.data(), static_cast<qsizetype>(word.size()));
-        scored.emplace_back(commonness.Of(headword) + count, word);
+        ++scoreOf[view(row.first)];
+    for (auto& [word, score] : scoreOf)
+        score += commonness.Of(QStringView(word.data(), static_cast<qsizetype>(word.size())));
+    // Both forms first, then their sums: a plural given by two lines counts once.
+    std::vector<std::pair<qint64, qint64>> sums;
+    sums.reserve(nouns.size());
+    for (const auto& [singular, plural] : nouns) {
+        const auto one = scoreOf.find(view(singular));
+        const auto more = scoreOf.find(view(plural));
+        sums.emplace_back(one == scoreOf.end() ? -1 : one->second,
+                          more == scoreOf.end() ? -1 : more->second);
     }
+    for (std::size_t i = 0; i < nouns.size(); ++i) {
+        const auto [one, more] = sums[i];
+        if (one < 0 || more < 0 || nouns[i].first == nouns[i].second)
+            continue;
+        qint64& singular = scoreOf[view(nouns[i].first)];
+        qint64& plural = scoreOf[view(nouns[i].second)];
+        singular = std::max(singular, one + more);
+        plural = std::max(plural, one + more - 1);
+    }
+    std::vector<std::pair<qint64, std::u16string_view>> scored;
+    scored.reserve(scoreOf.size());
+    for (const auto& [word, score] : scoreOf)
+        scored.emplace_back(score, word);
     const auto more = [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first > b.first : a.second < b.second;
     };
-    const std::size_t kept = std::min<std::size_t>(scored.size(), schema::kWordRankLimit);
-    std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(kept),
-                      scored.end(), more);
+    std::sort(scored.begin(), scored.end(), more);
     std::vector<WordScore> ranks;
-    ranks.reserve(kept);
-    for (std::size_t i = 0; i < kept; ++i) {
+    ranks.reserve(std::min<std::size_t>(scored.size(), 8 * schema::kWordRankLimit));
+    for (std::size_t i = 0; i < scored.size(); ++i) {
         const auto& [score, word] = scored[i];
+        if (i >= std::size_t(schema::kWordRankLimit) && word.find(u' ') != word.npos)
+            continue;
         ranks.push_back({QString(reinterpret_cast<const QChar*>(word.data()),
                                  static_cast<qsizetype>(word.size())),
                          score});

@@ -62,9 +62,16 @@ struct RowHints {
 void OrderByRank(std::vector<Row>& rows, const std::vector<RowHints>& hints, Side headwordSide,
                  const WordCounts& translationCounts, const EnglishUsage* usage);
 
+// A noun's singular and plural, as a line gives them ("Taschenlampe {f} | Taschenlampen {pl}").
+using NounForms = std::vector<std::pair<QString, QString>>;
+
 // The headwords of `rows` with their commonness plus the number of their rows (a word with many
-// senses is common too), most common first, at most schema::kWordRankLimit; on equal score in
-// the order of the headwords, so that every run gives the same list.
-std::vector<WordScore> RankHeadwords(const std::vector<Row>& rows, const Commonness& commonness);
+// senses is common too), the singular and plural of a noun (`nouns`) together, the plural one
+// less, so that the singular comes first: the schema::kWordRankLimit most common headwords, most
+// common first, on equal score in the order of the headwords, so that every run gives the same
+// list; then every other headword of one word, in that order, so that a slip of any word finds
+// it.
+std::vector<WordScore> RankHeadwords(const std::vector<Row>& rows, const Commonness& commonness,
+                                     const NounForms& nouns);
 
 } // namespace tarvesk::import::detail

@@ -77,11 +77,10 @@ QString WithoutAbbreviations(QStringView text) {
     return out;
 }
 
-// "<Schreibweise>" holds search keys (other spellings), nested at times; "<" or ">" with a
-// blank beside it is a comparison ("> 0,25 mm") and stays.
-QString WithoutKeys(QStringView text) {
-    QString out;
-    out.reserve(text.size());
+// Calls `key` with the text of each search key "<…>" of `text` and `other` with each character
+// outside them; "<" or ">" with a blank beside it is a comparison ("> 0,25 mm") and no key.
+template <typename Key, typename Other>
+void ForEachKey(QStringView text, Key&& key, Other&& other) {
     qsizetype i = 0;
     while (i < text.size()) {
         if (text[i] == QLatin1Char('<') && i + 1 < text.size() && !IsSpace(text[i + 1])) {
@@ -93,12 +92,21 @@ QString WithoutKeys(QStringView text) {
                 else if (text[j] == QLatin1Char('>') && --depth == 0)
                     break;
             if (j < text.size() && !IsSpace(text[j - 1])) {
+                key(text.sliced(i + 1, j - i - 1));
                 i = j + 1;
                 continue;
             }
         }
-        out += text[i++];
+        other(text[i++]);
     }
+}
+
+// "<Schreibweise>" holds search keys (other spellings), nested at times.
+QString WithoutKeys(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    ForEachKey(
+        text, [](QStringView) {}, [&](QChar c) { out += c; });
     return out;
 }
 
@@ -115,14 +123,26 @@ QChar OpenerOf(QChar closer) {
     }
 }
 
-// Labels that mark a spelling rather than a sense.
-bool IsRegionalLabel(QStringView label) {
-    return label == u"Br." || label == u"Am.";
+// How much a label […] tells that a sense is not the everyday one (LabelledWord).
+int LabelUnits(QStringView label) {
+    static constexpr QStringView kSubjects[] = {
+        u"ornith.", u"techn.",  u"med.",   u"chem.",    u"geogr.",  u"bot.",  u"zool.",
+        u"comp.",   u"econ.",   u"fin.",   u"jur.",     u"adm.",    u"cook.", u"electr.",
+        u"pol.",    u"mil.",    u"soc.",   u"constr.",  u"min.",    u"sport", u"auto",
+        u"anat.",   u"textil.", u"mus.",   u"phys.",    u"agr.",    u"math.", u"geol.",
+        u"biol.",   u"relig.",  u"ling.",  u"envir.",   u"naut.",   u"mach.", u"aviat.",
+        u"telco.",  u"psych.",  u"art",    u"biochem.", u"transp.", u"phil.", u"pharm.",
+        u"school",  u"print",   u"meteo.", u"astron.",
+    };
+    if (label == u"Br." || label == u"Am.")
+        return 0;
+    return std::find(std::begin(kSubjects), std::end(kSubjects), label) != std::end(kSubjects) ? 1
+                                                                                               : 2;
 }
 
 // Drops (…), […] and {…} with whatever they hold; a bracket without its partner is text. The
-// places in the result where a label […] stood outside other brackets go to `labels`, those of a
-// note (…) to `notes`.
+// places in the result where a label […] stood outside other brackets go to `labels`, once for
+// each of its units (LabelUnits), those of a note (…) to `notes`.
 QString WithoutBrackets(QStringView text, std::vector<qsizetype>* labels = nullptr,
                         std::vector<qsizetype>* notes = nullptr) {
     QString out;
@@ -145,9 +165,11 @@ QString WithoutBrackets(QStringView text, std::vector<qsizetype>* labels = nullp
                 const Open found = *match;
                 out.truncate(found.at);
                 open.erase(std::prev(match.base()), open.end());
-                if (labels && opener == QLatin1Char('[') && open.empty() &&
-                    !IsRegionalLabel(text.sliced(found.from + 1, i - found.from - 1).trimmed()))
-                    labels->push_back(found.at);
+                if (labels && opener == QLatin1Char('[') && open.empty()) {
+                    const int units =
+                        LabelUnits(text.sliced(found.from + 1, i - found.from - 1).trimmed());
+                    labels->insert(labels->end(), std::size_t(units), found.at);
+                }
                 if (notes && opener == QLatin1Char('(') && open.empty())
                     notes->push_back(found.at);
                 continue;
@@ -201,6 +223,24 @@ QStringList SubEntryWords(QStringView subEntry) {
     for (LabelledWord& word : LabelledSubEntryWords(subEntry))
         words << std::move(word.word);
     return words;
+}
+
+QStringList SearchKeys(QStringView subEntry) {
+    QStringList keys;
+    if (!subEntry.contains(QLatin1Char('<')))
+        return keys;
+    ForEachKey(
+        subEntry,
+        [&](QStringView key) {
+            // A key inside a key, or one with an abbreviation, is no word to type.
+            if (key.contains(QLatin1Char('<')) || key.contains(QLatin1Char('/')))
+                return;
+            for (const QStringView part : key.split(QLatin1Char(';')))
+                if (const QString word = part.toString().simplified(); !word.isEmpty())
+                    keys << word;
+        },
+        [](QChar) {});
+    return keys;
 }
 
 } // namespace tarvesk::import

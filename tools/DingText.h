@@ -21,14 +21,19 @@ Utf8Error FindInvalidUtf8(QByteArrayView bytes);
 // split at ";", blanks trimmed and collapsed, empty ones left out.
 QStringList SubEntryWords(QStringView subEntry);
 
-// A word of a sub-entry with the number of labels ([archaeol.], [ugs.], [slang] …) that stood
-// beside it; the regional ones [Br.] and [Am.] do not count, since they mark a spelling, not a
-// rarer sense. Notes (…) beside it are counted apart.
+// A word of a sub-entry with how much the labels beside it mark a rarer sense: two units for
+// each of register, age or region ([ugs.], [veraltet], [Ös.]), one for each of a subject
+// ([bot.], [cook.]: onions are botany and cookery and still everyday), none for [Br.] and
+// [Am.], which mark a spelling. Notes (…) beside it are counted apart.
 struct LabelledWord {
     QString word;
     int labels = 0;
     int notes = 0;
 };
 std::vector<LabelledWord> LabelledSubEntryWords(QStringView subEntry);
+
+// The search keys <…> of a sub-entry: other spellings and forms of its words by which Ding finds
+// it ("<Erdbeere>" beside "Kulturerdbeere", "<purest>"), split at ";", blanks collapsed.
+QStringList SearchKeys(QStringView subEntry);
 
 } // namespace tarvesk::import

@@ -71,6 +71,11 @@ bool AreEnglishVerbs(WordClass germanClass, const std::vector<LabelledWord>& ger
            (germanClass == WordClass::Untagged && LooksLikeGermanVerb(german));
 }
 
+bool IsNoun(QStringView germanSubEntry) {
+    return germanSubEntry.contains(u"{m}") || germanSubEntry.contains(u"{f}") ||
+           germanSubEntry.contains(u"{n}");
+}
+
 bool LooksLikeInfinitive(QStringView word) {
     return !word.isEmpty() && word.front().isLower() && word.endsWith(QLatin1Char('n'));
 }

@@ -26,6 +26,9 @@ bool IsGermanVerb(WordClass germanClass, const std::vector<LabelledWord>& englis
 // their "to".
 bool AreEnglishVerbs(WordClass germanClass, const std::vector<LabelledWord>& german);
 
+// Whether a German sub-entry is a noun's: tagged {m}, {f} or {n}.
+bool IsNoun(QStringView germanSubEntry);
+
 // A German verb is written in lower case, the noun made of it ("Kaufen") not, and ends in "n"
 // ("langsam" on a verb's line stands for a verb it qualifies).
 bool LooksLikeInfinitive(QStringView word);

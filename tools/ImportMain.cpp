@@ -147,7 +147,7 @@ Source ReadSource(const QString& dingFile, const QString& verbsFile, ProgressLin
                     verbsFile == QLatin1String(kBuiltInVerbs)
                         ? "the built-in list"
                         : qPrintable(QStringLiteral("from %1").arg(verbsFile)));
-        std::printf("  word_rank  %8zu rows (the most common English and German headwords)\n",
+        std::printf("  word_rank  %8zu rows (the most common headwords, then every other word)\n",
                     source.rows.enRank.size() + source.rows.deRank.size());
         if (source.skipped > 0) {
             std::printf("  %lld lines or headwords left out, listed on standard error\n",

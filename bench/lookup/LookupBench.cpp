@@ -4,7 +4,8 @@
 // a miss with its near headwords or compound split. Each back end runs in a process of its own,
 // so that its peak memory is its own; the run ends with one line per back end:
 //   backend=NAME p50_ms=X p99_ms=Y miss_p99_ms=M ranked=0|1 open_ms=Z peak_rss_mb=W
-// The SQLite and MySQL dictionaries get stand-in ranks (bench/BenchRank.h) when they have none.
+// The SQLite and MySQL dictionaries get stand-in ranks (bench/BenchRank.h) when they have none;
+// with --ding they carry the ranks of the import.
 //
 //   lookup_bench [--scratch DIR] [--words N] [--backends mdb,accdb,sqlite,mysql] [--ding FILE]
 // The gzipped Access files are unpacked into the scratch folder, where the SQLite file is made
@@ -288,8 +289,9 @@ int Main(int argc, char** argv) {
     QDir().mkpath(scratch);
     const QString mdb = QDir(scratch).filePath("dict-ding.mdb");
     const QString accdb = QDir(scratch).filePath("dict-ding.accdb");
-    const QString sqlite =
-        QDir(scratch).filePath(parser.isSet("ding") ? "dict-import.sqlite" : "dict-ding.sqlite");
+    const QString sqlite = QDir(scratch).filePath(
+        parser.isSet("ding") ? QStringLiteral("dict-import-%1.sqlite").arg(schema::kFormatVersion)
+                             : QStringLiteral("dict-ding.sqlite"));
     const QStringList backends = parser.value("backends").split(u',');
     bench::Unpack(TARVESK_BIG_FIXTURES "/dict-ding.mdb.gz", mdb);
     bench::Unpack(TARVESK_BIG_FIXTURES "/dict-ding.accdb.gz", accdb);
@@ -299,6 +301,8 @@ int Main(int argc, char** argv) {
         import::DingRows ding = import::ReadDing(parser.value("ding"));
         rows.enDe = std::move(ding.enDe);
         rows.deEn = std::move(ding.deEn);
+        rows.enRank = std::move(ding.enRank);
+        rows.deRank = std::move(ding.deRank);
     } else {
         rows = ReadRows(mdb);
     }

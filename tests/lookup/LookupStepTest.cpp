@@ -474,6 +474,14 @@ void LookupStepTest::findsTheWordMeant_data() {
         << Eng << QStringLiteral("untill") << KeyOf('L')
         << MissMemo(QStringList{QStringLiteral("Kein Eintrag für „untill“. Ähnliche Wörter:"),
                                 QStringLiteral("until: bis")});
+    QTest::newRow("en: a plural counted with its singular is not offered beside it")
+        << Eng << QStringLiteral("finaly") << KeyOf('Y')
+        << MissMemo(QStringList{QStringLiteral("Kein Eintrag für „finaly“. Ähnliche Wörter:"),
+                                QStringLiteral("final: Finale"),
+                                QStringLiteral("finally: schließlich")});
+    QTest::newRow("de: lower case goes on in lower case behind nouns and their plurals")
+        << Deu << QStringLiteral("kr") << KeyOf('R')
+        << Memo({QStringLiteral("strong")}, Completed(QStringLiteral("kräftig"), 2, 5));
     QTest::newRow("en: a rare word still being typed is no slip")
         << Eng << QStringLiteral("thirt") << KeyOf('T')
         << Memo({QStringLiteral("dreißig")}, Completed(QStringLiteral("thirty"), 5, 1));
@@ -484,6 +492,43 @@ void LookupStepTest::findsTheWordMeant_data() {
     QTest::newRow("en: nothing near")
         << Eng << QStringLiteral("xqz") << KeyOf('Z')
         << MissMemo(QStringList{QStringLiteral("Kein Eintrag für „xqz“")});
+    // Phrases as users type them.
+    QTest::newRow("en: a greeting's rows before the exercise of the same name, any capital")
+        << Eng << QStringLiteral("good morning") << KeyOf('G')
+        << Memo({QStringLiteral("Guten Morgen!"), QStringLiteral("Rumpfaufrichten")},
+                Completed(QStringLiteral("good morning"), 12, 0));
+    QTest::newRow("de: a final \"!\" typed, the headword without it")
+        << Deu << QStringLiteral("gute Besserung!") << KeyOf('1')
+        << Memo({QStringLiteral("get well soon")});
+    QTest::newRow("en: a leading \"to\", the verb's headword without it")
+        << Eng << QStringLiteral("to give up") << KeyOf('P') << Memo({QStringLiteral("aufgeben")});
+    QTest::newRow("en: the verb completes behind the \"to\" typed")
+        << Eng << QStringLiteral("to ans") << KeyOf('S')
+        << Memo({QStringLiteral("antworten")}, Completed(QStringLiteral("to answer"), 6, 3));
+    QTest::newRow("de: an article before a noun")
+        << Deu << QStringLiteral("die Straßenbahn") << KeyOf('N') << Memo({QStringLiteral("tram")});
+    QTest::newRow("en: the exact phrase, hyphenated, before a longer rare one")
+        << Eng << QStringLiteral("living room") << KeyOf('M')
+        << Memo({QStringLiteral("Wohnzimmer")});
+    QTest::newRow("en: a final preposition Ding leaves out, before a longer rare phrase")
+        << Eng << QStringLiteral("look forward to") << KeyOf('O')
+        << Memo({QStringLiteral("sich auf etw. freuen")});
+    QTest::newRow("en: a longer phrase far more common than the exact one")
+        << Eng << QStringLiteral("a la") << KeyOf('A')
+        << Memo({QStringLiteral("à la carte")}, Completed(QStringLiteral("a la carte"), 4, 6));
+    QTest::newRow("de: a swap weighed against an umlaut written out: the commoner word")
+        << Deu << QStringLiteral("Spielzüg") << KeyOf('G')
+        << MissMemo(QStringList{QStringLiteral("Kein Eintrag für „Spielzüg“. Ähnliche Wörter:"),
+                                QStringLiteral("Spielzeug: toy"),
+                                QStringLiteral("Spielzüge: plays")});
+    QTest::newRow("de: the umlaut where that word is the commoner")
+        << Deu << QStringLiteral("Gebaeud") << KeyOf('D')
+        << Memo({QStringLiteral("building")}, Completed(QStringLiteral("Gebäude"), 6, 1));
+    QTest::newRow("de: a slip of a common word among the least common ranks")
+        << Deu << QStringLiteral("Erdbere") << KeyOf('E')
+        << MissMemo(QStringList{QStringLiteral("Kein Eintrag für „Erdbere“. Ähnliche Wörter:"),
+                                QStringLiteral("Erdbeere: strawberry")});
+
     QTest::newRow("de: a compound, the longest last part")
         << Deu << QStringLiteral("Haustürschlüssel") << KeyOf('L')
         << MissMemo(QStringList{QStringLiteral("Haustürschlüssel = Haustür + Schlüssel"),
@@ -514,6 +559,21 @@ void LookupStepTest::findsTheWordMeant() {
             rows.deEn.emplace_back(QString::fromUtf8(word), QString::fromUtf8(translation));
         };
         en("doppelgänger", "Doppelgänger");
+        en("Good morning", "Guten Morgen!");
+        en("good morning", "Rumpfaufrichten");
+        en("final", "Finale");
+        en("finals", "Finalspiele");
+        en("finally", "schließlich");
+        en("give", "geben");
+        en("give up", "aufgeben");
+        en("to give up the ghost", "den Geist aufgeben");
+        en("look forward", "sich auf etw. freuen");
+        en("look forward to excitedly", "etw. entgegenfiebern");
+        en("living room set", "Sitzgarnitur");
+        en("living-room", "Wohnzimmer");
+        en("answer", "antworten");
+        en("la", "la (Note)");
+        en("a la carte", "à la carte");
         en("houbara", "Kragentrappe");
         en("house", "Haus");
         en("house", "Gebäude");
@@ -528,7 +588,20 @@ void LookupStepTest::findsTheWordMeant() {
         en("thirty", "dreißig");
         en("until", "bis");
         en("untilled", "unbebaut");
+        for (const char* noun : {"Kraft", "Kräfte", "Krankheit", "Krankheiten", "Krieg", "Kriege",
+                                 "Kritik", "Kritiken", "Kreis", "Kreise"})
+            de(noun, noun);
+        de("kräftig", "strong");
         de("Feuer", "fire");
+        de("Gebäude", "building");
+        de("Gebeugte", "the bowed");
+        de("Gute Besserung", "get well soon");
+        de("Spielzeug", "toy");
+        de("Spielzüge", "plays");
+        de("Straßenbahn", "tram");
+        de("Die Straße", "the street");
+        de("Erdbeben", "earthquake");
+        de("Erdbeere", "strawberry");
         de("Frage", "question");
         de("Fragen", "questions");
         de("fragen", "to ask");
@@ -553,22 +626,35 @@ void LookupStepTest::findsTheWordMeant() {
         AddWordRank(
             file,
             {{"en", QStringLiteral("doppelgänger"), 10}, {"en", QStringLiteral("house"), 900},
-             {"en", QStringLiteral("hose"), 300},        {"en", QStringLiteral("horse"), 500},
-             {"en", QStringLiteral("the"), 200},         {"en", QStringLiteral("fir"), 20},
-             {"en", QStringLiteral("first"), 800},       {"en", QStringLiteral("theileriasis"), 1},
-             {"en", QStringLiteral("their"), 950},       {"en", QStringLiteral("third"), 109},
-             {"en", QStringLiteral("thirty"), 9},        {"en", QStringLiteral("until"), 120},
-             {"en", QStringLiteral("untilled"), 4},      {"de", QStringLiteral("Feuer"), 300},
-             {"de", QStringLiteral("Frage"), 210},       {"de", QStringLiteral("Fragen"), 73},
-             {"de", QStringLiteral("fragen"), 54},       {"de", QStringLiteral("Fuerteventura"), 5},
-             {"de", QStringLiteral("für"), 1000},        {"de", QStringLiteral("Haus"), 900},
-             {"de", QStringLiteral("weiß"), 800},        {"de", QStringLiteral("Weissagung"), 30},
-             {"de", QStringLiteral("Haustür"), 100},     {"de", QStringLiteral("Leben"), 700},
-             {"de", QStringLiteral("leben"), 650},       {"de", QStringLiteral("Masse"), 200},
-             {"de", QStringLiteral("Maße"), 250},        {"de", QStringLiteral("Schlüssel"), 400},
-             {"de", QStringLiteral("Schoapapagei"), 1},  {"de", QStringLiteral("schon"), 1000},
-             {"de", QStringLiteral("schön"), 800},       {"de", QStringLiteral("Straße"), 600},
-             {"de", QStringLiteral("Tür"), 500}});
+             {"en", QStringLiteral("give"), 700},        {"en", QStringLiteral("final"), 341},
+             {"en", QStringLiteral("finals"), 340},      {"en", QStringLiteral("finally"), 43},
+             {"en", QStringLiteral("give up"), 40},      {"en", QStringLiteral("living-room"), 5},
+             {"en", QStringLiteral("answer"), 300},      {"en", QStringLiteral("la"), 4},
+             {"en", QStringLiteral("a la carte"), 90},   {"de", QStringLiteral("Gebäude"), 90},
+             {"de", QStringLiteral("Kraft"), 212},       {"de", QStringLiteral("Kräfte"), 211},
+             {"de", QStringLiteral("Krankheit"), 166},   {"de", QStringLiteral("Krankheiten"), 165},
+             {"de", QStringLiteral("Krieg"), 89},        {"de", QStringLiteral("Kriege"), 88},
+             {"de", QStringLiteral("Kritik"), 81},       {"de", QStringLiteral("Kritiken"), 80},
+             {"de", QStringLiteral("Kreis"), 72},        {"de", QStringLiteral("Kreise"), 71},
+             {"de", QStringLiteral("kräftig"), 70},      {"de", QStringLiteral("Gebeugte"), 4},
+             {"de", QStringLiteral("Spielzeug"), 13},    {"de", QStringLiteral("Spielzüge"), 6},
+             {"de", QStringLiteral("Straßenbahn"), 9},   {"de", QStringLiteral("Erdbeben"), 20},
+             {"de", QStringLiteral("Erdbeere"), 3},      {"en", QStringLiteral("hose"), 300},
+             {"en", QStringLiteral("horse"), 500},       {"en", QStringLiteral("the"), 200},
+             {"en", QStringLiteral("fir"), 20},          {"en", QStringLiteral("first"), 800},
+             {"en", QStringLiteral("theileriasis"), 1},  {"en", QStringLiteral("their"), 950},
+             {"en", QStringLiteral("third"), 109},       {"en", QStringLiteral("thirty"), 9},
+             {"en", QStringLiteral("until"), 120},       {"en", QStringLiteral("untilled"), 4},
+             {"de", QStringLiteral("Feuer"), 300},       {"de", QStringLiteral("Frage"), 210},
+             {"de", QStringLiteral("Fragen"), 73},       {"de", QStringLiteral("fragen"), 54},
+             {"de", QStringLiteral("Fuerteventura"), 5}, {"de", QStringLiteral("für"), 1000},
+             {"de", QStringLiteral("Haus"), 900},        {"de", QStringLiteral("weiß"), 800},
+             {"de", QStringLiteral("Weissagung"), 30},   {"de", QStringLiteral("Haustür"), 100},
+             {"de", QStringLiteral("Leben"), 700},       {"de", QStringLiteral("leben"), 650},
+             {"de", QStringLiteral("Masse"), 200},       {"de", QStringLiteral("Maße"), 250},
+             {"de", QStringLiteral("Schlüssel"), 400},   {"de", QStringLiteral("Schoapapagei"), 1},
+             {"de", QStringLiteral("schon"), 1000},      {"de", QStringLiteral("schön"), 800},
+             {"de", QStringLiteral("Straße"), 600},      {"de", QStringLiteral("Tür"), 500}});
         if (QTest::currentTestFailed())
             return;
     }

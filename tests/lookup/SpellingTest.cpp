@@ -1,10 +1,25 @@
 // What a typed word may stand for beyond its letters, without a dictionary: its umlaut
-// spellings, the texts one edit away, the slips undone and the edit distance.
+// spellings, the texts one edit away, the slips undone and the edit distance, the forms of a
+// typed phrase.
 #include "lookup/Spelling.h"
 
 #include <QTest>
 
 using namespace tarvesk;
+
+Q_DECLARE_METATYPE(std::vector<tarvesk::TPhraseForm>)
+
+namespace tarvesk {
+
+// For the failure report of QCOMPARE.
+char* toString(const std::vector<TPhraseForm>& forms) {
+    QStringList parts;
+    for (const TPhraseForm& form : forms)
+        parts << QStringLiteral("[%1|%2|%3]").arg(form.lead, form.words).arg(form.rejoined);
+    return qstrdup(parts.join(u' ').toUtf8().constData());
+}
+
+} // namespace tarvesk
 
 namespace {
 
@@ -29,6 +44,10 @@ private slots:
     void slipsUndone();
     void withinEdits_data();
     void withinEdits();
+    void writtenOutSwapped_data();
+    void writtenOutSwapped();
+    void phraseForms_data();
+    void phraseForms();
 };
 
 void SpellingTest::umlautSpellings_data() {
@@ -172,6 +191,59 @@ void SpellingTest::withinEdits() {
     QFETCH(bool, within);
     QCOMPARE(WithinEdits(a, b, limit), within);
     QCOMPARE(WithinEdits(b, a, limit), within);
+}
+
+void SpellingTest::writtenOutSwapped_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("ue read as eu") << QStringLiteral("spielzueg") << QStringList{"spielzeug"};
+    QTest::newRow("each pair apart") << QStringLiteral("aeoe") << QStringList{"aeeo", "eaoe"};
+    QTest::newRow("ss is no pair of two letters to swap")
+        << QStringLiteral("strasse") << QStringList{};
+    QTest::newRow("no pair") << QStringLiteral("haus") << QStringList{};
+}
+
+void SpellingTest::writtenOutSwapped() {
+    QFETCH(QString, word);
+    QFETCH(QStringList, texts);
+    QCOMPARE(Sorted(WrittenOutSwapped(word)), texts);
+}
+
+void SpellingTest::phraseForms_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<std::vector<TPhraseForm>>("forms");
+    QTest::newRow("an English verb's \"to\", then the words hyphenated")
+        << QStringLiteral("to give up") << true
+        << std::vector<TPhraseForm>{{"to ", "give up", false}, {"", "to-give-up", true}};
+    QTest::newRow("an article in any letter case")
+        << QStringLiteral("Die Straßenbahn") << false
+        << std::vector<TPhraseForm>{{"Die ", "Straßenbahn", false}, {"", "Die-Straßenbahn", true}};
+    QTest::newRow("\"to\" is no German article")
+        << QStringLiteral("to Hause") << false << std::vector<TPhraseForm>{{"", "to-Hause", true}};
+    QTest::newRow("a final mark") << QStringLiteral("Gute Besserung!") << false
+                                  << std::vector<TPhraseForm>{{"", "Gute Besserung", false},
+                                                              {"", "Gute-Besserung!", true}};
+    QTest::newRow("an English phrase without its final preposition")
+        << QStringLiteral("look forward to") << true
+        << std::vector<TPhraseForm>{{"", "look-forward-to", true},
+                                    {"", "look forward", false, true}};
+    QTest::newRow("one word left is too little; German keeps its last word")
+        << QStringLiteral("wait for") << true << std::vector<TPhraseForm>{{"", "wait-for", true}};
+    QTest::newRow("a German \"in\" is no preposition to leave out")
+        << QStringLiteral("im Haus in") << false
+        << std::vector<TPhraseForm>{{"", "im-Haus-in", true}};
+    QTest::newRow("a lead alone is no form")
+        << QStringLiteral("to ") << true << std::vector<TPhraseForm>{};
+    QTest::newRow("a word alone") << QStringLiteral("house") << true << std::vector<TPhraseForm>{};
+    QTest::newRow("a mark alone") << QStringLiteral("!") << true << std::vector<TPhraseForm>{};
+}
+
+void SpellingTest::phraseForms() {
+    QFETCH(QString, text);
+    QFETCH(bool, english);
+    QFETCH(std::vector<TPhraseForm>, forms);
+    QCOMPARE(PhraseForms(text, english), forms);
 }
 
 QTEST_GUILESS_MAIN(SpellingTest)

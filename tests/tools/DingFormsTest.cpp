@@ -76,4 +76,25 @@ TEST(WithoutArticle, TakesAwayTheArticleBeforeOneWord) {
     }
 }
 
+TEST(WithoutFinalMark, TakesTheMarkFromAShortPhrase) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Good morning!", "Good morning"},
+        {"Vielen Dank!", "Vielen Dank"},
+        {"How are you?", "How are you"},
+        {"Danke!", "Danke"},
+        {"Es tut mir leid.", "Es tut mir leid"},
+        {"Good morning !", "Good morning"},
+        // An example sentence, marks inside, an abbreviation, or a mark alone stays.
+        {"I look forward to hearing from you.", "I look forward to hearing from you."},
+        {"Danke, nein!", "Danke, nein!"},
+        {"etc.", "etc."},
+        {"date sth.", "date sth."},
+        {"z. B.", "z. B."},
+        {"!", "!"},
+        {"Haus", "Haus"},
+    };
+    for (const auto& [phrase, typed] : cases)
+        EXPECT_EQ(WithoutFinalMark(QString::fromUtf8(phrase)), QString::fromUtf8(typed)) << phrase;
+}
+
 } // namespace

@@ -40,7 +40,9 @@ TEST(ParseDing, EnglishVerbsLoseTheirToButPhrasesUnderAdverbsKeepIt) {
                                 "Abendbrot essen :: to have supper\n"
                                 "bisher {adv} :: to date; so far\n"
                                 "etw. datieren {vt} :: to date sth.\n"
-                                "nach {prp}; zu :: to\n");
+                                "nach {prp}; zu :: to\n"
+                                "sich auf etw. freuen {vr} :: to look forward / to look "
+                                "forwards [Br.] / to be looking forward to sth.\n");
     // The verb's bare form follows its phrase.
     EXPECT_EQ(rows.enDe, (Rows{{"go", "gehen"},
                                {"went", "ging"},
@@ -49,7 +51,13 @@ TEST(ParseDing, EnglishVerbsLoseTheirToButPhrasesUnderAdverbsKeepIt) {
                                {"so far", "bisher"},
                                {"date sth.", "etw. datieren"},
                                {"date", "etw. datieren"},
-                               {"to", "nach; zu"}}));
+                               {"to", "nach; zu"},
+                               // Each way to say it after a slash is a verb of its own.
+                               {"look forward / to look forwards / to be looking forward to sth.",
+                                "sich auf etw. freuen"},
+                               {"look forward", "sich auf etw. freuen"},
+                               {"look forwards", "sich auf etw. freuen"},
+                               {"be looking forward to", "sich auf etw. freuen"}}));
     // The translations keep the "to" that marks a verb.
     EXPECT_EQ(rows.deEn[0], (std::pair<QString, QString>{"gehen", "to go"}));
 }
@@ -104,16 +112,61 @@ TEST(ParseDing, RanksTheHeadwordsByHowOftenTheirSideUsesThem) {
               (std::vector<WordScore>{{"a", 2}, {"b", 2}, {"c", 2}}));
 }
 
-TEST(ParseDing, KeepsTheRanksOfTheMostCommonHeadwordsOnly) {
+TEST(ParseDing, RanksTheMostCommonHeadwordsThenEveryOtherWord) {
     QByteArray text;
     for (int i = 0; i < schema::kWordRankLimit + 10; ++i)
         text += "w" + QByteArray::number(i) + " :: w" + QByteArray::number(i) + "\n";
     // Used in an example, so more common than the rest.
     text += "w7 w7 :: w7 w7\n";
+    // Phrases as rare as the words, but after them.
+    text += "x1 y :: x1 y\nx2 y :: x2 y\n";
     const DingRows rows = Parse(text);
-    ASSERT_EQ(rows.enRank.size(), static_cast<std::size_t>(schema::kWordRankLimit));
-    ASSERT_EQ(rows.deRank.size(), static_cast<std::size_t>(schema::kWordRankLimit));
-    EXPECT_EQ(rows.enRank.front().word, "w7");
+    for (const auto* ranks : {&rows.enRank, &rows.deRank}) {
+        ASSERT_EQ(ranks->size(), static_cast<std::size_t>(schema::kWordRankLimit + 11));
+        EXPECT_EQ(ranks->front().word, "w7");
+        EXPECT_TRUE(std::none_of(ranks->begin(), ranks->end(),
+                                 [](const WordScore& rank) { return rank.word.startsWith(u'x'); }));
+    }
+}
+
+TEST(ParseDing, TheSingularAndPluralOfANounCountTogether) {
+    const DingRows rows = Parse("Lampe {f} | Lampen {pl} :: lamp | lamps\n"
+                                "Lampen {pl} :: lamps\n"
+                                "Lampenschirm {m} | Lampenschirme {pl} :: lampshade | lampshades\n"
+                                "Lampe; Lampen :: Lampe\n");
+    const auto score = [](const std::vector<WordScore>& ranks, const char* word) {
+        const auto found = std::find_if(ranks.begin(), ranks.end(), [&](const WordScore& rank) {
+            return rank.word == QString::fromUtf8(word);
+        });
+        return found == ranks.end() ? -1 : found->score;
+    };
+    // Lampe: two uses and two rows; Lampen: three uses and two rows, one given twice.
+    EXPECT_EQ(score(rows.deRank, "Lampe"), 4 + 5);
+    EXPECT_EQ(score(rows.deRank, "Lampen"), 4 + 5 - 1);
+    EXPECT_EQ(score(rows.enRank, "lamp"), 2 + 3);
+    EXPECT_EQ(score(rows.enRank, "lamps"), 2 + 3 - 1);
+    // A verb's forms are no noun's.
+    EXPECT_EQ(score(Parse("gehen {vi} | ging :: to go | went\n").deRank, "gehen"), 2);
+}
+
+TEST(ParseDing, AGreetingIsAlsoAHeadwordWithoutItsMarkAndASearchKeyOneOfItsLine) {
+    const DingRows rows =
+        Parse("Rumpfaufrichten {n} mit der Langhantel im Nacken [sport] :: good morning\n"
+              "Guten Morgen! (Begrüßung) :: Good morning!\n"
+              "Kulturerdbeere {f} [bot.] <Erdbeere> :: cultivated strawberry\n");
+    const auto rowsOf = [](const Rows& table, const char* headword) {
+        Rows found;
+        for (const auto& row : table)
+            if (row.first.compare(QString::fromUtf8(headword), Qt::CaseInsensitive) == 0)
+                found.push_back(row);
+        return found;
+    };
+    // The greeting first: a common word, no label.
+    EXPECT_EQ(rowsOf(rows.enDe, "good morning"),
+              (Rows{{"Good morning", "Guten Morgen!"},
+                    {"good morning", "Rumpfaufrichten mit der Langhantel im Nacken"}}));
+    EXPECT_EQ(rowsOf(rows.deEn, "Guten Morgen"), (Rows{{"Guten Morgen", "Good morning!"}}));
+    EXPECT_EQ(rowsOf(rows.deEn, "Erdbeere"), (Rows{{"Erdbeere", "cultivated strawberry"}}));
 }
 
 // The rules that put the basic sense first, each on the lines that show its fault.
@@ -162,6 +215,10 @@ TEST(ParseDing, TheBasicSenseComesFirst) {
          "hoch; hohe {adj} :: high; tall\n"
          "hoch {adj} [ugs.] :: high; lofty\n",
          false, "hoch", "high"},
+        {"a label of register marks a rarer sense than a subject's",
+         "Knolle {f} [ugs.] :: spud\n"
+         "Knolle {f} [bot.] :: tuber\n",
+         false, "Knolle", "tuber"},
         {"the line that compares an adjective holds its basic sense",
          "alt {adj} (gewohnt) | am Alten festhalten | alles beim Alten lassen | ganz der Alte :: "
          "usual | to cling to the old ways | to leave everything as it was | his old self\n"

@@ -67,17 +67,19 @@ TEST(SubEntryWords, DropsAnnotationsAndSplitsSynonyms) {
         EXPECT_EQ(SubEntryWords(QString::fromUtf8(entry)), words) << entry;
 }
 
+// Two units for a label of register or age, one for a subject's.
 TEST(LabelledSubEntryWords, CountsTheLabelsAndNotesBesideEachWord) {
     const struct {
         const char* entry;
         std::vector<int> labels;
         std::vector<int> notes;
     } cases[] = {
-        {"Ruinenhügel {m} [archaeol.]", {1}, {0}},
+        {"Ruinenhügel {m} [archaeol.]", {2}, {0}},
+        {"Zwiebel {f} [bot.] [cook.]", {2}, {0}},
         // A label after the word's tags, and regional labels that mark only a spelling.
         {"etw. anschaffen; ankaufen {vt} [econ.] [fin.]", {0, 2}, {0, 0}},
         {"colour [Br.]; color [Am.]", {0, 0}, {0, 0}},
-        {"Armut {f} [soc.]; Not [selten] {f}; Elend", {1, 1, 0}, {0, 0, 0}},
+        {"Armut {f} [soc.]; Not [selten] {f}; Elend", {1, 2, 0}, {0, 0, 0}},
         // Labels inside other brackets are part of those.
         {"Zeit {f} (nur [veraltet] so)", {0}, {1}},
         {"now (on top of it); then", {0, 0}, {1, 0}},
@@ -91,6 +93,19 @@ TEST(LabelledSubEntryWords, CountsTheLabelsAndNotesBesideEachWord) {
         EXPECT_EQ(labels, c.labels) << c.entry;
         EXPECT_EQ(notes, c.notes) << c.entry;
     }
+}
+
+TEST(SearchKeys, GivesTheKeysBySemicolons) {
+    const std::pair<const char*, QStringList> cases[] = {
+        {"Kulturerdbeere {f} [bot.] <Erdbeere>", {"Erdbeere"}},
+        {"rein {adj} <reinste; am  reinsten>", {"reinste", "am reinsten"}},
+        {"Haus {n}", {}},
+        // A comparison is no key, nor is a key in a key or one with an abbreviation.
+        {"Dicke > 0,25 mm", {}},
+        {"DDT {n} <Dichlordiphenyltrichlorethan /DDT/>", {}},
+    };
+    for (const auto& [entry, keys] : cases)
+        EXPECT_EQ(SearchKeys(QString::fromUtf8(entry)), keys) << entry;
 }
 
 } // namespace

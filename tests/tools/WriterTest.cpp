@@ -95,7 +95,8 @@ TEST(SqliteWriter, WritesTheRowsInOrderWithFoldedKeysAndIndexes) {
                      {"en-de_EN_FOLD_LENGTH"},
                      {"irr_verbs_INF_FOLD"},
                      {"irr_verbs_INF_FOLD_LENGTH"},
-                     {"word_rank_LANG_FOLD_SCORE"}}));
+                     {"word_rank_LANG_FOLD_SCORE"},
+                     {"word_rank_LANG_SCORE"}}));
     // The completion's query on the ranks uses their index too.
     const Table rankPlan = ReadSqlite(file, R"(EXPLAIN QUERY PLAN SELECT WORD FROM "word_rank"
                                 WHERE LANG = 'de' AND WORD_FOLD >= 'le' AND WORD_FOLD < 'lf')");
@@ -296,6 +297,8 @@ TEST_F(MySqlWriter, WritesTheRowsWithTheCollationThatKeepsUmlautsAndSharpS) {
                      {"word_rank", "LANG_FOLD_SCORE", "LANG"},
                      {"word_rank", "LANG_FOLD_SCORE", "WORD_FOLD"},
                      {"word_rank", "LANG_FOLD_SCORE", "SCORE"},
+                     {"word_rank", "LANG_SCORE", "LANG"},
+                     {"word_rank", "LANG_SCORE", "SCORE"},
                      {"word_rank", "PRIMARY", "LANG"},
                      {"word_rank", "PRIMARY", "WORD"}}));
     EXPECT_EQ(Select("SELECT * FROM `word_rank` ORDER BY LANG DESC, SCORE DESC"), SampleRanks());
