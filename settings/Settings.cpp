@@ -234,6 +234,15 @@ TWindowSettings LoadForWindow(const TIniFile& file) {
 
 TPasswords PasswordsToShow(const TIniFile& file, const TSettingsFiles& files) {
     const QString key = files.CipherKeyFile();
+    // The store is held with no sharing while it is read: without the folder's lock, a save of
+    // another Tarvesk that began meanwhile would find it held and fail, and this read would find
+    // the store held by that save and show the older copies. A folder that cannot be locked is
+    // one that no save writes to; one locked for too long leaves the copies to stand in.
+    std::optional<TFolderLock> lock;
+    try {
+        lock.emplace(files.Folder());
+    } catch (const EFOpenError&) {
+    }
     std::optional<TPasswordStore> store;
     try {
         store = TPasswordStore::OpenRead(files.PasswordStoreFile());
