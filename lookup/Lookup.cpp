@@ -90,7 +90,8 @@ TLookupShown LookUpWord(const TWordSide& side, const QString& text, TSQLAbfrage*
     TLookupShown shown;
     try {
         TSQLAbfrage& dictionary = Dictionary(abfrage);
-        const QStringList spellings = UmlautSpellings(text);
+        const QStringList spellings =
+            text.size() <= kLongestWord ? UmlautSpellings(text) : QStringList{text};
         if (complete)
             shown.Completion = CompleteWord(dictionary, side, spellings);
         if (shown.Completion && LikelyTypo(dictionary, side, text, *shown.Completion)) {
@@ -147,10 +148,28 @@ std::optional<TLookupField> FocusMove(TLookupField Field, std::uint16_t Key) {
     return std::nullopt;
 }
 
+void TellDropped(TLookupShown& Shown, qsizetype dropped) {
+    if (dropped <= 0)
+        return;
+    Shown.Dropped = dropped;
+    if (auto* entries = std::get_if<QStringList>(&Shown.Results))
+        entries->prepend(DroppedLine(dropped));
+}
+
 TLookupResult LookupKeyUp(TLookupField Field, const QString& Text, std::uint16_t Key,
                           TSQLAbfrage* Abfrage) {
     if (FocusMove(Field, Key))
         return TLeaveAsIs{};
+    if (Text.size() > MaxFieldLength) {
+        const QString cut = Text.left(MaxFieldLength);
+        TLookupResult result = LookupKeyUp(Field, cut, Key, Abfrage);
+        // Even a German text too short to look up cannot be this long: there is always a result.
+        auto& shown = std::get<TLookupShown>(result);
+        if (!shown.Completion)
+            shown.Completion = CompletionOf(cut, static_cast<int>(cut.size()));
+        TellDropped(shown, Text.size() - cut.size());
+        return result;
+    }
     const int Len = static_cast<int>(Text.size());
     switch (Field) {
     case TLookupField::English:

@@ -123,8 +123,9 @@ TRankedWordList NearHeadwords(const TRankIndex& ranks, const QStringList& spelli
             ranks.ForEachOfLength(
                 length,
                 [&](const QString& key, const TRankedWord& word) {
-                    if (!seen.contains(key) && !IsWordPart(word.Word) &&
-                        WithinEdits(fold, key, 2)) {
+                    // The distance first: it rules out nearly every headword, and soonest.
+                    if (WithinEdits(fold, key, 2) && !seen.contains(key) &&
+                        !IsWordPart(word.Word)) {
                         seen.insert(key);
                         found.push_back(word);
                     }
@@ -148,7 +149,8 @@ constexpr qsizetype kTypoFrom = 4;
 
 QStringList MissGuesses(TSQLAbfrage& dictionary, const TWordSide& side, const QString& text,
                         const QStringList& spellings) {
-    const bool guess = text.size() > MinLength && !HasWildcards(text);
+    const bool guess =
+        text.size() > MinLength && text.size() <= kLongestWord && !HasWildcards(text);
     if (guess && side.language == TLanguage::German) {
         for (const QString& spelling : spellings.mid(0, kGuessedSpellings))
             if (auto parts = CompoundSplit(dictionary, spelling))
@@ -184,8 +186,8 @@ QStringList MissGuesses(TSQLAbfrage& dictionary, const TWordSide& side, const QS
 
 bool LikelyTypo(TSQLAbfrage& dictionary, const TWordSide& side, const QString& typed,
                 const TCompletion& completion) {
-    if (typed.size() < kTypoFrom || HasWildcards(typed) || completion.Text.size() <= typed.size() ||
-        !dictionary.HasWordRank())
+    if (typed.size() < kTypoFrom || typed.size() > kLongestWord || HasWildcards(typed) ||
+        completion.Text.size() <= typed.size() || !dictionary.HasWordRank())
         return false;
     TRankedWordList ranked;
     dictionary.GetRanked(side.language, completion.Text, ranked, 1);
