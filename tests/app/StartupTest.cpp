@@ -491,9 +491,10 @@ void StartupTest::unreadableSettingsStopStartup() {
     QVERIFY(QDir().mkdir(program.filePath("settings.ini")));
     in.environment = in.environment.WithSettingsFolder(program.path());
     in.Start();
-    QCOMPARE(Seen(in.dialogs), (QStringList{Closing(program.filePath("settings.ini") +
-                                                    " kann nicht gelesen werden: Is a directory"),
-                                            "terminate"}));
+    QCOMPARE(Seen(in.dialogs),
+             (QStringList{Closing(program.filePath("settings.ini") +
+                                  " kann nicht gelesen werden: Ist ein Verzeichnis"),
+                          "terminate"}));
     QVERIFY(!in.form->Abfrage);
     QCOMPARE(in.voicesCreated, 0);
     QVERIFY(in.StoreIsClosed());

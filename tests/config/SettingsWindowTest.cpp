@@ -919,7 +919,7 @@ void SettingsWindowTest::settingsFileNotWritable() {
     fx.Press(Qt::Key_S, Qt::ControlModifier);
     // The folder cannot even be locked for the save.
     QCOMPARE(fx.dialogs.Errors(), QStringList{"Der Einstellungsordner " + folder +
-                                              " kann nicht gesperrt werden. Not a directory"});
+                                              " kann nicht gesperrt werden. Ist kein Verzeichnis"});
     QCOMPARE(FileBytes(fx.Path("intern.data")), QByteArray(512, 'o'));
     QVERIFY(fx.engine.rates.empty());
 }
