@@ -161,6 +161,11 @@ TLook& Current() {
     return look;
 }
 
+bool& Applied() {
+    static bool applied = false;
+    return applied;
+}
+
 QPalette& NormalPalette() {
     static QPalette palette;
     return palette;
@@ -428,6 +433,7 @@ void ApplyLook(const TLook& look) {
         QApplication::setPalette(high ? palette : NormalClassPalettes().at(i), kPaletteClasses[i]);
     QToolTip::setPalette(palette);
     Current() = look;
+    Applied() = true;
 
     SetCaretWidths(QApplication::allWidgets(), CaretWidth(look.scheme));
     if (schemeChanged)
@@ -440,6 +446,18 @@ void ApplyLook(const TLook& look) {
 
 const TLook& CurrentLook() {
     return Current();
+}
+
+bool LookApplied() {
+    return Applied();
+}
+
+void EnsureLook() {
+    if (LookApplied())
+        return;
+    TLook look;
+    look.scheme = DesktopAsksForHighContrast() ? TScheme::HighContrast : TScheme::Normal;
+    ApplyLook(look);
 }
 
 void KeepDesign(QWidget& window) {
