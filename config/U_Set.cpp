@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
+#include <QValidator>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,28 @@ public:
             static_cast<int>(std::lround(kListItemHeight * CurrentLook().windowScale));
         return {QStyledItemDelegate::sizeHint(option, index).width(), height};
     }
+};
+
+// Takes in a list's editable text only what begins one of its entries, in any letter case: the
+// list is for choosing, and a save with another text would leave the next start without a
+// dictionary.
+class TEntriesOnly final : public QValidator {
+public:
+    explicit TEntriesOnly(QComboBox& list) : QValidator(&list), list_(list) {}
+    State validate(QString& input, int&) const override {
+        State state = Invalid;
+        for (int i = 0; i < list_.count(); ++i) {
+            const QString entry = list_.itemText(i);
+            if (entry.compare(input, Qt::CaseInsensitive) == 0)
+                return Acceptable;
+            if (entry.startsWith(input, Qt::CaseInsensitive))
+                state = Intermediate;
+        }
+        return state;
+    }
+
+private:
+    QComboBox& list_;
 };
 
 // The window's keys in one table: each menu item with its Ctrl key, the Alt letter that does
@@ -202,6 +225,7 @@ void TfrmSet::BuildControls() {
     };
     cmbTyp = list("cmbTyp", {379, 8, 134, 48});
     cmbTyp->addItems({QStringLiteral("Access"), QStringLiteral("MySQL")});
+    cmbTyp->setValidator(new TEntriesOnly(*cmbTyp));
     edtUser = edit("edtUser", {180, 107, 193, 48});
     edtPWSQL = password("edtPWSQL", {180, 171, 193, 48});
     edtDB = edit("edtDB", {180, 235, 193, 48});

@@ -293,6 +293,10 @@ QByteArray PasswordBytes(const QString& typed, const QString& backend) {
 }
 
 std::vector<TSaveStep> PlanWindowSave(const TWindowSave& values) {
+    // Any other text would open no dictionary at the next start.
+    if (values.databaseType != u"Access" && values.databaseType != u"MySQL")
+        throw EFieldTextError(QStringLiteral("Als Datenbanktyp sind nur Access und MySQL möglich. "
+                                             "Es wurde nichts gespeichert."));
     const QByteArray accessPassword =
         PasswordBytes(values.accessPassword, QStringLiteral("Access"));
     const QByteArray mysqlPassword = PasswordBytes(values.mysqlPassword, QStringLiteral("MySQL"));

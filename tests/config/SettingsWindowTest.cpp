@@ -481,10 +481,11 @@ void SettingsWindowTest::showTypeCloseShowCycle() {
     // The jump selects the field's text, so typing replaces it.
     Type(fx.Window(), "bert");
     QCOMPARE(fx.form->edtUser->text(), QStringLiteral("bert"));
-    // The jump leaves no "t" behind in the field it leaves.
+    // The jump leaves no "t" behind in the field it leaves. The list takes only what begins one
+    // of its entries.
     fx.Press(Qt::Key_T, Qt::AltModifier);
-    Type(fx.Window(), "Oracle");
-    QCOMPARE(fx.form->cmbTyp->currentText(), QStringLiteral("Oracle"));
+    Type(fx.Window(), "my");
+    QCOMPARE(fx.form->cmbTyp->currentText().left(2), QStringLiteral("my"));
 
     // Shown again while visible, as the main window's command does: brought to the front only.
     fx.form->show();
@@ -1171,28 +1172,51 @@ void SettingsWindowTest::enterSavesFromFieldsOnly() {
 
 void SettingsWindowTest::listTextNamesTheSelectedEntry_data() {
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("stored");
     QTest::newRow("exact") << "MySQL"
+                           << "MySQL"
                            << "MySQL";
     QTest::newRow("other case") << "mysql"
+                                << "mysql"
                                 << "MySQL";
+    // Letters that would begin no entry are not taken.
     QTest::newRow("no entry") << "Oracle"
-                              << "";
+                              << "ac"
+                              << "<none>";
+    // What names no entry is not saved: the next start would find no dictionary.
+    QTest::newRow("the beginning of one") << "mys"
+                                          << "mys"
+                                          << "<none>";
     QTest::newRow("nothing") << ""
-                             << "";
+                             << ""
+                             << "<none>";
 }
 
 void SettingsWindowTest::listTextNamesTheSelectedEntry() {
     QFETCH(QString, typed);
+    QFETCH(QString, shown);
     QFETCH(QString, stored);
     Fixture fx;
     QVERIFY(fx.Show());
     fx.Press(Qt::Key_T, Qt::AltModifier);
-    fx.form->cmbTyp->lineEdit()->selectAll();
+    QLineEdit& text = *fx.form->cmbTyp->lineEdit();
+    text.selectAll();
     fx.Press(Qt::Key_Backspace);
-    Type(fx.Window(), typed.toLatin1());
+    for (const QChar c : typed) {
+        Type(fx.Window(), QByteArray(1, c.toLatin1()));
+        // The list's own completion shows the rest of an entry selected: the letters stand
+        // where they would without it.
+        if (text.hasSelectedText())
+            fx.Press(Qt::Key_Delete);
+    }
+    QCOMPARE(text.text(), shown);
     fx.Press(Qt::Key_Return);
-    QCOMPARE(fx.dialogs.Errors(), QStringList());
+    QCOMPARE(fx.dialogs.Errors(),
+             stored == u"<none>"
+                 ? QStringList{"Als Datenbanktyp sind nur Access und MySQL möglich. Es wurde "
+                               "nichts gespeichert."}
+                 : QStringList());
     QCOMPARE(fx.Read("Database", "Database"), stored);
 }
 

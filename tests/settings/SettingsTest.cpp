@@ -387,6 +387,15 @@ void SettingsTest::refusedSaveWritesNothing_data() {
     settings::TWindowSave lineEnd = Values("x", QString(), QString());
     lineEnd.mysqlHost = QStringLiteral("host\n[Database]");
     QTest::newRow("line end") << lineEnd << "EFieldTextError" << QString();
+    // Without one of the two the next start would open no dictionary.
+    for (const QString& type : {QString(), QStringLiteral("Oracle"), QStringLiteral("mysql")}) {
+        settings::TWindowSave other = Values("x", QString(), QString());
+        other.databaseType = type;
+        QTest::addRow("database type \"%s\"", qPrintable(type))
+            << other << "EFieldTextError"
+            << QStringLiteral("Als Datenbanktyp sind nur Access und MySQL möglich. Es wurde "
+                              "nichts gespeichert.");
+    }
 }
 
 void SettingsTest::refusedSaveWritesNothing() {
