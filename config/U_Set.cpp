@@ -132,6 +132,12 @@ int EntryNamed(const QStringList& voices, const QString& text) {
     return match == voices.end() ? -1 : static_cast<int>(match - voices.begin());
 }
 
+// What a voice list is for, as its description tells a screen reader.
+QString VoiceListDescription(bool german) {
+    return german ? QStringLiteral("Stimme für deutsche Wörter, Alt+S")
+                  : QStringLiteral("Englische Stimme, Alt+M");
+}
+
 QString SelectedEntryText(const QComboBox& list) {
     const int entry = SelectedEntry(list);
     return entry < 0 ? QString() : list.itemText(entry);
@@ -304,9 +310,9 @@ void TfrmSet::DescribeForAssistiveTechnology() {
                       QStringLiteral("Access oder MySQL, Alt+T"));
     const QString noVoice = QStringLiteral("keine Stimme gewählt");
     SetAccessibleList(*cmbVoice, QStringLiteral("Stimme der Sprachausgabe"),
-                      QStringLiteral("Englische Stimme, Alt+M"), noVoice);
+                      VoiceListDescription(false), noVoice);
     SetAccessibleList(*cmbGermanVoice, QStringLiteral("Deutsche Stimme"),
-                      QStringLiteral("Stimme für deutsche Wörter, Alt+S"), noVoice);
+                      VoiceListDescription(true), noVoice);
     chkReadAnswer->setAccessibleName(QStringLiteral("Antwort vorlesen"));
     chkReadAnswer->setAccessibleDescription(
         QStringLiteral("Die eigene Stimme liest jede Antwort vor, Alt+L"));
@@ -411,29 +417,73 @@ void TfrmSet::FormShow() {
     edtPWSQL->setText(passwords.mysql);
     edtHost->setText(shown.mysqlHost);
     edtSpeed->setText(shown.rate);
+    chkReadAnswer->setChecked(shown.readAnswer);
 
     // Without a voice the lists keep their entries, but none stays selected.
     cmbVoice->setCurrentIndex(-1);
     cmbGermanVoice->setCurrentIndex(-1);
-    const QStringList voices = VoiceDescriptions(voice_);
+    storedVoice_ = shown.voice;
+    storedGermanVoice_ = shown.germanVoice;
+    const int showing = ++showing_;
+    // The speech service may take seconds to list its voices, or hang: the window is there at
+    // once, and the lists are filled when the voices come.
+    keepStoredVoices_ = voice_.RunsAside();
+    if (keepStoredVoices_)
+        ShowVoiceStatus(QStringLiteral("Stimmen werden geladen …"));
+    ListVoices(
+        voice_, this,
+        [this, showing](const QStringList& voices) {
+            if (showing == showing_)
+                FillVoiceLists(voices);
+        },
+        [this, showing](const QString& reason) {
+            if (showing == showing_)
+                ShowVoiceStatus(QStringLiteral("Keine Stimmen: ") + reason);
+        });
+}
+
+void TfrmSet::FillVoiceLists(const QStringList& voices) {
+    keepStoredVoices_ = false;
+    ShowVoiceStatus(QString());
+    // What was typed into a list while it waited for its voices counts as chosen.
+    const QString voice =
+        cmbVoice->currentText().isEmpty() ? storedVoice_ : cmbVoice->currentText();
+    const QString germanVoice = cmbGermanVoice->currentText().isEmpty()
+                                    ? storedGermanVoice_
+                                    : cmbGermanVoice->currentText();
     cmbVoice->clear();
     cmbVoice->clearEditText();
     cmbVoice->addItems(voices);
-    cmbVoice->setCurrentIndex(EntryNamed(voices, shown.voice));
+    cmbVoice->setCurrentIndex(EntryNamed(voices, voice));
 
     cmbGermanVoice->clear();
     cmbGermanVoice->clearEditText();
     cmbGermanVoice->addItems(voices);
     // Older files have no German voice: the engine's first German one is offered.
-    cmbGermanVoice->setCurrentIndex(shown.germanVoice.isEmpty()
-                                        ? FirstGermanVoice(voices)
-                                        : EntryNamed(voices, shown.germanVoice));
-    chkReadAnswer->setChecked(shown.readAnswer);
+    cmbGermanVoice->setCurrentIndex(germanVoice.isEmpty() ? FirstGermanVoice(voices)
+                                                          : EntryNamed(voices, germanVoice));
+}
+
+void TfrmSet::ShowVoiceStatus(const QString& status) {
+    for (const bool german : {false, true}) {
+        QComboBox* list = german ? cmbGermanVoice : cmbVoice;
+        if (QLineEdit* text = list->lineEdit())
+            text->setPlaceholderText(status);
+        list->setToolTip(status);
+        // A screen reader reads the description with the list's name when the list is focused.
+        const QString description =
+            status.isEmpty() ? VoiceListDescription(german)
+                             : VoiceListDescription(german) + QStringLiteral(". ") + status;
+        list->setAccessibleDescription(description);
+        if (QLineEdit* text = list->lineEdit())
+            text->setAccessibleDescription(description);
+    }
 }
 
 void TfrmSet::Button1Click() {
-    const QString voice = SelectedEntryText(*cmbVoice);
-    const QString germanVoice = SelectedEntryText(*cmbGermanVoice);
+    const QString voice = keepStoredVoices_ ? storedVoice_ : SelectedEntryText(*cmbVoice);
+    const QString germanVoice =
+        keepStoredVoices_ ? storedGermanVoice_ : SelectedEntryText(*cmbGermanVoice);
     const settings::TWindowSave values{SelectedEntryText(*cmbTyp),
                                        edtFile->text(),
                                        edtPWACCESS->text(),

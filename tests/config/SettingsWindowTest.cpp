@@ -13,8 +13,10 @@
 #include "settings/IniFile.h"
 #include "settings/PasswordStore.h"
 #include "speech/Speech.h"
+#include "speech/SpeechDispatcherEngine.h"
 #include "tests/support/LockHolder.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SilentListener.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -30,6 +32,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -88,6 +91,22 @@ public:
 
 private:
     EngineLog& log_;
+};
+
+// A service that lists its voices when the test lets it, asked from the voice's own thread.
+class LateEngine final : public ISpeechEngine {
+public:
+    explicit LateEngine(std::shared_future<QStringList> voices) : voices_(std::move(voices)) {}
+    void Speak(const QString&) override {}
+    void SetRate(std::int32_t) override {}
+    QStringList VoiceDescriptions() override { return voices_.get(); }
+    void SelectVoice(int) override {}
+    void SelectLanguage(const QString&) override {}
+    void Stop() override {}
+    bool WaitsForService() const override { return true; }
+
+private:
+    std::shared_future<QStringList> voices_;
 };
 
 QByteArray FileBytes(const QString& path) {
@@ -220,6 +239,8 @@ private slots:
     void databaseTypeInAnyCase();
     void voiceListInEngineOrder();
     void showTypeCloseShowCycle();
+    void hungServiceBlocksNothing();
+    void voicesComeWhenTheServiceListsThem();
 
     void saveWritesBothFilesExactly();
     void saveUpdatesExistingKeysInPlace();
@@ -469,6 +490,62 @@ void SettingsWindowTest::voiceListInEngineOrder() {
     QCOMPARE(voices.count(), 2);
     QCOMPARE(voices.currentIndex(), -1);
     QCOMPARE(voices.currentText(), QString());
+}
+
+// The speech service takes the connection and then never answers: the window is there at once
+// and its voice lists say that they wait; keys typed meanwhile reach their fields, and a save
+// keeps the stored voices, since lists without entries chose none.
+void SettingsWindowTest::hungServiceBlocksNothing() {
+    testing::SilentAfterGreeting service;
+    // For the life of this process: the voice's thread may still ask the service once the test
+    // is over, and must then find neither this one nor start a real one.
+    qputenv("SPEECHD_ADDRESS", "inet_socket:" + service.HostAndPort().toLatin1());
+    qputenv("SPEECHD_CMD", "/bin/false");
+    Fixture fx(false);
+    fx.voice.Assign(SpeechDispatcherEngine::Connect());
+    QVERIFY(fx.voice.RunsAside());
+    fx.PutSettings(kFullSettings);
+    QVERIFY(fx.Show());
+    for (const QComboBox* list : {fx.form->cmbVoice, fx.form->cmbGermanVoice}) {
+        QCOMPARE(list->lineEdit()->placeholderText(), QStringLiteral("Stimmen werden geladen …"));
+        QVERIFY(list->accessibleDescription().endsWith(QStringLiteral("Stimmen werden geladen …")));
+    }
+    fx.Press(Qt::Key_U, Qt::AltModifier);
+    fx.Press(Qt::Key_A, Qt::ControlModifier);
+    Type(fx.Window(), "anna");
+    fx.Press(Qt::Key_Return);
+    QCOMPARE(fx.dialogs.Errors(), QStringList());
+    QCOMPARE(fx.Read("mysql", "user"), QStringLiteral("anna"));
+    QCOMPARE(fx.Read("Text-To-Speech", "Voice"), QStringLiteral("GERMAN"));
+    QCOMPARE(fx.Read("Text-To-Speech", "Rate"), QStringLiteral("7"));
+}
+
+// The lists are filled when the service lists its voices, the stored voice selected; when it
+// cannot, the lists say why, in place of a box that would take the keys typed meanwhile.
+void SettingsWindowTest::voicesComeWhenTheServiceListsThem() {
+    Fixture fx(false);
+    fx.PutSettings(kFullSettings);
+    std::promise<QStringList> listed;
+    fx.voice.Assign(std::make_unique<LateEngine>(listed.get_future().share()));
+    QVERIFY(fx.Show());
+    QComboBox& voices = *fx.form->cmbVoice;
+    QCOMPARE(voices.count(), 0);
+    listed.set_value({QStringLiteral("English"), QStringLiteral("German")});
+    QTRY_COMPARE(voices.count(), 2);
+    QCOMPARE(voices.currentIndex(), 1);
+    QCOMPARE(voices.lineEdit()->placeholderText(), QString());
+
+    fx.form->close();
+    std::promise<QStringList> refused;
+    refused.set_exception(std::make_exception_ptr(ESpeechError(QStringLiteral("nicht lesbar"))));
+    fx.voice.Assign(std::make_unique<LateEngine>(refused.get_future().share()));
+    QVERIFY(fx.Show());
+    QTRY_COMPARE(voices.lineEdit()->placeholderText(),
+                 QStringLiteral("Keine Stimmen: nicht lesbar"));
+    QCOMPARE(voices.currentIndex(), -1);
+    fx.Press(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fx.dialogs.Errors(), QStringList());
+    QCOMPARE(fx.Read("Text-To-Speech", "Voice"), QStringLiteral("GERMAN"));
 }
 
 void SettingsWindowTest::showTypeCloseShowCycle() {
