@@ -8,6 +8,7 @@
 #include "gui/Application.h"
 #include "gui/WindowFit.h"
 #include "gui/WindowScreen.h"
+#include "settings/NumberSetting.h"
 #include "settings/Settings.h"
 
 #include <QScreen>
@@ -242,19 +243,20 @@ void TfrmWort::ToggleContrast() {
 // The scheme and the zoom, keys that older settings files lack: without them the program looks
 // as it always did, unless the desktop asks for high contrast.
 void TfrmWort::ReadLookSettings(const settings::TStartupSettings& stored) {
-    const std::optional<bool> high = stored.HighContrast();
+    // A bad value is no reason to stop the start: the report says what is wrong and what
+    // stands instead.
+    QStringList problems;
+    const QString file = env_.Files().SettingsFile();
+    const std::optional<bool> high = settings::StartupHighContrast(stored, file, problems);
     Scheme_ = high.value_or(DesktopAsksForHighContrast()) ? TScheme::HighContrast : TScheme::Normal;
-    int zoom = layout::kZoomMin;
-    try {
-        zoom = layout::ValidZoom(stored.Zoom());
-    } catch (const EConvertError& error) {
-        // A zoom is no reason to stop the start: the report says what is wrong, 100% stands.
-        env_.Dialogs().ReportError(error.Message());
-    }
+    const int zoom =
+        layout::ValidZoom(settings::StartupNumber(stored, settings::TKey::Zoom, 0, file, problems));
     if (BigSizeActive_ && zoom != Zoom_)
         ApplyZoom(zoom);
     Zoom_ = zoom;
     ApplyLook(Look());
+    if (!problems.isEmpty())
+        env_.Dialogs().ReportError(problems.join(u'\n'));
 }
 
 } // namespace tarvesk

@@ -3,6 +3,7 @@
 #include "app/FieldKeyRouter.h"
 #include "config/U_Set.h"
 #include "gui/Application.h"
+#include "gui/FieldLength.h"
 #include "gui/MainKeys.h"
 #include "gui/WindowScreen.h"
 #include "gui/Windows.h"
@@ -68,6 +69,11 @@ void TfrmWort::WireEvents() {
             FieldKeyUp(field, key, shift);
         },
         [this](bool writes) { Answers->Wait(writes); });
+    fieldLength_ =
+        new TFieldLength(*this, {edtEng, edtDeu, edtV1}, MaxFieldLength, [this](qsizetype dropped) {
+            Announcement->Announce(DroppedLine(dropped));
+            env_.Dialogs().Beep();
+        });
     for (TMemo* memo : {mmoEng, mmoDeu})
         memo->installEventFilter(this);
 
@@ -122,10 +128,13 @@ void TfrmWort::LookUp(TLookupField Field, std::uint16_t Key) {
     const bool overCompletion = keys_->TakeTypedOver(edit);
     const bool typedOver = overCompletion && edit.hasSelectedText();
     const QString text = typedOver ? edit.text().left(edit.selectionStart()) : edit.text();
-    const TLookupResult result = LookupKeyUp(Field, text, Key, Abfrage.get());
-    const auto* shown = std::get_if<TLookupShown>(&result);
+    const qsizetype dropped = fieldLength_->TakeDropped(edit);
+    TLookupResult result = LookupKeyUp(Field, text, Key, Abfrage.get());
+    auto* shown = std::get_if<TLookupShown>(&result);
     if (!shown)
         return;
+    // A paste the field cut: what was dropped is said with the answer.
+    TellDropped(*shown, dropped);
     settled_ = Field;
     if (const auto& completion = shown->Completion) {
         // The same word again is no change a reader should hear of: only the selection moves.

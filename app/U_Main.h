@@ -35,6 +35,7 @@
 namespace tarvesk {
 
 class TFieldKeyRouter;
+class TFieldLength;
 
 namespace settings {
 struct TStartupSettings;
@@ -160,6 +161,8 @@ private:
 
     // The key events of the lookup fields.
     TFieldKeyRouter* keys_ = nullptr;
+    // The lookup fields' length, and what a paste dropped.
+    TFieldLength* fieldLength_ = nullptr;
     // The lookup the last key release ran, if it showed something.
     std::optional<TLookupField> settled_;
 

@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
+#include <QValidator>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -42,6 +43,28 @@ public:
             static_cast<int>(std::lround(kListItemHeight * CurrentLook().windowScale));
         return {QStyledItemDelegate::sizeHint(option, index).width(), height};
     }
+};
+
+// Takes in a list's editable text only what begins one of its entries, in any letter case: the
+// list is for choosing, and a save with another text would leave the next start without a
+// dictionary.
+class TEntriesOnly final : public QValidator {
+public:
+    explicit TEntriesOnly(QComboBox& list) : QValidator(&list), list_(list) {}
+    State validate(QString& input, int&) const override {
+        State state = Invalid;
+        for (int i = 0; i < list_.count(); ++i) {
+            const QString entry = list_.itemText(i);
+            if (entry.compare(input, Qt::CaseInsensitive) == 0)
+                return Acceptable;
+            if (entry.startsWith(input, Qt::CaseInsensitive))
+                state = Intermediate;
+        }
+        return state;
+    }
+
+private:
+    QComboBox& list_;
 };
 
 // The window's keys in one table: each menu item with its Ctrl key, the Alt letter that does
@@ -108,6 +131,12 @@ int EntryNamed(const QStringList& voices, const QString& text) {
         return voice.compare(text, Qt::CaseInsensitive) == 0;
     });
     return match == voices.end() ? -1 : static_cast<int>(match - voices.begin());
+}
+
+// What a voice list is for, as its description tells a screen reader.
+QString VoiceListDescription(bool german) {
+    return german ? QStringLiteral("Stimme für deutsche Wörter, Alt+S")
+                  : QStringLiteral("Englische Stimme, Alt+M");
 }
 
 QString SelectedEntryText(const QComboBox& list) {
@@ -242,6 +271,7 @@ void TfrmSet::BuildControls() {
     };
     cmbTyp = list("cmbTyp", {379, 8, 134, 48});
     cmbTyp->addItems({QStringLiteral("Access"), QStringLiteral("MySQL")});
+    cmbTyp->setValidator(new TEntriesOnly(*cmbTyp));
     edtUser = edit("edtUser", {180, 107, 193, 48});
     edtPWSQL = password("edtPWSQL", {180, 171, 193, 48});
     edtDB = edit("edtDB", {180, 235, 193, 48});
@@ -320,9 +350,9 @@ void TfrmSet::DescribeForAssistiveTechnology() {
                       QStringLiteral("Access oder MySQL, Alt+T"));
     const QString noVoice = QStringLiteral("keine Stimme gewählt");
     SetAccessibleList(*cmbVoice, QStringLiteral("Stimme der Sprachausgabe"),
-                      QStringLiteral("Englische Stimme, Alt+M"), noVoice);
+                      VoiceListDescription(false), noVoice);
     SetAccessibleList(*cmbGermanVoice, QStringLiteral("Deutsche Stimme"),
-                      QStringLiteral("Stimme für deutsche Wörter, Alt+S"), noVoice);
+                      VoiceListDescription(true), noVoice);
     chkReadAnswer->setAccessibleName(QStringLiteral("Antwort vorlesen"));
     chkReadAnswer->setAccessibleDescription(
         QStringLiteral("Die eigene Stimme liest jede Antwort vor, Alt+L"));
@@ -427,29 +457,73 @@ void TfrmSet::FormShow() {
     edtPWSQL->setText(passwords.mysql);
     edtHost->setText(shown.mysqlHost);
     edtSpeed->setText(shown.rate);
+    chkReadAnswer->setChecked(shown.readAnswer);
 
     // Without a voice the lists keep their entries, but none stays selected.
     cmbVoice->setCurrentIndex(-1);
     cmbGermanVoice->setCurrentIndex(-1);
-    const QStringList voices = VoiceDescriptions(voice_);
+    storedVoice_ = shown.voice;
+    storedGermanVoice_ = shown.germanVoice;
+    const int showing = ++showing_;
+    // The speech service may take seconds to list its voices, or hang: the window is there at
+    // once, and the lists are filled when the voices come.
+    keepStoredVoices_ = voice_.RunsAside();
+    if (keepStoredVoices_)
+        ShowVoiceStatus(QStringLiteral("Stimmen werden geladen …"));
+    ListVoices(
+        voice_, this,
+        [this, showing](const QStringList& voices) {
+            if (showing == showing_)
+                FillVoiceLists(voices);
+        },
+        [this, showing](const QString& reason) {
+            if (showing == showing_)
+                ShowVoiceStatus(QStringLiteral("Keine Stimmen: ") + reason);
+        });
+}
+
+void TfrmSet::FillVoiceLists(const QStringList& voices) {
+    keepStoredVoices_ = false;
+    ShowVoiceStatus(QString());
+    // What was typed into a list while it waited for its voices counts as chosen.
+    const QString voice =
+        cmbVoice->currentText().isEmpty() ? storedVoice_ : cmbVoice->currentText();
+    const QString germanVoice = cmbGermanVoice->currentText().isEmpty()
+                                    ? storedGermanVoice_
+                                    : cmbGermanVoice->currentText();
     cmbVoice->clear();
     cmbVoice->clearEditText();
     cmbVoice->addItems(voices);
-    cmbVoice->setCurrentIndex(EntryNamed(voices, shown.voice));
+    cmbVoice->setCurrentIndex(EntryNamed(voices, voice));
 
     cmbGermanVoice->clear();
     cmbGermanVoice->clearEditText();
     cmbGermanVoice->addItems(voices);
     // Older files have no German voice: the engine's first German one is offered.
-    cmbGermanVoice->setCurrentIndex(shown.germanVoice.isEmpty()
-                                        ? FirstGermanVoice(voices)
-                                        : EntryNamed(voices, shown.germanVoice));
-    chkReadAnswer->setChecked(shown.readAnswer);
+    cmbGermanVoice->setCurrentIndex(germanVoice.isEmpty() ? FirstGermanVoice(voices)
+                                                          : EntryNamed(voices, germanVoice));
+}
+
+void TfrmSet::ShowVoiceStatus(const QString& status) {
+    for (const bool german : {false, true}) {
+        QComboBox* list = german ? cmbGermanVoice : cmbVoice;
+        if (QLineEdit* text = list->lineEdit())
+            text->setPlaceholderText(status);
+        list->setToolTip(status);
+        // A screen reader reads the description with the list's name when the list is focused.
+        const QString description =
+            status.isEmpty() ? VoiceListDescription(german)
+                             : VoiceListDescription(german) + QStringLiteral(". ") + status;
+        list->setAccessibleDescription(description);
+        if (QLineEdit* text = list->lineEdit())
+            text->setAccessibleDescription(description);
+    }
 }
 
 void TfrmSet::Button1Click() {
-    const QString voice = SelectedEntryText(*cmbVoice);
-    const QString germanVoice = SelectedEntryText(*cmbGermanVoice);
+    const QString voice = keepStoredVoices_ ? storedVoice_ : SelectedEntryText(*cmbVoice);
+    const QString germanVoice =
+        keepStoredVoices_ ? storedGermanVoice_ : SelectedEntryText(*cmbGermanVoice);
     const settings::TWindowSave values{SelectedEntryText(*cmbTyp),
                                        edtFile->text(),
                                        edtPWACCESS->text(),

@@ -101,9 +101,20 @@ private:
     void WireEvents();
     void FocusControl(QWidget* control);
     QAction* MenuItemFor(std::uint16_t Key, TShiftState Shift) const;
+    // Both voice lists with the voices, the stored ones (or those typed meanwhile) selected.
+    void FillVoiceLists(const QStringList& voices);
+    // Says in the empty voice lists what they wait for, or why they stay empty.
+    void ShowVoiceStatus(const QString& status);
 
     const TEnvironment& env_;
     TSpeechVoice& voice_;
+    // The voices as stored when the window was shown. Until the service has listed the voices,
+    // a save keeps them: lists that are still empty chose nothing.
+    QString storedVoice_;
+    QString storedGermanVoice_;
+    bool keepStoredVoices_ = false;
+    // Each showing asks for the voices anew; an answer to an earlier one comes too late.
+    int showing_ = 0;
 };
 
 extern TfrmSet* frmSet;

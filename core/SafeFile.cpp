@@ -101,10 +101,6 @@ void UniqueFd::Reset() {
     fd_ = -1;
 }
 
-QString SystemReason(int error) {
-    return QString::fromStdString(std::system_category().message(error));
-}
-
 namespace {
 template <typename Error> Error FileError(const char* failed, const QString& fullPath, int error) {
     return Error(QStringLiteral("Datei \"%1\" kann nicht %2 werden. %3")

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Errors.h"
+#include "core/SystemReason.h"
 
 #include <QByteArray>
 #include <QString>
@@ -31,9 +32,6 @@ private:
 };
 
 // Failures below throw std::system_error carrying the error number.
-
-// The system's text for an error number.
-QString SystemReason(int error);
 
 // The file layer's messages: the file with its full path, what failed, and the system's reason,
 // as "Datei "%s" kann nicht erstellt werden. %s".

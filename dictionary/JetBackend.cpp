@@ -10,6 +10,7 @@
 #include "Like.h"
 #include "PasswordPrompt.h"
 #include "core/Errors.h"
+#include "core/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <functional>
 #include <limits>
 #include <map>
@@ -377,12 +379,17 @@ void ReadKnown(const JetBackend::Handle& handle, const QString& fileName,
 
 JetBackend::JetBackend(const QString& fileName, const QString& password, Provider provider)
     : fileName_(fileName) {
-    QFile file(fileName);
-    if (!QFileInfo(file).isFile())
+    QFile file;
+    if (!QFileInfo(fileName).isFile())
         throw EOleException(QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(fileName));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EOleException(QStringLiteral("Die Datei '%1' kann nicht geöffnet werden: %2")
-                                .arg(fileName, file.errorString()));
+    // Opened here, not by Qt, which words the system's reason in English.
+    const detail::UniqueFd fd(
+        ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+    const int openError = fd ? 0 : errno;
+    if (!fd || !file.open(fd.Get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        throw EOleException(
+            QStringLiteral("Die Datei '%1' kann nicht geöffnet werden: %2")
+                .arg(fileName, fd ? file.errorString() : detail::SystemReason(openError)));
     const qint64 fileSize = file.size();
     const JetHeader header = ReadJetHeader(file.read(4096), fileSize, fileName);
     file.close();

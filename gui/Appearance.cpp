@@ -235,6 +235,11 @@ TLook& Current() {
     return look;
 }
 
+bool& Applied() {
+    static bool applied = false;
+    return applied;
+}
+
 QPalette& NormalPalette() {
     static QPalette palette;
     return palette;
@@ -399,6 +404,7 @@ void ApplyLook(const TLook& look) {
         QApplication::setPalette(high ? palette : NormalClassPalettes().at(i), kPaletteClasses[i]);
     QToolTip::setPalette(palette);
     Current() = look;
+    Applied() = true;
 
     SetCaretWidths(QApplication::allWidgets(), CaretWidth(look.scheme));
     if (schemeChanged)
@@ -409,6 +415,18 @@ void ApplyLook(const TLook& look) {
 
 const TLook& CurrentLook() {
     return Current();
+}
+
+bool LookApplied() {
+    return Applied();
+}
+
+void EnsureLook() {
+    if (LookApplied())
+        return;
+    TLook look;
+    look.scheme = DesktopAsksForHighContrast() ? TScheme::HighContrast : TScheme::Normal;
+    ApplyLook(look);
 }
 
 void KeepDesign(QWidget& window, std::vector<TArrangement> others) {

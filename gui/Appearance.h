@@ -74,6 +74,10 @@ void InstallProgramStyle();
 void ApplyLook(const TLook& look);
 // The look last applied; the default look before the first.
 const TLook& CurrentLook();
+// Whether a look was applied. Before the main window decides the look, none is: a box about the
+// start itself then takes the program's large print and the desktop's scheme (EnsureLook).
+bool LookApplied();
+void EnsureLook();
 
 // Records the window's design (its size, and the geometry and font of each control placed on
 // it) with the other arrangements of its controls (gui/WindowDesign.h), so that every look

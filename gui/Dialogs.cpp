@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include "Appearance.h"
+#include "Application.h"
 #include "BoxFit.h"
 #include "core/Errors.h"
 
@@ -22,6 +23,10 @@ QString Title() {
 } // namespace
 
 std::unique_ptr<QMessageBox> MessageBox(QMessageBox::Icon icon, const QString& text) {
+    // A box before the main window (the folder refused or held, a program that does not answer)
+    // is read as every later one is.
+    RegisterTahoma();
+    EnsureLook();
     auto box = FittedMessageBox(icon, Title(), text);
     // An error's text is shown as it is, never read as markup.
     box->setTextFormat(Qt::PlainText);

@@ -36,12 +36,28 @@ QStringList MissEntries(const QString& Word) {
     return {NoEntryLine(Word, false)};
 }
 
+QString DroppedLine(qsizetype Dropped) {
+    return QStringLiteral("Zu langer Text: das Feld nimmt höchstens %1 Zeichen, die übrigen %2 "
+                          "wurden weggelassen.")
+        .arg(MaxFieldLength)
+        .arg(Dropped);
+}
+
 std::vector<TAnswerPart> AnswerParts(TLookupField Field, const QString& Word,
                                      const TLookupShown& Shown) {
     constexpr auto En = TLanguage::English;
     constexpr auto De = TLanguage::German;
     if (Word.isEmpty() || Shown.Error)
         return {};
+    // The verb row has no memo to show it in: said before its answer.
+    if (Shown.Dropped > 0 && Field == TLookupField::Verb) {
+        TLookupShown rest = Shown;
+        rest.Dropped = 0;
+        std::vector<TAnswerPart> parts{{De, DroppedLine(Shown.Dropped)}};
+        for (TAnswerPart& part : AnswerParts(Field, Word, rest))
+            parts.push_back(std::move(part));
+        return parts;
+    }
     if (Shown.Miss) {
         // One or two letters are the start of a word more often than a word looked for: their
         // miss is shown, not said.

@@ -22,6 +22,9 @@ QString NoEntryLine(const QString& Text, bool Similar);
 // What a memo shows, and what is said, when the word finds nothing: "Kein Eintrag für „word“".
 QStringList MissEntries(const QString& Word);
 
+// The line that says that a text too long for a field was cut and how much was dropped.
+QString DroppedLine(qsizetype Dropped);
+
 // One part of a spoken answer, in the language it is to be read in.
 struct TAnswerPart {
     TLanguage Language = TLanguage::English;

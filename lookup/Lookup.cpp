@@ -83,13 +83,19 @@ TLookupShown LookUpVerb(const QString& text, TSQLAbfrage* abfrage, bool complete
     return shown;
 }
 
+// The spellings a text is looked up in: those with its umlauts written out for a word, the text
+// as it stands for anything longer (their count grows with the text's length).
+QStringList WordSpellings(const QString& text) {
+    return text.size() <= kLongestWord ? UmlautSpellings(text) : QStringList{text};
+}
+
 // The completion, when asked for, then the translations of the field's word. A text that
 // finds nothing is a miss with an empty memo, for the caller to fill; a text taken for a slip
 // of the fingers is a miss whose memo lists what may have been meant. A failure leaves in
 // `shown` what was found before it.
 void FindWord(TSQLAbfrage& dictionary, const TWordSide& side, const QString& text, bool complete,
               TLookupShown& shown) {
-    const QStringList spellings = UmlautSpellings(text);
+    const QStringList spellings = WordSpellings(text);
     if (complete)
         shown.Completion = CompleteWord(dictionary, side, spellings);
     if (shown.Completion && LikelyTypo(dictionary, side, spellings, *shown.Completion)) {
@@ -188,7 +194,7 @@ TLookupShown LookUpWord(const TWordSide& side, const QString& text, TSQLAbfrage*
                 return *form;
         }
         if (FoundNothing(shown))
-            shown.Results = MissGuesses(dictionary, side, text, UmlautSpellings(text));
+            shown.Results = MissGuesses(dictionary, side, text, WordSpellings(text));
     } catch (const Exception& error) {
         shown.Error = TLookupError{error.Message(), error.ClassName()};
         shown.Results = QStringList();
@@ -220,10 +226,28 @@ std::optional<TLookupField> FocusMove(TLookupField Field, std::uint16_t Key) {
     return std::nullopt;
 }
 
+void TellDropped(TLookupShown& Shown, qsizetype dropped) {
+    if (dropped <= 0)
+        return;
+    Shown.Dropped = dropped;
+    if (auto* entries = std::get_if<QStringList>(&Shown.Results))
+        entries->prepend(DroppedLine(dropped));
+}
+
 TLookupResult LookupKeyUp(TLookupField Field, const QString& Text, std::uint16_t Key,
                           TSQLAbfrage* Abfrage) {
     if (FocusMove(Field, Key))
         return TLeaveAsIs{};
+    if (Text.size() > MaxFieldLength) {
+        const QString cut = Text.left(MaxFieldLength);
+        TLookupResult result = LookupKeyUp(Field, cut, Key, Abfrage);
+        // Even a German text too short to look up cannot be this long: there is always a result.
+        auto& shown = std::get<TLookupShown>(result);
+        if (!shown.Completion)
+            shown.Completion = CompletionOf(cut, static_cast<int>(cut.size()));
+        TellDropped(shown, Text.size() - cut.size());
+        return result;
+    }
     const int Len = static_cast<int>(Text.size());
     switch (Field) {
     case TLookupField::English:

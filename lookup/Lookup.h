@@ -19,6 +19,11 @@ namespace tarvesk {
 // The lookups' one length threshold.
 inline constexpr int MinLength = 2;
 
+// The most characters a lookup field holds: the longest text a dictionary column holds (Access
+// text columns have 255), so no headword is longer. A longer text, pasted or handed over, is cut
+// to this, and the rest is dropped and said.
+inline constexpr int MaxFieldLength = 255;
+
 // Every query fails with this when there is no dictionary object.
 TARVESK_DECLARE_ERROR(ENoDictionary, Exception);
 
@@ -68,11 +73,15 @@ struct TLookupError {
 // shown. A failed translation after a completion keeps the completion. A text that finds
 // nothing is a miss: the memo says so (NoEntryLine) and lists what may have been meant
 // (MissGuesses), the verb forms stay empty.
+//
+// Dropped counts the characters of a text too long for the field that were left out (see
+// MaxFieldLength); the memo's first line then says so (DroppedLine).
 struct TLookupShown {
     std::optional<TCompletion> Completion;
     std::variant<QStringList, TVerbForms> Results;
     std::optional<TLookupError> Error;
     bool Miss = false;
+    qsizetype Dropped = 0;
     bool operator==(const TLookupShown&) const = default;
 };
 
@@ -81,8 +90,13 @@ using TLookupResult = std::variant<TLeaveAsIs, TLookupShown>;
 // One key release in a lookup field. Text is the field's text as it is now (the German field's
 // for the German lookup); Key is the Windows virtual-key code of the released key. Abfrage may be
 // null: every query then fails with ENoDictionary. Errors other than the dictionary's are not
-// caught.
+// caught. A text longer than MaxFieldLength is looked up cut to it: the field is given the cut
+// text, and what was dropped is said.
 TLookupResult LookupKeyUp(TLookupField Field, const QString& Text, std::uint16_t Key,
                           TSQLAbfrage* Abfrage);
+
+// Says in what a key release shows that `dropped` characters of a text did not fit into the
+// field: the count, and the memo's first line (word fields). Nothing for none.
+void TellDropped(TLookupShown& Shown, qsizetype dropped);
 
 } // namespace tarvesk

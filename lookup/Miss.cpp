@@ -167,8 +167,9 @@ TRankedWordList NearHeadwords(TSQLAbfrage& dictionary, const TWordSide& side,
             ranks.ForEachOfLength(
                 length,
                 [&](const QString& key, const TRankedWord& word) {
-                    if (!seen.contains(key) && !IsWordPart(word.Word) &&
-                        WithinEdits(fold, key, 2)) {
+                    // The distance first: it rules out nearly every headword, and soonest.
+                    if (WithinEdits(fold, key, 2) && !seen.contains(key) &&
+                        !IsWordPart(word.Word)) {
                         seen.insert(key);
                         found.push_back(word);
                     }
@@ -193,7 +194,8 @@ constexpr qsizetype kTypoFrom = 4;
 
 QStringList MissGuesses(TSQLAbfrage& dictionary, const TWordSide& side, const QString& text,
                         const QStringList& spellings) {
-    const bool guess = text.size() > MinLength && !HasWildcards(text);
+    const bool guess =
+        text.size() > MinLength && text.size() <= kLongestWord && !HasWildcards(text);
     if (guess && side.language == TLanguage::German) {
         for (const QString& spelling : spellings.mid(0, kGuessedSpellings))
             if (auto parts = CompoundSplit(dictionary, spelling))
@@ -230,8 +232,8 @@ QStringList MissGuesses(TSQLAbfrage& dictionary, const TWordSide& side, const QS
 bool LikelyTypo(TSQLAbfrage& dictionary, const TWordSide& side, const QStringList& spellings,
                 const TCompletion& completion) {
     const QString& typed = spellings.front();
-    if (typed.size() < kTypoFrom || HasWildcards(typed) || !dictionary.HasWordRank() ||
-        completion.SelLength == 0)
+    if (typed.size() < kTypoFrom || typed.size() > kLongestWord || HasWildcards(typed) ||
+        !dictionary.HasWordRank() || completion.SelLength == 0)
         return false;
     const QString fold = schema::FoldKey(typed);
     const QString completed = schema::FoldKey(completion.Text);

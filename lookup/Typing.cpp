@@ -21,25 +21,33 @@ TFieldTyping::TFieldTyping(TLookupField Field, TSQLAbfrage* Abfrage)
         shown_.Results = TVerbForms{};
 }
 
-void TFieldTyping::Type(QChar c) {
-    shown_.Text = shown_.Text.left(selStart_) + c;
+bool TFieldTyping::Type(QChar c) {
+    if (selStart_ >= MaxFieldLength)
+        return false;
+    shown_.Text.truncate(selStart_);
+    shown_.Text += c;
     selStart_ = static_cast<int>(shown_.Text.size());
     const TLookupResult result = LookupKeyUp(field_, shown_.Text, KeyCodeOf(c), abfrage_);
     const auto* shown = std::get_if<TLookupShown>(&result);
     if (!shown)
-        return;
+        return true;
     if (shown->Completion) {
         shown_.Text = shown->Completion->Text;
         selStart_ = shown->Completion->SelStart;
     }
     shown_.Results = shown->Results;
     shown_.Error = shown->Error;
+    return true;
 }
 
 TTypedField TypeIntoField(TLookupField Field, const QString& Text, TSQLAbfrage* Abfrage) {
     TFieldTyping typing(Field, Abfrage);
-    for (const QChar c : Text) {
-        typing.Type(c);
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (!typing.Type(Text[i])) {
+            TTypedField full = typing.Shown();
+            full.Dropped = Text.size() - i;
+            return full;
+        }
         if (typing.Shown().Error)
             break;
     }

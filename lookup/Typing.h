@@ -17,14 +17,17 @@ struct TTypedField {
     // The memo's entries (word fields) or the verb forms, as the last lookup left them.
     std::variant<QStringList, TVerbForms> Results;
     std::optional<TLookupError> Error;
+    // The characters of the text that the field had no room for (MaxFieldLength), not typed.
+    qsizetype Dropped = 0;
 };
 
 // A field typed into one character at a time.
 class TFieldTyping {
 public:
     TFieldTyping(TLookupField Field, TSQLAbfrage* Abfrage);
-    // The character replaces the selection a completion left, then its key is released.
-    void Type(QChar c);
+    // The character replaces the selection a completion left, then its key is released. False,
+    // and nothing happens, when the field is full (MaxFieldLength): a full field takes no more.
+    bool Type(QChar c);
     const TTypedField& Shown() const { return shown_; }
 
 private:
@@ -34,7 +37,8 @@ private:
     int selStart_ = 0;
 };
 
-// Each character typed as above; a failure ends the typing there.
+// Each character typed as above; a failure ends the typing there, and so does a full field: the
+// rest would change nothing and is counted as dropped.
 TTypedField TypeIntoField(TLookupField Field, const QString& Text, TSQLAbfrage* Abfrage);
 
 } // namespace tarvesk

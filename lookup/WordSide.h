@@ -28,6 +28,11 @@ inline const TWordSide kEnglishSide{TLanguage::English, &TSQLAbfrage::GetEnglish
 inline const TWordSide kGermanSide{TLanguage::German, &TSQLAbfrage::GetGerman, &TWordPair::German,
                                    &TSQLAbfrage::GetEnglish, &TWordPair::English};
 
+// The longest text taken for a word. The guesses of a miss and the spellings with umlauts are
+// for words, and their work grows with the text's length, with its square for the guesses: a
+// longer text (a pasted sentence) is looked up as it stands, and a miss of it only says so.
+constexpr qsizetype kLongestWord = 40;
+
 // A text with the wildcards % or _ is a pattern the user typed, not a word.
 inline bool HasWildcards(const QString& text) {
     return text.contains(u'%') || text.contains(u'_');

@@ -16,6 +16,8 @@ packages=(
     # The run command's virtual X server where there is no display, and the window check of
     # scripts/run-check.sh.
     xvfb xauth x11-utils
+    # bench/ping asks a window over X for its answers; its script types with xdotool.
+    libxcb1-dev xdotool
     openbox     # a window manager that frames windows, for the tests of window sizes
     strace      # the tests cut saves short at each rename
 )

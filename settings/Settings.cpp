@@ -234,6 +234,15 @@ TWindowSettings LoadForWindow(const TIniFile& file) {
 
 TPasswords PasswordsToShow(const TIniFile& file, const TSettingsFiles& files) {
     const QString key = files.CipherKeyFile();
+    // The store is held with no sharing while it is read: without the folder's lock, a save of
+    // another Tarvesk that began meanwhile would find it held and fail, and this read would find
+    // the store held by that save and show the older copies. A folder that cannot be locked is
+    // one that no save writes to; one locked for too long leaves the copies to stand in.
+    std::optional<TFolderLock> lock;
+    try {
+        lock.emplace(files.Folder());
+    } catch (const EFOpenError&) {
+    }
     std::optional<TPasswordStore> store;
     try {
         store = TPasswordStore::OpenRead(files.PasswordStoreFile());
@@ -284,6 +293,10 @@ QByteArray PasswordBytes(const QString& typed, const QString& backend) {
 }
 
 std::vector<TSaveStep> PlanWindowSave(const TWindowSave& values) {
+    // Any other text would open no dictionary at the next start.
+    if (values.databaseType != u"Access" && values.databaseType != u"MySQL")
+        throw EFieldTextError(QStringLiteral("Als Datenbanktyp sind nur Access und MySQL möglich. "
+                                             "Es wurde nichts gespeichert."));
     const QByteArray accessPassword =
         PasswordBytes(values.accessPassword, QStringLiteral("Access"));
     const QByteArray mysqlPassword = PasswordBytes(values.mysqlPassword, QStringLiteral("MySQL"));

@@ -262,7 +262,7 @@ QByteArray PasswordBytes(const QString& typed, const QString& backend);
 
 // What the settings window hands back on a save.
 struct TWindowSave {
-    QString databaseType; // the back end's entry as listed, or empty
+    QString databaseType; // the back end's entry as listed: "Access" or "MySQL"
     QString accessDatabase;
     QString accessPassword;
     QString mysqlDatabase;
@@ -297,10 +297,11 @@ struct TStoredPasswords {
     QByteArray mysql;
 };
 
-// The writes of a save in their order, after every check (EPasswordError, EFieldTextError), so
-// that a refused save writes nothing. The store comes before the copies, whole: a save cut short
-// in between leaves the store newer than the copies, never older, and the store is what the
-// window shows. The passwords are enciphered by the store step, after the back end is written.
+// The writes of a save in their order, after every check (EPasswordError, EFieldTextError, also
+// for a database type that is neither entry), so that a refused save writes nothing. The store
+// comes before the copies, whole: a save cut short in between leaves the store newer than the
+// copies, never older, and the store is what the window shows. The passwords are enciphered by
+// the store step, after the back end is written.
 std::vector<TSaveStep> PlanWindowSave(const TWindowSave& values);
 void Apply(const TSaveStep& step, TIniFile& file, const TSettingsFiles& files,
            TStoredPasswords& stored);

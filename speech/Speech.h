@@ -6,10 +6,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QObject;
 
 namespace tarvesk {
 
@@ -33,7 +36,14 @@ public:
     // Stops what this program is saying and drops what it queued; a screen reader that speaks
     // through the same service is not touched.
     virtual void Stop() = 0;
+    // Whether an operation waits for another process (a speech service), which may take seconds
+    // to answer or hang: the voice then makes its requests from a thread of its own.
+    virtual bool WaitsForService() const { return false; }
 };
+
+namespace detail {
+class TRequestQueue;
+}
 
 // Makes a speech engine; empty for the real ones (see CreateVoice).
 using SpeechEngineFactory = std::function<std::unique_ptr<ISpeechEngine>()>;
@@ -42,39 +52,73 @@ using Beeper = std::function<void()>;
 
 // The main window's voice field: empty until CreateVoice fills it, with the engines CreateVoice
 // makes and the beep Speak gives on a failure.
+//
+// An engine that waits for a service (WaitsForService) is asked from a thread of the voice's own,
+// one request after another in the order made, and the caller never waits: the operations below
+// then return at once, and a failure gives the beep instead of an error. The beep and the voice
+// list (ListVoices) come back to the thread that runs the application's event loop.
 class TSpeechVoice {
 public:
-    explicit TSpeechVoice(Beeper beep, SpeechEngineFactory engines = {})
-        : beep_(std::move(beep)), engines_(std::move(engines)) {}
-
-    bool IsEmpty() const { return !engine_; }
-    ISpeechEngine* Engine() const { return engine_.get(); }
-    void Assign(std::unique_ptr<ISpeechEngine> engine) { engine_ = std::move(engine); }
-    const SpeechEngineFactory& Engines() const { return engines_; }
-    void Beep() const {
-        if (beep_)
-            beep_();
-    }
-
     // The voice each language is read in: a position in the engine's voice list, or none for
-    // the engine's own voice of that language; and the language the engine speaks in now.
+    // the engine's own voice of that language.
     struct LanguageVoice {
         QString description;
         std::optional<int> index;
     };
-    LanguageVoice& VoiceFor(TLanguage language) { return voices_[static_cast<int>(language)]; }
+    // What the operations work on; a request made from the voice's thread holds it, so that it
+    // may outlive the voice.
+    struct State {
+        Beeper beep;
+        std::unique_ptr<ISpeechEngine> engine;
+        LanguageVoice voices[2];
+        // What the engine was set to last; the English voice is the one SelectVoice sets, and
+        // the engine's first voice is taken for English.
+        std::optional<TLanguage> current = TLanguage::English;
+        // Set once the voice is gone: nothing of a late request reaches the user then.
+        std::atomic<bool> gone = false;
+    };
+
+    explicit TSpeechVoice(Beeper beep, SpeechEngineFactory engines = {});
+    ~TSpeechVoice();
+    TSpeechVoice(TSpeechVoice&&) noexcept;
+    TSpeechVoice& operator=(TSpeechVoice&&) noexcept;
+
+    bool IsEmpty() const { return !state_->engine; }
+    ISpeechEngine* Engine() const { return state_->engine.get(); }
+    void Assign(std::unique_ptr<ISpeechEngine> engine);
+    const SpeechEngineFactory& Engines() const { return engines_; }
+    void Beep() const {
+        if (state_->beep)
+            state_->beep();
+    }
+
+    LanguageVoice& VoiceFor(TLanguage language) {
+        return state_->voices[static_cast<int>(language)];
+    }
     // None when the engine's voice is not known to be either language's.
-    std::optional<TLanguage> Current() const { return current_; }
-    void SetCurrent(std::optional<TLanguage> language) { current_ = language; }
+    std::optional<TLanguage> Current() const { return state_->current; }
+    void SetCurrent(std::optional<TLanguage> language) { state_->current = language; }
+
+    // Runs `request` on the state: at once where the engine answers at once, else from the
+    // voice's thread after the requests made before. A text to say (`text`) is dropped by
+    // StopSpeaking while it waits. Where the request runs at once, its error passes to the
+    // caller; from the voice's thread, an error gives the beep.
+    void Request(std::function<void(State&)> request, bool text = false);
+    // Whether requests run from the voice's own thread.
+    bool RunsAside() const;
+    // Drops the texts to say that wait for the voice's thread.
+    void DropTexts();
 
 private:
-    Beeper beep_;
+    friend QStringList VoiceDescriptions(TSpeechVoice& SpeechVoice);
+    friend void ListVoices(TSpeechVoice& SpeechVoice, QObject* context,
+                           std::function<void(const QStringList&)> listed,
+                           std::function<void(const QString&)> failed);
+    std::shared_ptr<State> Shared() const;
+
+    std::shared_ptr<State> state_;
     SpeechEngineFactory engines_;
-    std::unique_ptr<ISpeechEngine> engine_;
-    LanguageVoice voices_[2];
-    // What the engine was set to last; the English voice is the one SelectVoice sets, and the
-    // engine's first voice is taken for English.
-    std::optional<TLanguage> current_ = TLanguage::English;
+    std::unique_ptr<detail::TRequestQueue> queue_;
 };
 
 // Makes the voice object with the voice's own engine factory, or else the real engines: the
@@ -94,6 +138,13 @@ int FirstGermanVoice(const QStringList& Descriptions);
 // A voice for German by its description: speech-dispatcher's "name (de)" or "(de-…)", or
 // espeak-ng's "German".
 bool IsGermanVoice(const QString& Description);
+// The installed voices' descriptions, handed to `listed` (or the error's text to `failed`) on
+// the thread of `context`, unless `context` is gone by then. Where the engine answers at once,
+// `listed` runs before this returns and an error is raised as VoiceDescriptions raises it;
+// otherwise this returns at once and the list comes when the service gives it.
+void ListVoices(TSpeechVoice& SpeechVoice, QObject* context,
+                std::function<void(const QStringList&)> listed,
+                std::function<void(const QString&)> failed);
 // Never raises: an empty text sends nothing, any failure gives one beep. The text is read in the
 // voice of its language.
 void Speak(TSpeechVoice& SpeechVoice, const QString& Text,

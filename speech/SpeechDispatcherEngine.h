@@ -30,6 +30,8 @@ public:
     void SelectVoice(int index) override;
     void SelectLanguage(const QString& language) override;
     void Stop() override;
+    // Each operation is an exchange with the service, which may hang.
+    bool WaitsForService() const override { return true; }
 
     // Our rate -10..10 on the service's -100..100 scale; beyond that the fastest or slowest.
     static int ServiceRate(std::int32_t rate);

@@ -13,8 +13,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
-#include <iostream>
-#include <string>
+#include <cstdlib>
 
 using namespace tarvesk;
 
@@ -91,13 +90,62 @@ QString BatchLine(const QString& name, const QString& text, const TTypedField& f
     return columns.join(u'\t');
 }
 
+// A line of the input as an error shows it: control characters, which a terminal would swallow
+// or act on and which would end the text for C strings (a zero byte), as escapes ("\0", "\t",
+// "\x1B"); at most its beginning, with how long it is.
+QString ShownInput(const QString& line) {
+    constexpr qsizetype kShown = 80;
+    QString shown;
+    for (const QChar c : QStringView(line).left(kShown))
+        if (c == u'\0')
+            shown += QStringLiteral("\\0");
+        else if (c == u'\t')
+            shown += QStringLiteral("\\t");
+        else if (c == u'\\')
+            shown += QStringLiteral("\\\\");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            shown += QStringLiteral("\\x") +
+                     QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+        else
+            shown += c;
+    if (line.size() > kShown)
+        shown += QStringLiteral("… (%1 Zeichen)").arg(line.size());
+    return shown;
+}
+
+// The note for a text longer than its field takes.
+QString DroppedNote(qsizetype dropped) {
+    return QStringLiteral("Text zu lang: das Feld nimmt höchstens %1 Zeichen, die übrigen %2 "
+                          "wurden nicht eingegeben.")
+        .arg(MaxFieldLength)
+        .arg(dropped);
+}
+
+// The next line of standard input without its line end; false at the end. C's getline reads
+// from the stream's buffer a block at a time, where the C++ stream, tied to C's, would take the
+// line one character at a time: seconds for a line of megabytes.
+bool ReadLine(QString& line) {
+    struct Buffer {
+        char* data = nullptr;
+        std::size_t size = 0;
+        ~Buffer() { std::free(data); }
+    };
+    static Buffer buffer;
+    const ssize_t length = ::getline(&buffer.data, &buffer.size, stdin);
+    if (length < 0)
+        return false;
+    line = QString::fromUtf8(buffer.data, length);
+    if (line.endsWith(u'\n'))
+        line.chop(1);
+    if (line.endsWith(u'\r'))
+        line.chop(1);
+    return true;
+}
+
 int RunBatch(TSQLAbfrage& dictionary) {
     int failures = 0;
-    std::string raw;
-    for (qint64 number = 1; std::getline(std::cin, raw); ++number) {
-        QString line = QString::fromUtf8(raw.data(), qsizetype(raw.size()));
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    QString line;
+    for (qint64 number = 1; ReadLine(line); ++number) {
         const qsizetype tab = line.indexOf(u'\t');
         const QString name = line.left(tab);
         const FieldName* field = nullptr;
@@ -108,12 +156,14 @@ int RunBatch(TSQLAbfrage& dictionary) {
             PrintErr(QStringLiteral("Zeile %1: erwartet en, de oder verb, ein Tabulator und der "
                                     "Text: %2")
                          .arg(number)
-                         .arg(line));
+                         .arg(ShownInput(line)));
             ++failures;
             continue;
         }
         const QString text = line.mid(tab + 1);
         const TTypedField typed = TypeIntoField(field->field, text, &dictionary);
+        if (typed.Dropped > 0)
+            PrintErr(QStringLiteral("Zeile %1: ").arg(number) + DroppedNote(typed.Dropped));
         if (typed.Error) {
             PrintErr(QStringLiteral("Zeile %1: ").arg(number) +
                      LookupErrorText(*typed.Error).replace(u'\n', QStringLiteral(": ")));
@@ -192,6 +242,8 @@ int Main(int argc, char** argv) {
                                : parser.isSet(verb) ? TLookupField::Verb
                                                     : TLookupField::English;
     const TTypedField typed = TypeIntoField(field, words.front(), dictionary.get());
+    if (typed.Dropped > 0)
+        PrintErr(DroppedNote(typed.Dropped));
     Print(typed.Text);
     for (const QString& entry : Entries(typed))
         Print(entry);

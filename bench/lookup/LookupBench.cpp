@@ -1,9 +1,11 @@
 // Replays the typing of headwords drawn at random from the full-size dictionary, letter by
 // letter, and runs on each key release the lookup step of the English or German field
 // (completion, then translations); then, for each word, the key release that ends it misspelt,
-// a miss with its near headwords or compound split. Each back end runs in a process of its own,
-// so that its peak memory is its own; the run ends with one line per back end:
-//   backend=NAME p50_ms=X p99_ms=Y miss_p99_ms=M ranked=0|1 open_ms=Z peak_rss_mb=W
+// a miss with its near headwords or compound split; last, the worst cases: the key release on
+// the longest texts (WorstTexts) and the typing of ten megabytes. Each back end runs in a process
+// of its own, so that its peak memory is its own; the run ends with one line per back end:
+//   backend=NAME p50_ms=X p99_ms=Y miss_p99_ms=M worst_key_ms=K typed_10mb_ms=T ranked=0|1
+//   open_ms=Z peak_rss_mb=W
 // The SQLite and MySQL dictionaries get stand-in ranks (bench/BenchRank.h) when they have none;
 // with --ding they carry the ranks of the import.
 //
@@ -104,6 +106,54 @@ std::size_t CompletionsDiffering(TSQLAbfrage& abfrage, const std::vector<Word>& 
     return differing;
 }
 
+// Texts no dictionary finds, of the lengths where a key release does the most work: the longest
+// text still guessed from (with four written-out umlauts, the most spellings a miss tries), the
+// shortest no longer guessed from, the longest a field holds, and ten megabytes handed over whole.
+std::vector<QString> WorstTexts() {
+    std::mt19937 random(20241217);
+    const auto letters = [&](qsizetype n) {
+        QString text;
+        text.reserve(n);
+        for (qsizetype i = 0; i < n; ++i)
+            text += QChar(u'a' + char16_t(std::uniform_int_distribution<int>(0, 25)(random)));
+        return text;
+    };
+    const QString umlauts = QStringLiteral("xaeyoezuewss");
+    return {umlauts + letters(40 - umlauts.size()), letters(41), letters(MaxFieldLength),
+            letters(10 * 1024 * 1024)};
+}
+
+// The slowest key release on the texts above, in each word field; and typing the longest of them
+// key by key, as tarvesk-lookup does with a line.
+struct Worst {
+    double keyMs = 0;
+    double typedMs = 0;
+};
+
+Worst WorstCase(TSQLAbfrage& abfrage) {
+    Worst worst;
+    const std::vector<QString> texts = WorstTexts();
+    for (const bool english : {true, false}) {
+        for (const QString& text : texts) {
+            const auto start = Clock::now();
+            KeyRelease(abfrage, {english, text}, text);
+            const double ms = Ms(Clock::now() - start);
+            std::printf("worst: %s, %lld letters: %.1f ms\n", english ? "en" : "de",
+                        static_cast<long long>(text.size()), ms);
+            worst.keyMs = std::max(worst.keyMs, ms);
+        }
+        const auto start = Clock::now();
+        const TTypedField typed = TypeIntoField(
+            english ? TLookupField::English : TLookupField::German, texts.back(), &abfrage);
+        const double ms = Ms(Clock::now() - start);
+        std::printf("worst: %s, %lld letters typed key by key: %.1f ms, %lld dropped\n",
+                    english ? "en" : "de", static_cast<long long>(texts.back().size()), ms,
+                    static_cast<long long>(typed.Dropped));
+        worst.typedMs = std::max(worst.typedMs, ms);
+    }
+    return worst;
+}
+
 int RunBackend(const QString& name, const QString& target, const QString& wordsFile) {
     std::vector<Word> words;
     QFile file(wordsFile);
@@ -147,6 +197,9 @@ int RunBackend(const QString& name, const QString& target, const QString& wordsF
         KeyRelease(*abfrage, word, typo);
         misses.push_back(Ms(Clock::now() - start));
     }
+    // The ten megabytes would count in the peak: it is taken before them.
+    const double peakMb = PeakRssMb();
+    const Worst worst = WorstCase(*abfrage);
     std::sort(releases.begin(), releases.end());
     std::sort(misses.begin(), misses.end());
     std::printf("%s: %zu of %zu shortest completions differ with a limit of 1\n", qPrintable(name),
@@ -161,10 +214,10 @@ int RunBackend(const QString& name, const QString& target, const QString& wordsF
     };
     std::printf("%s: %zu misses, p50 %.3f ms, slowest %.3f ms\n", qPrintable(name), misses.size(),
                 missAt(0.5), misses.empty() ? 0.0 : misses.back());
-    std::printf("backend=%s p50_ms=%.3f p99_ms=%.3f miss_p99_ms=%.3f ranked=%d open_ms=%.0f "
-                "peak_rss_mb=%.0f\n",
-                qPrintable(name), at(0.50), at(0.99), missAt(0.99), abfrage->HasWordRank() ? 1 : 0,
-                openMs, PeakRssMb());
+    std::printf("backend=%s p50_ms=%.3f p99_ms=%.3f miss_p99_ms=%.3f worst_key_ms=%.1f "
+                "typed_10mb_ms=%.0f ranked=%d open_ms=%.0f peak_rss_mb=%.0f\n",
+                qPrintable(name), at(0.50), at(0.99), missAt(0.99), worst.keyMs, worst.typedMs,
+                abfrage->HasWordRank() ? 1 : 0, openMs, peakMb);
     return 0;
 }
 

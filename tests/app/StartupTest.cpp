@@ -492,9 +492,10 @@ void StartupTest::unreadableSettingsStopStartup() {
     QVERIFY(QDir().mkdir(program.filePath("settings.ini")));
     in.environment = in.environment.WithSettingsFolder(program.path());
     in.Start();
-    QCOMPARE(Seen(in.dialogs), (QStringList{Closing(program.filePath("settings.ini") +
-                                                    " kann nicht gelesen werden: Is a directory"),
-                                            "terminate"}));
+    QCOMPARE(Seen(in.dialogs),
+             (QStringList{Closing(program.filePath("settings.ini") +
+                                  " kann nicht gelesen werden: Ist ein Verzeichnis"),
+                          "terminate"}));
     QVERIFY(!in.form->Abfrage);
     QCOMPARE(in.voicesCreated, 0);
     QVERIFY(in.StoreIsClosed());
@@ -568,26 +569,27 @@ void StartupTest::geometryOnTheScreen() {
 
 void StartupTest::conversionErrors_data() {
     QTest::addColumn<QStringList>("settings");
-    QTest::addColumn<QStringList>("problems"); // section, key, value, default
+    QTest::addColumn<QStringList>("problems"); // section, key, value, range, default
     QTest::addColumn<QRect>("geometry");       // height -1: the designed height
     QTest::addColumn<QStringList>("voiceCalls");
     QTest::newRow("Rate a word") << QStringList{"Text-To-Speech/Rate=abc", "General/Width=800"}
-                                 << QStringList{"Text-To-Speech|Rate|abc|-5"}
+                                 << QStringList{"Text-To-Speech|Rate|abc|-10 bis 10|-5"}
                                  << QRect(0, 0, 800, 420) << QStringList{"SetRate -5"};
     // Present but empty is no integer; the default would have been.
     QTest::newRow("Width empty") << QStringList{"General/Width=", "Text-To-Speech/Rate=4"}
-                                 << QStringList{"General|Width||1280"} << QRect(0, 0, 1280, 420)
-                                 << QStringList{"SetRate 4"};
+                                 << QStringList{"General|Width||200 bis 1280|1280"}
+                                 << QRect(0, 0, 1280, 420) << QStringList{"SetRate 4"};
     QTest::newRow("Width empty, small layout")
-        << QStringList{"General/BigSize=0", "General/Width="} << QStringList{"General|Width||1280"}
-        << QRect(0, 0, 1280, 420) << QStringList{"SetRate -5"};
+        << QStringList{"General/BigSize=0", "General/Width="}
+        << QStringList{"General|Width||200 bis 1280|1280"} << QRect(0, 0, 1280, 420)
+        << QStringList{"SetRate -5"};
     QTest::newRow("Height a word") << QStringList{"General/Width=800", "General/Height=hoch"}
-                                   << QStringList{"General|Height|hoch|420"}
+                                   << QStringList{"General|Height|hoch|200 bis 1024|420"}
                                    << QRect(0, 0, 800, 420) << QStringList{"SetRate -5"};
     QTest::newRow("Top and Left words, the voice still chosen")
         << QStringList{"General/Height=600", "General/Top=oben", "General/Left=1e3",
                        "Text-To-Speech/Voice=Anna"}
-        << QStringList{"General|Top|oben|0", "General|Left|1e3|0"} << QRect(0, 0, 1280, 600)
+        << QStringList{"General|Top|oben||0", "General|Left|1e3||0"} << QRect(0, 0, 1280, 600)
         << QStringList{"SetRate -5", "VoiceDescriptions", "SelectVoice 0"};
 }
 
@@ -605,9 +607,10 @@ void StartupTest::conversionErrors() {
     QStringList lines;
     for (const QString& problem : problems) {
         const QStringList p = problem.split(u'|');
+        const QString range = p[3].isEmpty() ? QString() : "; erlaubt sind " + p[3];
         lines << QStringLiteral("%1, Abschnitt [%2], Schlüssel %3: '%4' ist kein gültiger "
-                                "Integerwert. Es gilt %5.")
-                     .arg(in.Path("settings.ini"), p[0], p[1], p[2], p[3]);
+                                "Integerwert%5. Es gilt %6.")
+                     .arg(in.Path("settings.ini"), p[0], p[1], p[2], range, p[4]);
     }
     QStringList seen = Seen(in.dialogs);
     seen.removeAll(QStringLiteral("beep"));
@@ -756,19 +759,32 @@ void StartupTest::storedLook_data() {
     QTest::addColumn<bool>("high");
     QTest::addColumn<int>("zoom");
     QTest::addColumn<int>("points");
-    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("error"); // after the settings file's full path
     // An older file: the look as it always was (this machine's desktop asks for no contrast).
     QTest::newRow("no keys") << QStringList{} << false << 100 << 18 << "";
     QTest::newRow("contrast at 150%")
         << QStringList{"General/HighContrast=1", "General/Zoom=150"} << true << 150 << 27 << "";
     QTest::newRow("off step") << QStringList{"General/Zoom=130"} << false << 125 << 23 << "";
+    // A bad value names its place and what is allowed; the start goes on with the default.
     QTest::newRow("beyond the bounds")
-        << QStringList{"General/Zoom=999"} << false << 100 << 18 << "";
+        << QStringList{"General/Zoom=999"} << false << 100 << 18
+        << "Abschnitt [General], Schlüssel Zoom: 999 liegt nicht im erlaubten Bereich; erlaubt "
+           "sind 100 bis 200. Es gilt 100.";
+    QTest::newRow("below the bounds")
+        << QStringList{"General/Zoom=-5", "General/HighContrast=1"} << true << 100 << 18
+        << "Abschnitt [General], Schlüssel Zoom: -5 liegt nicht im erlaubten Bereich; erlaubt "
+           "sind 100 bis 200. Es gilt 100.";
+    QTest::newRow("no flag") << QStringList{"General/HighContrast=maybe", "General/Zoom=150"}
+                             << false << 150 << 27
+                             << "Abschnitt [General], Schlüssel HighContrast: 'maybe' ist kein "
+                                "gültiger Wert; erlaubt sind 0 (aus) und 1 (an). Es gilt die "
+                                "Einstellung des Desktops.";
     QTest::newRow("small layout keeps the zoom")
         << QStringList{"General/BigSize=0", "General/Zoom=200", "General/HighContrast=0"} << false
         << 200 << 10 << "";
     QTest::newRow("no number") << QStringList{"General/Zoom=gross"} << false << 100 << 18
-                               << "'gross' ist kein gültiger Integerwert";
+                               << "Abschnitt [General], Schlüssel Zoom: 'gross' ist kein "
+                                  "gültiger Integerwert; erlaubt sind 100 bis 200. Es gilt 100.";
 }
 
 void StartupTest::storedLook() {
@@ -784,7 +800,9 @@ void StartupTest::storedLook() {
     QCOMPARE(in.form->Zoom(), zoom);
     QCOMPARE(in.form->edtEng->font().pointSize(), points);
     QCOMPARE(in.form->MainMenu1->font().pointSize(), points);
-    QCOMPARE(in.dialogs.Errors(), error.isEmpty() ? QStringList{} : QStringList{error});
+    const QString file = QFileInfo(in.environment.Files().SettingsFile()).absoluteFilePath();
+    QCOMPARE(in.dialogs.Errors(),
+             error.isEmpty() ? QStringList{} : QStringList{file + QStringLiteral(", ") + error});
     // Nothing stops the start: the dictionary and the voice are there.
     QVERIFY(in.form->Abfrage);
     QCOMPARE(in.voicesCreated, 1);
@@ -956,7 +974,7 @@ void StartupTest::startupErrorStillShowsTheWindow() {
     QCOMPARE(Seen(in.dialogs),
              QStringList{"error: " + in.Path("settings.ini") +
                          ", Abschnitt [Text-To-Speech], Schlüssel Rate: 'schnell' ist kein "
-                         "gültiger Integerwert. Es gilt -5."});
+                         "gültiger Integerwert; erlaubt sind -10 bis 10. Es gilt -5."});
     QVERIFY(!guard->fired);
     QVERIFY(shown);
     QVERIFY(voice);

@@ -13,8 +13,10 @@
 #include "settings/IniFile.h"
 #include "settings/PasswordStore.h"
 #include "speech/Speech.h"
+#include "speech/SpeechDispatcherEngine.h"
 #include "tests/support/LockHolder.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SilentListener.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -30,6 +32,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -88,6 +91,22 @@ public:
 
 private:
     EngineLog& log_;
+};
+
+// A service that lists its voices when the test lets it, asked from the voice's own thread.
+class LateEngine final : public ISpeechEngine {
+public:
+    explicit LateEngine(std::shared_future<QStringList> voices) : voices_(std::move(voices)) {}
+    void Speak(const QString&) override {}
+    void SetRate(std::int32_t) override {}
+    QStringList VoiceDescriptions() override { return voices_.get(); }
+    void SelectVoice(int) override {}
+    void SelectLanguage(const QString&) override {}
+    void Stop() override {}
+    bool WaitsForService() const override { return true; }
+
+private:
+    std::shared_future<QStringList> voices_;
 };
 
 QByteArray FileBytes(const QString& path) {
@@ -220,6 +239,8 @@ private slots:
     void databaseTypeInAnyCase();
     void voiceListInEngineOrder();
     void showTypeCloseShowCycle();
+    void hungServiceBlocksNothing();
+    void voicesComeWhenTheServiceListsThem();
 
     void saveWritesBothFilesExactly();
     void saveUpdatesExistingKeysInPlace();
@@ -471,6 +492,62 @@ void SettingsWindowTest::voiceListInEngineOrder() {
     QCOMPARE(voices.currentText(), QString());
 }
 
+// The speech service takes the connection and then never answers: the window is there at once
+// and its voice lists say that they wait; keys typed meanwhile reach their fields, and a save
+// keeps the stored voices, since lists without entries chose none.
+void SettingsWindowTest::hungServiceBlocksNothing() {
+    testing::SilentAfterGreeting service;
+    // For the life of this process: the voice's thread may still ask the service once the test
+    // is over, and must then find neither this one nor start a real one.
+    qputenv("SPEECHD_ADDRESS", "inet_socket:" + service.HostAndPort().toLatin1());
+    qputenv("SPEECHD_CMD", "/bin/false");
+    Fixture fx(false);
+    fx.voice.Assign(SpeechDispatcherEngine::Connect());
+    QVERIFY(fx.voice.RunsAside());
+    fx.PutSettings(kFullSettings);
+    QVERIFY(fx.Show());
+    for (const QComboBox* list : {fx.form->cmbVoice, fx.form->cmbGermanVoice}) {
+        QCOMPARE(list->lineEdit()->placeholderText(), QStringLiteral("Stimmen werden geladen …"));
+        QVERIFY(list->accessibleDescription().endsWith(QStringLiteral("Stimmen werden geladen …")));
+    }
+    fx.Press(Qt::Key_U, Qt::AltModifier);
+    fx.Press(Qt::Key_A, Qt::ControlModifier);
+    Type(fx.Window(), "anna");
+    fx.Press(Qt::Key_Return);
+    QCOMPARE(fx.dialogs.Errors(), QStringList());
+    QCOMPARE(fx.Read("mysql", "user"), QStringLiteral("anna"));
+    QCOMPARE(fx.Read("Text-To-Speech", "Voice"), QStringLiteral("GERMAN"));
+    QCOMPARE(fx.Read("Text-To-Speech", "Rate"), QStringLiteral("7"));
+}
+
+// The lists are filled when the service lists its voices, the stored voice selected; when it
+// cannot, the lists say why, in place of a box that would take the keys typed meanwhile.
+void SettingsWindowTest::voicesComeWhenTheServiceListsThem() {
+    Fixture fx(false);
+    fx.PutSettings(kFullSettings);
+    std::promise<QStringList> listed;
+    fx.voice.Assign(std::make_unique<LateEngine>(listed.get_future().share()));
+    QVERIFY(fx.Show());
+    QComboBox& voices = *fx.form->cmbVoice;
+    QCOMPARE(voices.count(), 0);
+    listed.set_value({QStringLiteral("English"), QStringLiteral("German")});
+    QTRY_COMPARE(voices.count(), 2);
+    QCOMPARE(voices.currentIndex(), 1);
+    QCOMPARE(voices.lineEdit()->placeholderText(), QString());
+
+    fx.form->close();
+    std::promise<QStringList> refused;
+    refused.set_exception(std::make_exception_ptr(ESpeechError(QStringLiteral("nicht lesbar"))));
+    fx.voice.Assign(std::make_unique<LateEngine>(refused.get_future().share()));
+    QVERIFY(fx.Show());
+    QTRY_COMPARE(voices.lineEdit()->placeholderText(),
+                 QStringLiteral("Keine Stimmen: nicht lesbar"));
+    QCOMPARE(voices.currentIndex(), -1);
+    fx.Press(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fx.dialogs.Errors(), QStringList());
+    QCOMPARE(fx.Read("Text-To-Speech", "Voice"), QStringLiteral("GERMAN"));
+}
+
 void SettingsWindowTest::showTypeCloseShowCycle() {
     Fixture fx;
     fx.PutSettings("[mysql]\r\nuser=anna\r\n");
@@ -481,10 +558,11 @@ void SettingsWindowTest::showTypeCloseShowCycle() {
     // The jump selects the field's text, so typing replaces it.
     Type(fx.Window(), "bert");
     QCOMPARE(fx.form->edtUser->text(), QStringLiteral("bert"));
-    // The jump leaves no "t" behind in the field it leaves.
+    // The jump leaves no "t" behind in the field it leaves. The list takes only what begins one
+    // of its entries.
     fx.Press(Qt::Key_T, Qt::AltModifier);
-    Type(fx.Window(), "Oracle");
-    QCOMPARE(fx.form->cmbTyp->currentText(), QStringLiteral("Oracle"));
+    Type(fx.Window(), "my");
+    QCOMPARE(fx.form->cmbTyp->currentText().left(2), QStringLiteral("my"));
 
     // Shown again while visible, as the main window's command does: brought to the front only.
     fx.form->show();
@@ -919,7 +997,7 @@ void SettingsWindowTest::settingsFileNotWritable() {
     fx.Press(Qt::Key_S, Qt::ControlModifier);
     // The folder cannot even be locked for the save.
     QCOMPARE(fx.dialogs.Errors(), QStringList{"Der Einstellungsordner " + folder +
-                                              " kann nicht gesperrt werden. Not a directory"});
+                                              " kann nicht gesperrt werden. Ist kein Verzeichnis"});
     QCOMPARE(FileBytes(fx.Path("intern.data")), QByteArray(512, 'o'));
     QVERIFY(fx.engine.rates.empty());
 }
@@ -1171,28 +1249,51 @@ void SettingsWindowTest::enterSavesFromFieldsOnly() {
 
 void SettingsWindowTest::listTextNamesTheSelectedEntry_data() {
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("stored");
     QTest::newRow("exact") << "MySQL"
+                           << "MySQL"
                            << "MySQL";
     QTest::newRow("other case") << "mysql"
+                                << "mysql"
                                 << "MySQL";
+    // Letters that would begin no entry are not taken.
     QTest::newRow("no entry") << "Oracle"
-                              << "";
+                              << "ac"
+                              << "<none>";
+    // What names no entry is not saved: the next start would find no dictionary.
+    QTest::newRow("the beginning of one") << "mys"
+                                          << "mys"
+                                          << "<none>";
     QTest::newRow("nothing") << ""
-                             << "";
+                             << ""
+                             << "<none>";
 }
 
 void SettingsWindowTest::listTextNamesTheSelectedEntry() {
     QFETCH(QString, typed);
+    QFETCH(QString, shown);
     QFETCH(QString, stored);
     Fixture fx;
     QVERIFY(fx.Show());
     fx.Press(Qt::Key_T, Qt::AltModifier);
-    fx.form->cmbTyp->lineEdit()->selectAll();
+    QLineEdit& text = *fx.form->cmbTyp->lineEdit();
+    text.selectAll();
     fx.Press(Qt::Key_Backspace);
-    Type(fx.Window(), typed.toLatin1());
+    for (const QChar c : typed) {
+        Type(fx.Window(), QByteArray(1, c.toLatin1()));
+        // The list's own completion shows the rest of an entry selected: the letters stand
+        // where they would without it.
+        if (text.hasSelectedText())
+            fx.Press(Qt::Key_Delete);
+    }
+    QCOMPARE(text.text(), shown);
     fx.Press(Qt::Key_Return);
-    QCOMPARE(fx.dialogs.Errors(), QStringList());
+    QCOMPARE(fx.dialogs.Errors(),
+             stored == u"<none>"
+                 ? QStringList{"Als Datenbanktyp sind nur Access und MySQL möglich. Es wurde "
+                               "nichts gespeichert."}
+                 : QStringList());
     QCOMPARE(fx.Read("Database", "Database"), stored);
 }
 

@@ -13,8 +13,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <atomic>
-#include <thread>
 #include <utility>
 
 using namespace tarvesk;
@@ -273,10 +271,8 @@ void ConfiguredTest::passwordPrompt() {
 void ConfiguredTest::storeReadUnderTheLock() {
     Installation in;
     const settings::TStartupSettings stored = in.Stored();
-    std::optional<OtherLockHolder> other(std::in_place, in.dir.path());
-    std::atomic<bool> done = false;
     QString result;
-    std::thread start([&] {
+    const bool waited = WaitsForOtherHolder(in.dir.path(), [&] {
         TUnattendedPasswordPrompt unattended;
         try {
             result = OpenConfiguredDictionary(in.files, stored, unattended)
@@ -285,12 +281,7 @@ void ConfiguredTest::storeReadUnderTheLock() {
         } catch (const Exception& error) {
             result = error.Message();
         }
-        done = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const bool waited = !done;
-    other.reset();
-    start.join();
     QVERIFY2(waited, "read the store while another process held the lock");
     QCOMPARE(result, QStringLiteral("opened"));
     QVERIFY(!LockIsHeld(in.dir.path()));

@@ -1,6 +1,7 @@
 // The look of the program without its windows: the contrast of the high-contrast scheme, the
 // text size that every menu, box and tool tip takes, and a window scaled from its design.
 #include "gui/Appearance.h"
+#include "gui/Dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +21,7 @@ using namespace tarvesk;
 class AppearanceTest : public QObject {
     Q_OBJECT
 private slots:
+    void aBoxBeforeAnyLookTakesTheProgramsPrint();
     void contrastRatio_data();
     void contrastRatio();
     void highContrastPairsReachAAA();
@@ -33,6 +35,18 @@ private slots:
 
 void AppearanceTest::cleanup() {
     ApplyLook(TLook{});
+}
+
+// Before the main window decides the look (first here), a box about the start is in the large
+// print and the desktop's scheme all the same.
+void AppearanceTest::aBoxBeforeAnyLookTakesTheProgramsPrint() {
+    QVERIFY(!LookApplied());
+    QVERIFY(QApplication::font("QMessageBox").pointSize() < TLook{}.textPoints);
+    const auto box = MessageBox(QMessageBox::Critical, QStringLiteral("Keine Berechtigung"));
+    QVERIFY(LookApplied());
+    QCOMPARE(QFontInfo(box->font()).pointSize(), TLook{}.textPoints);
+    QCOMPARE(CurrentLook().scheme,
+             DesktopAsksForHighContrast() ? TScheme::HighContrast : TScheme::Normal);
 }
 
 void AppearanceTest::contrastRatio_data() {

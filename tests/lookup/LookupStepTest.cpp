@@ -244,6 +244,22 @@ void LookupStepTest::lookup_data() {
         << Verbs(arise, Completed(QStringLiteral("arise"), 3, 2));
     QTest::newRow("verb: Up leaves the verb row")
         << Verb << QStringLiteral("arise") << vk::Up << kLeaveAsIs;
+
+    // A text longer than a field holds, pasted whole: looked up as cut to the field's length,
+    // which the field is given; the rest is dropped and said first.
+    const QString pasted = QStringLiteral("house ") + QString(MaxFieldLength, u'x');
+    const QString cut = pasted.left(MaxFieldLength);
+    const auto dropped = [&](TLookupShown shown) {
+        shown.Completion = Completed(cut, MaxFieldLength, 0);
+        TellDropped(shown, pasted.size() - MaxFieldLength);
+        return TLookupResult(shown);
+    };
+    QTest::newRow("en: a text longer than the field, cut")
+        << Eng << pasted << KeyOf('V')
+        << dropped({std::nullopt, MissEntries(cut), std::nullopt, true});
+    QTest::newRow("verb: a text longer than the field, cut")
+        << Verb << pasted << KeyOf('V')
+        << dropped({std::nullopt, TVerbForms{}, std::nullopt, true});
 }
 
 void LookupStepTest::lookup() {
@@ -538,6 +554,18 @@ void LookupStepTest::findsTheWordMeant_data() {
         << Deu << QStringLiteral("lebensfeuer") << KeyOf('R')
         << MissMemo(QStringList{QStringLiteral("lebensfeuer = Leben + Feuer"),
                                 QStringLiteral("Leben: life"), QStringLiteral("Feuer: fire")});
+
+    // Guesses are for words: a text of 40 letters is still split, one of 41 only said to miss.
+    QTest::newRow("de: a compound of 40 letters")
+        << Deu << QStringLiteral("Donaudampfschifffahrtsgesellschaftsfeuer") << KeyOf('R')
+        << MissMemo(QStringList{
+               QStringLiteral("Donaudampfschifffahrtsgesellschaftsfeuer = "
+                              "Donaudampfschifffahrtsgesellschaft + Feuer"),
+               QStringLiteral("Donaudampfschifffahrtsgesellschaft: Danube Steam Shipping Company"),
+               QStringLiteral("Feuer: fire")});
+    QTest::newRow("de: 41 letters are no word to guess from")
+        << Deu << QStringLiteral("Donaudampfschifffahrtsgesellschaftenfeuer") << KeyOf('R')
+        << MissMemo(QStringLiteral("Donaudampfschifffahrtsgesellschaftenfeuer"));
 }
 
 // On a dictionary that says how common its headwords are.
@@ -592,6 +620,7 @@ void LookupStepTest::findsTheWordMeant() {
                                  "Kritik", "Kritiken", "Kreis", "Kreise"})
             de(noun, noun);
         de("kräftig", "strong");
+        de("Donaudampfschifffahrtsgesellschaft", "Danube Steam Shipping Company");
         de("Feuer", "fire");
         de("Gebäude", "building");
         de("Gebeugte", "the bowed");

@@ -161,6 +161,21 @@ void LookupToolTest::failures_data() {
                        TestDataDir() + "dict.mdb"}
         << QByteArray("fr\tmaison\nen\tgo\n") << 1 << QStringLiteral("en\tgo\tgo\t1\tgehen\n")
         << QStringLiteral("Zeile 1");
+    QTest::newRow("--batch: a zero byte in a bad line shows as an escape")
+        << QStringList{QStringLiteral("--batch"), QStringLiteral("--dictionary"),
+                       TestDataDir() + "dict.mdb"}
+        << QByteArray("f\0r\tmaison\nen\tgo\n", 16) << 1 << QStringLiteral("en\tgo\tgo\t1\tgehen\n")
+        << QStringLiteral("Zeile 1: erwartet en, de oder verb, ein Tabulator und der Text: "
+                          "f\\0r\\tmaison\n");
+    // Typed until the field is full; what it has no room for is said, and is no failure.
+    const QString full(255, u'x');
+    QTest::newRow("--batch: a text longer than the field")
+        << QStringList{QStringLiteral("--batch"), QStringLiteral("--dictionary"),
+                       TestDataDir() + "dict.mdb"}
+        << (QByteArray("en\t") + QByteArray(300, 'x') + '\n') << 0
+        << QStringLiteral("en\t%1\t%2\t1\tKein Eintrag für „%2“\n").arg(QString(300, u'x'), full)
+        << QStringLiteral("Zeile 1: Text zu lang: das Feld nimmt höchstens 255 Zeichen, die "
+                          "übrigen 45 wurden nicht eingegeben.\n");
 }
 
 void LookupToolTest::failures() {

@@ -6,6 +6,7 @@
 #include "tests/lookup/FixtureDictionary.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QFile>
 
 using namespace tarvesk;
@@ -160,6 +161,7 @@ private slots:
     void typingTheShownLetterDeletesNothing();
     void shownLettersSayTheAnswerOnce();
     void answerReadAloudInEachLanguage();
+    void pastedTextCutToTheField();
 
     void noDictionaryFailsEveryQuery();
     void failedTranslationKeepsTheCompletedWord();
@@ -504,6 +506,27 @@ void LookupWindowTest::answerReadAloudInEachLanguage() {
     QCOMPARE(fx_->spoken[1].voice, QStringLiteral("lang en"));
     QCOMPARE(fx_->spoken[2].text, QStringLiteral("entstehen"));
     QCOMPARE(fx_->spoken[2].voice, QStringLiteral("voice 1"));
+}
+
+// A paste goes in as far as the field has room; what it dropped is said with its answer, in the
+// memo's first line, and the next paste that fits says nothing of it.
+void LookupWindowTest::pastedTextCutToTheField() {
+    const HeardAnswers heard(*form_->Announcement);
+    form_->edtEng->setFocus();
+    const QString pasted = QStringLiteral("xqz") + QString(MaxFieldLength, u'y');
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(fx_->Window(), Qt::Key_V, Qt::ControlModifier);
+    const QString cut = pasted.left(MaxFieldLength);
+    QCOMPARE(form_->edtEng->text(), cut);
+    QCOMPARE(form_->mmoEng->Lines(), (QStringList{DroppedLine(3), NoEntryLine(cut, false)}));
+    QTRY_COMPARE(heard.Texts().size(), 1);
+    QVERIFY2(heard.Texts().front().startsWith(DroppedLine(3)), qPrintable(heard.Texts().front()));
+
+    form_->edtEng->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("house"));
+    QTest::keyClick(fx_->Window(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form_->edtEng->text(), QStringLiteral("house"));
+    QCOMPARE(form_->mmoEng->Lines().front(), QStringLiteral("Haus"));
 }
 
 void LookupWindowTest::noDictionaryFailsEveryQuery() {

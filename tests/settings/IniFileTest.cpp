@@ -5,7 +5,6 @@
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
-#include <system_error>
 
 namespace tarvesk {
 namespace {
@@ -302,8 +301,7 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsAnErrorNotItsDefaults) {
     PutFileBytes(Path(), "[General]\r\nWidth=1\r\n");
     testing::GiveToWorker(Path());
     testing::SetMode(Path(), 0200);
-    const QString expected = Path() + " kann nicht gelesen werden: " +
-                             QString::fromStdString(std::system_category().message(EACCES));
+    const QString expected = Path() + " kann nicht gelesen werden: Keine Berechtigung";
     const int code = testing::RunUnprivileged([&] {
         try {
             Ini().ReadValue("General", "Width", "default");

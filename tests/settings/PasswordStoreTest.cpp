@@ -1,12 +1,12 @@
 #include "settings/PasswordStore.h"
 #include "core/Errors.h"
 #include "core/Folders.h"
+#include "core/SystemReason.h"
 #include "settings/xtea.h"
 #include "tests/support/FileTestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <cstring>
 #include <gtest/gtest.h>
 
 namespace tarvesk {
@@ -52,7 +52,8 @@ protected:
         EXPECT_EQ(testing::FolderEntries(dir_.path()), names);
     }
 
-    static QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+    // The user reads the system's reason in German.
+    static QString Reason(int error) { return detail::SystemReason(error); }
 
     QTemporaryDir dir_;
 };

@@ -13,11 +13,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <optional>
-#include <thread>
 
 namespace tarvesk {
 namespace {
@@ -80,6 +77,7 @@ private slots:
     void geometrySavedAtLeast();
     void savesWaitForTheLock_data();
     void savesWaitForTheLock();
+    void passwordsShownWaitForTheLock();
     void saveOrderCutAtEachStep();
     void refusedSaveWritesNothing_data();
     void refusedSaveWritesNothing();
@@ -117,9 +115,11 @@ QStringList StartupReads(const TIniFile& file) {
 // store is lost.
 QStringList WindowReads(const TIniFile& file, const QString& cipherKey) {
     const settings::TWindowSettings s = settings::LoadForWindow(file);
+    // A folder of its own, with the key but no store, so that nothing is written beside the data.
     QTemporaryDir noStore;
+    QFile::copy(cipherKey, noStore.filePath("cipher.key"));
     const settings::TPasswords passwords = settings::PasswordsToShow(
-        file, TSettingsFiles(QFileInfo(cipherKey).path(), noStore.filePath("intern.data")));
+        file, TSettingsFiles(noStore.path(), noStore.filePath("intern.data")));
     return {QStringLiteral("list=") +
                 (s.Access() ? QStringLiteral("Access") : QStringLiteral("MySQL")),
             QStringLiteral("Access file=") + s.accessDatabase,
@@ -297,27 +297,44 @@ void SettingsTest::savesWaitForTheLock() {
     QFETCH(int, index);
     const LockedSave& save = LockedSaves()[std::size_t(index)];
     Folder folder;
-    std::optional<testing::OtherLockHolder> other(std::in_place, folder.dir.path());
-    std::atomic<bool> done = false;
     std::optional<QString> failure;
-    std::thread saving([&] {
-        try {
-            save.save(folder.files);
-        } catch (const Exception& error) {
-            failure = error.Message();
-        }
-        done = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const bool waited = !done;
-    const QByteArray meanwhile = FileBytes(folder.Settings());
-    other.reset();
-    saving.join();
+    QByteArray meanwhile;
+    const bool waited = testing::WaitsForOtherHolder(
+        folder.dir.path(),
+        [&] {
+            try {
+                save.save(folder.files);
+            } catch (const Exception& error) {
+                failure = error.Message();
+            }
+        },
+        [&] { meanwhile = FileBytes(folder.Settings()); });
     QVERIFY2(waited, "saved while another process held the lock");
     QCOMPARE(meanwhile, QByteArray("<missing>"));
     QCOMPARE(failure, std::nullopt);
     QVERIFY2(FileBytes(folder.Settings()).contains(save.written + "\r\n"),
              FileBytes(folder.Settings()).constData());
+    QVERIFY(!testing::LockIsHeld(folder.dir.path()));
+}
+
+// The settings window holds the store while it reads the passwords: it waits for another
+// Tarvesk's save to end, so that neither finds the store held by the other.
+void SettingsTest::passwordsShownWaitForTheLock() {
+    Folder folder;
+    settings::SaveFromWindow(Values("alt", "alt-access", "alt-mysql"), folder.files);
+    settings::TPasswords shown;
+    std::optional<QString> failure;
+    const bool waited = testing::WaitsForOtherHolder(folder.dir.path(), [&] {
+        try {
+            shown = settings::PasswordsToShow(TIniFile(folder.Settings()), folder.files);
+        } catch (const Exception& error) {
+            failure = error.Message();
+        }
+    });
+    QVERIFY2(waited, "read the store while another process held the lock");
+    QCOMPARE(failure, std::nullopt);
+    QCOMPARE(shown.access, QStringLiteral("alt-access"));
+    QCOMPARE(shown.mysql, QStringLiteral("alt-mysql"));
     QVERIFY(!testing::LockIsHeld(folder.dir.path()));
 }
 
@@ -370,6 +387,15 @@ void SettingsTest::refusedSaveWritesNothing_data() {
     settings::TWindowSave lineEnd = Values("x", QString(), QString());
     lineEnd.mysqlHost = QStringLiteral("host\n[Database]");
     QTest::newRow("line end") << lineEnd << "EFieldTextError" << QString();
+    // Without one of the two the next start would open no dictionary.
+    for (const QString& type : {QString(), QStringLiteral("Oracle"), QStringLiteral("mysql")}) {
+        settings::TWindowSave other = Values("x", QString(), QString());
+        other.databaseType = type;
+        QTest::addRow("database type \"%s\"", qPrintable(type))
+            << other << "EFieldTextError"
+            << QStringLiteral("Als Datenbanktyp sind nur Access und MySQL möglich. Es wurde "
+                              "nichts gespeichert.");
+    }
 }
 
 void SettingsTest::refusedSaveWritesNothing() {

@@ -65,52 +65,10 @@ TEST_F(SilentService, TheVoiceComesWithoutIt) {
     ExpectNoHang();
 }
 
-// A service that takes the connection, answers the greeting and the module list, and then goes
-// silent, as one whose output module hangs does.
-class SilentAfterGreeting {
-public:
-    SilentAfterGreeting() : thread_([this] { Serve(); }) {}
-    ~SilentAfterGreeting() {
-        ::shutdown(listener_.Fd(), SHUT_RDWR);
-        thread_.join();
-        if (client_ >= 0)
-            ::close(client_);
-    }
-    QString HostAndPort() const { return listener_.HostAndPort(); }
-
-private:
-    void Serve() {
-        client_ = ::accept(listener_.Fd(), nullptr, nullptr);
-        if (client_ < 0)
-            return;
-        std::string line;
-        for (int answered = 0; answered < 2;) {
-            char c = 0;
-            if (::read(client_, &c, 1) != 1)
-                return;
-            if (c != '\n') {
-                line += c;
-                continue;
-            }
-            const std::string reply = line.rfind("SET SELF CLIENT_NAME", 0) == 0
-                                          ? "208 OK CLIENT NAME SET\r\n"
-                                          : "250-espeak-ng\r\n250 OK MODULE LIST SENT\r\n";
-            if (::write(client_, reply.data(), reply.size()) < 0)
-                return;
-            line.clear();
-            ++answered;
-        }
-    }
-
-    testing::SilentListener listener_;
-    int client_ = -1;
-    std::thread thread_;
-};
-
 // Connected, it goes silent: a text to read out waits half a second, then gives up without
 // asking again, and the caller beeps.
 TEST(ServiceSilentAfterGreeting, ATextToReadOutGivesUpInHalfASecond) {
-    SilentAfterGreeting service;
+    testing::SilentAfterGreeting service;
     const QByteArray address = "inet_socket:" + service.HostAndPort().toLatin1();
     ::setenv("SPEECHD_ADDRESS", address.constData(), 1);
     auto engine = SpeechDispatcherEngine::Connect();

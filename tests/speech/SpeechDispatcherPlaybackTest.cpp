@@ -125,17 +125,20 @@ TEST_F(SpeechDispatcherPlayback, AfterTheServiceRestartsTheNextTextIsHeardAtTheS
 }
 
 // The service going away for good must not take the program with it (libspeechd writes to a
-// dead socket): one attempt to connect again, then a beep or an error.
+// dead socket): one attempt to connect again, then a beep, or an error for a caller that waits.
+// The requests go to the service from the voice's own thread, in order: the list, which the
+// caller waits for, comes after the others.
 TEST_F(SpeechDispatcherPlayback, ALostServiceGivesBeepsAndErrors) {
     testing::SpeechService own;
     TSpeechVoice lost = dialogs.Voice();
     CreateVoice(lost);
+    ASSERT_TRUE(lost.RunsAside());
     own.Stop();
     Speak(lost, kWords);
     Speak(lost, kWords);
-    EXPECT_EQ(dialogs.Beeps(), 2);
-    EXPECT_THROW(SetRate(lost, 1), ESpeechError);
+    EXPECT_NO_THROW(SetRate(lost, 1));
     EXPECT_THROW(VoiceDescriptions(lost), ESpeechError);
+    EXPECT_EQ(dialogs.Beeps(), 3);
 }
 
 } // namespace

@@ -7,10 +7,15 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <atomic>
+#include <chrono>
 #include <fcntl.h>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <sys/file.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tarvesk::testing {
@@ -67,6 +72,26 @@ private:
     pid_t pid_ = -1;
     int release_ = -1;
 };
+
+// Runs `work` on a thread of its own while another process holds the folder's lock; after a
+// while `meanwhile` runs, the other process lets go and the work is waited for. True when the
+// work was still waiting for the lock by then.
+inline bool WaitsForOtherHolder(const QString& folder, const std::function<void()>& work,
+                                const std::function<void()>& meanwhile = {}) {
+    std::optional<OtherLockHolder> other(std::in_place, folder);
+    std::atomic<bool> done = false;
+    std::thread working([&] {
+        work();
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool waited = !done;
+    if (meanwhile)
+        meanwhile();
+    other.reset();
+    working.join();
+    return waited;
+}
 
 // Whether anyone holds the folder's lock, asked as another process asks: with a description of
 // the lock file of its own, without waiting.

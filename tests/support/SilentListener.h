@@ -1,12 +1,15 @@
 // A TCP listener on the loopback address that takes connections into its backlog and never
-// answers them, as a server that hangs does.
+// answers them, as a server that hangs does; and a speech service that answers only its first
+// two requests.
 #pragma once
 
 #include <QString>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <stdexcept>
+#include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tarvesk::testing {
@@ -39,6 +42,51 @@ public:
 private:
     int fd_;
     unsigned port_ = 0;
+};
+
+// A service that takes the connection, answers the greeting and the module list, and then goes
+// silent, as one whose output module hangs does.
+class SilentAfterGreeting {
+public:
+    SilentAfterGreeting() : thread_([this] { Serve(); }) {}
+    ~SilentAfterGreeting() {
+        ::shutdown(listener_.Fd(), SHUT_RDWR);
+        thread_.join();
+        // The client then reads the end of the connection, and gives up at once.
+        if (client_ >= 0) {
+            ::shutdown(client_, SHUT_RDWR);
+            ::close(client_);
+        }
+    }
+    QString HostAndPort() const { return listener_.HostAndPort(); }
+
+private:
+    void Serve() {
+        client_ = ::accept(listener_.Fd(), nullptr, nullptr);
+        if (client_ < 0)
+            return;
+        std::string line;
+        for (int answered = 0; answered < 2;) {
+            char c = 0;
+            if (::read(client_, &c, 1) != 1)
+                return;
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            const std::string reply = line.rfind("SET SELF CLIENT_NAME", 0) == 0
+                                          ? "208 OK CLIENT NAME SET\r\n"
+                                          : "250-espeak-ng\r\n250 OK MODULE LIST SENT\r\n";
+            if (::write(client_, reply.data(), reply.size()) < 0)
+                return;
+            line.clear();
+            ++answered;
+        }
+    }
+
+    SilentListener listener_;
+    int client_ = -1;
+    std::thread thread_;
 };
 
 } // namespace tarvesk::testing
