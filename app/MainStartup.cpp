@@ -92,6 +92,14 @@ void TfrmWort::FormCreate() {
         // The prompt has told the user and asked the program to end.
         return;
     }
+    if (Abfrage) {
+        try {
+            if (const auto notice = NewerFormatNotice(*Abfrage))
+                env_.Dialogs().ShowMessage(*notice);
+        } catch (const Exception& error) {
+            env_.Dialogs().ReportError(error.Message());
+        }
+    }
 
     // A value that is no number is reported below, and what a missing key gives serves for this
     // run.

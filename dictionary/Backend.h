@@ -62,6 +62,9 @@ public:
         (void)lang;
         return {};
     }
+    // The format an import stamped into the dictionary (table tarvesk_format); none where it
+    // carries no stamp (Access files, imports before the stamp).
+    virtual std::optional<int> FormatVersion() { return std::nullopt; }
 
 protected:
     virtual void Run(const QueryParameter& parameter, const RowSink& sink, std::size_t maxRows) = 0;

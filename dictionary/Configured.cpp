@@ -2,6 +2,7 @@
 
 #include "core/FolderLock.h"
 #include "core/Win1252.h"
+#include "dictionary/Schema.h"
 #include "settings/FilesLayout.h"
 #include "settings/PasswordStore.h"
 
@@ -117,6 +118,18 @@ std::unique_ptr<TSQLAbfrage> OpenConfiguredDictionary(const TSettingsFiles& file
         }
     }
     return nullptr;
+}
+
+std::optional<QString> NewerFormatNotice(TSQLAbfrage& dictionary) {
+    const std::optional<int> format = dictionary.FormatVersion();
+    if (!format || *format <= schema::kFormatVersion)
+        return std::nullopt;
+    // The program never writes to a dictionary; what it may miss is what the newer import added.
+    return QStringLiteral("Das Wörterbuch hat das Format %1, dieses Programm kennt nur die Formate "
+                          "bis %2. Es wird nur gelesen; was das neuere Format hinzufügt, bleibt "
+                          "ungenutzt. Eine neuere Version von Tarvesk liest es ganz.")
+        .arg(*format)
+        .arg(schema::kFormatVersion);
 }
 
 } // namespace tarvesk

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace tarvesk {
 
@@ -51,5 +52,11 @@ std::unique_ptr<TSQLAbfrage> OpenDictionaryFile(const QString& fileName, const Q
 std::unique_ptr<TSQLAbfrage> OpenConfiguredDictionary(const TSettingsFiles& files,
                                                       const settings::TStartupSettings& stored,
                                                       IPasswordPrompt& prompt);
+
+// What the user is told once when the dictionary was stamped by a newer import than this program
+// knows: it is only read, and what the newer format adds stays unused. None for a dictionary of a
+// format this program knows or without a stamp. Raises the dictionary's error when its stamp
+// cannot be read.
+std::optional<QString> NewerFormatNotice(TSQLAbfrage& dictionary);
 
 } // namespace tarvesk

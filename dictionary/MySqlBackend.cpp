@@ -251,6 +251,22 @@ bool MySqlBackend::HasWordRank() {
     return *hasWordRank_;
 }
 
+std::optional<int> MySqlBackend::FormatVersion() {
+    const bool stamped = !RankedRows("SELECT TABLE_NAME, 0 FROM information_schema.TABLES WHERE "
+                                     "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?",
+                                     {QByteArrayLiteral("tarvesk_format")})
+                              .empty();
+    if (!stamped)
+        return std::nullopt;
+    const TRankedWordList stamp = RankedRows(
+        "SELECT 'VERSION', VERSION FROM `tarvesk_format` WHERE VERSION IS NOT NULL ORDER BY "
+        "VERSION DESC LIMIT 1",
+        {});
+    if (stamp.empty())
+        return std::nullopt;
+    return static_cast<int>(stamp.front().Score);
+}
+
 TRankedWordList MySqlBackend::RankedByPrefix(const QString& lang, const QString& prefix,
                                              std::size_t maxRows) {
     // The prefix taken literally: its wildcards and the escape character escaped.

@@ -36,6 +36,7 @@ public:
 
     void SetStatement(const QString& sql) override;
     bool HasWordRank() override;
+    std::optional<int> FormatVersion() override;
     TRankedWordList RankedByPrefix(const QString& lang, const QString& prefix,
                                    std::size_t maxRows) override;
     TRankedWordList AllRanked(const QString& lang) override;

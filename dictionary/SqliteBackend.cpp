@@ -212,6 +212,18 @@ bool SqliteBackend::HasWordRank() {
     return *hasWordRank_;
 }
 
+std::optional<int> SqliteBackend::FormatVersion() {
+    Statement table(db_.get(), QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'table' "
+                                              "AND name = 'tarvesk_format'"));
+    if (!table.Step())
+        return std::nullopt;
+    Statement stamp(db_.get(), QStringLiteral(R"(SELECT max(VERSION) FROM "tarvesk_format" )"
+                                              "WHERE VERSION IS NOT NULL"));
+    if (!stamp.Step() || stamp.Text(0).empty())
+        return std::nullopt;
+    return static_cast<int>(stamp.Row(0));
+}
+
 TRankedWordList SqliteBackend::RankedByPrefix(const QString& lang, const QString& prefix,
                                               std::size_t maxRows) {
     const std::string from = schema::FoldKey(prefix).toStdString();

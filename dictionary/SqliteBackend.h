@@ -23,6 +23,7 @@ public:
     TRankedWordList RankedByPrefix(const QString& lang, const QString& prefix,
                                    std::size_t maxRows) override;
     TRankedWordList AllRanked(const QString& lang) override;
+    std::optional<int> FormatVersion() override;
 
 private:
     void Run(const QueryParameter& parameter, const RowSink& sink, std::size_t maxRows) override;

@@ -150,6 +150,10 @@ bool TSQLAbfrage::HasWordRank() {
     return Connection_->HasWordRank();
 }
 
+std::optional<int> TSQLAbfrage::FormatVersion() {
+    return Connection_->FormatVersion();
+}
+
 void TSQLAbfrage::GetRanked(TLanguage Language, const QString& Prefix, TRankedWordList& List,
                             std::size_t MaxRows) {
     List.clear();

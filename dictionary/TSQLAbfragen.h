@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tarvesk {
@@ -84,6 +85,8 @@ public:
     // The most common ranked headwords of one language (English: those of [en-de], German: of
     // [de-en]; at most schema::kWordRankLimit), read once and kept for the life of the object.
     const TRankIndex& RankIndex(TLanguage Language);
+    // The format an import stamped into the dictionary; none where there is no stamp.
+    std::optional<int> FormatVersion();
 
     const QString& LastSQL() const { return LastSQL_; }
     TDBType DBType() const { return DBType_; }

@@ -227,6 +227,8 @@ int Main(int argc, char** argv) {
         dictionary = parser.isSet(dictionaryOption)
                          ? OpenDictionaryFile(parser.value(dictionaryOption), QString(), unattended)
                          : OpenSettingsDictionary();
+        if (const auto notice = NewerFormatNotice(*dictionary))
+            PrintErr(*notice);
     } catch (const EDataFileMissing& error) {
         PrintErr(error.Message() + QStringLiteral(" (") + error.FullName() + u')');
         return kExitFailed;

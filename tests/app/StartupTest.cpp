@@ -6,6 +6,7 @@
 #include "config/U_Set.h"
 #include "core/Folders.h"
 #include "core/Win1252.h"
+#include "dictionary/Schema.h"
 #include "gui/Application.h"
 #include "gui/Windows.h"
 #include "help/U_Info.h"
@@ -234,6 +235,7 @@ private slots:
     void missingSystemDictionaryNamesThePackage();
     void foreignDictionaryToldOnce_data();
     void foreignDictionaryToldOnce();
+    void newerDictionaryToldOnceAndRead();
     void rateAndVoice_data();
     void rateAndVoice();
     void storedLayout_data();
@@ -685,6 +687,29 @@ void StartupTest::foreignDictionaryToldOnce() {
                          "' ist kein Tarvesk-Wörterbuch: die Tabellen en-de, de-en und "
                          "irr_verbs fehlen."});
     QVERIFY(!in.form->Abfrage);
+}
+
+// A dictionary of a later import is told of once, at the start, and then read as it is.
+void StartupTest::newerDictionaryToldOnceAndRead() {
+    Installation in;
+    const QString sql = QString::fromUtf8(schema::kSqliteDdl) +
+                        QStringLiteral("CREATE TABLE tarvesk_format (VERSION INTEGER NOT NULL);"
+                                       "INSERT INTO tarvesk_format VALUES (99);"
+                                       "INSERT INTO \"en-de\" VALUES ('house', 'Haus', 'house');");
+    QCOMPARE(QProcess::execute("sqlite3", {in.Path("dict.sqlite"), sql}), 0);
+    in.Set("Access/Database=dict.sqlite");
+    in.Start();
+    QCOMPARE(Seen(in.dialogs),
+             QStringList{QStringLiteral("message: Das Wörterbuch hat das Format 99, dieses "
+                                        "Programm kennt nur die Formate bis %1. Es wird nur "
+                                        "gelesen; was das neuere Format hinzufügt, bleibt "
+                                        "ungenutzt. Eine neuere Version von Tarvesk liest es "
+                                        "ganz.")
+                             .arg(schema::kFormatVersion)});
+    QVERIFY(in.form->Abfrage);
+    TWordPairList pairs;
+    in.form->Abfrage->GetGerman("house", pairs, false);
+    QCOMPARE(pairs, (TWordPairList{{"house", "Haus"}}));
 }
 
 void StartupTest::rateAndVoice_data() {

@@ -4,7 +4,9 @@
 #include "QueryCases.h"
 #include "SqliteFixture.h"
 #include "core/Errors.h"
+#include "dictionary/Configured.h"
 #include "dictionary/JetBackend.h"
+#include "dictionary/Schema.h"
 #include "dictionary/SqliteBackend.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestPaths.h"
@@ -45,13 +47,52 @@ BackendCase FileCase(const char* name, bool storedOrder) {
                                          : TestDataDir() + "dict." + name;
                 return TSQLAbfrage::CreateAccess("", file, Unattended());
             },
-            storedOrder, std::string_view(name) == "sqlite"};
+            storedOrder, std::string_view(name) == "sqlite",
+            std::string_view(name) == "sqlite" ? std::optional<int>(2) : std::nullopt};
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DictionaryQueries,
                          ::testing::Values(FileCase("mdb", true), FileCase("accdb", true),
                                            FileCase("sqlite", false)),
                          [](const auto& info) { return info.param.name; });
+
+// A dictionary of a later import is told of once, in words, and still read; one this program
+// knows, or one without a stamp, is not.
+TEST(NewerFormatNotice, OnlyForAStampNewerThanTheProgramKnows) {
+    struct Row {
+        const char* name;
+        const char* stamp;
+        bool told;
+    };
+    for (const Row& row : {Row{"2", R"(UPDATE "tarvesk_format" SET VERSION = 2)", false},
+                           Row{"current", R"(UPDATE "tarvesk_format" SET VERSION = 4)", false},
+                           Row{"empty", R"(DELETE FROM "tarvesk_format")", false},
+                           Row{"99", R"(UPDATE "tarvesk_format" SET VERSION = 99)", true}}) {
+        SCOPED_TRACE(row.name);
+        const QString file = Scratch().filePath(QStringLiteral("stamped-%1.sqlite").arg(row.name));
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(SqliteFile(), file));
+        QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, row.stamp, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        const auto abfrage = TSQLAbfrage::CreateAccess("", file, Unattended());
+        const std::optional<QString> notice = NewerFormatNotice(*abfrage);
+        EXPECT_EQ(notice.has_value(), row.told);
+        if (notice) {
+            EXPECT_TRUE(notice->contains(QStringLiteral("Format 99")));
+            EXPECT_TRUE(notice->contains(QStringLiteral("bis %1").arg(schema::kFormatVersion)));
+        }
+        // The English headword's German translations.
+        TWordPairList pairs;
+        abfrage->GetGerman("house", pairs, false);
+        EXPECT_FALSE(pairs.empty());
+    }
+    const auto access = TSQLAbfrage::CreateAccess("", TestDataDir() + "dict.mdb", Unattended());
+    EXPECT_EQ(NewerFormatNotice(*access), std::nullopt);
+}
 
 TEST(CreateAccess, RejectsEveryOtherExtensionBeforeTouchingAFile) {
     ScriptedDialogs dialogs;

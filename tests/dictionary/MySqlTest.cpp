@@ -3,6 +3,7 @@
 #include "QueryCases.h"
 #include "core/Errors.h"
 #include "dictionary/MySqlBackend.h"
+#include "dictionary/Schema.h"
 #include "tests/support/SilentListener.h"
 
 #include <QCoreApplication>
@@ -59,7 +60,8 @@ std::unique_ptr<TSQLAbfrage> OpenFixture() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, DictionaryQueries,
-                         ::testing::Values(BackendCase{"mysql", OpenFixture, false, true}),
+                         ::testing::Values(BackendCase{"mysql", OpenFixture, false, true,
+                                                       schema::kFormatVersion}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(CreateMySQL, RunsTheStatementsAsWrittenAndKeepsTheLastOne) {

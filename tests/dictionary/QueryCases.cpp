@@ -50,6 +50,10 @@ QStringList Words(const TRankedWordList& list) {
 
 } // namespace
 
+TEST_P(DictionaryQueries, TellsTheFormatItsImportStamped) {
+    EXPECT_EQ(abfrage->FormatVersion(), GetParam().format);
+}
+
 TEST_P(DictionaryQueries, RankedHeadwordsTheWordItselfFirstThenTheMostCommon) {
     TRankedWordList list{{"stale", 1}};
     EXPECT_EQ(abfrage->HasWordRank(), GetParam().ranked);

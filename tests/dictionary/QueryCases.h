@@ -9,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -21,6 +22,8 @@ struct BackendCase {
     bool storedOrder;
     // The dictionary says how common its headwords are (SQLite and MySQL imports of format 2).
     bool ranked = false;
+    // The format stamp its import wrote; none for Access files.
+    std::optional<int> format;
     friend std::ostream& operator<<(std::ostream& out, const BackendCase& c) {
         return out << c.name;
     }
