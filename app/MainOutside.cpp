@@ -1,0 +1,160 @@
+// The main window and the programs around it: words that another program or a later start
+// brings, the answer copied out, and the way back through the words looked up.
+#include "U_Main.h"
+
+#include "app/Activation.h"
+#include "gui/Application.h"
+#include "lookup/OutsideText.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPointer>
+#include <QToolTip>
+#include <QWindow>
+
+namespace tarvesk {
+
+namespace {
+
+// How long a request waits for the desktop to make the window active before it reads the
+// selection all the same.
+constexpr int kActiveWaitMs = 1000;
+// How long the note at a field stays.
+constexpr int kStatusMs = 5000;
+
+TLookupField FieldOf(TOutsideLanguage language) {
+    return language == TOutsideLanguage::German ? TLookupField::German : TLookupField::English;
+}
+
+// Runs `work` once the window is active: at once where the desktop needs no wait (X11 hands the
+// selection to any window), else when it becomes active or the wait ends.
+void WhenActive(QWidget& window, std::function<void()> work) {
+    if (window.isActiveWindow() || QGuiApplication::platformName() != u"wayland") {
+        work();
+        return;
+    }
+    auto* wait = new QTimer(&window);
+    wait->setSingleShot(true);
+    auto run = std::make_shared<std::function<void()>>(std::move(work));
+    const auto once = [wait, run] {
+        if (!*run)
+            return;
+        const auto todo = std::exchange(*run, {});
+        wait->deleteLater();
+        todo();
+    };
+    QObject::connect(wait, &QTimer::timeout, &window, once);
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, wait,
+                     [&window, once](QWindow* focus) {
+                         if (focus && focus == window.windowHandle())
+                             once();
+                     });
+    wait->start(kActiveWaitMs);
+}
+
+} // namespace
+
+QString TfrmWort::LookUpFromOutside(const TOutsideRequest& Request) {
+    ActivateWithToken(*this, Request.ActivationToken);
+    switch (Request.Source) {
+    case TOutsideSource::Window:
+        LookupEdit(FieldOf(Request.Language))->setFocus();
+        break;
+    case TOutsideSource::Words:
+        TakeOutsideText(Request.Text, Request.Language, false);
+        break;
+    case TOutsideSource::Selection:
+    case TOutsideSource::Clipboard:
+        LookupEdit(FieldOf(Request.Language))->setFocus();
+        WhenActive(*this, [this, source = Request.Source, language = Request.Language] {
+            Guarded(env_.Dialogs(), [&] { TakeClipboard(source, language); });
+        });
+        break;
+    }
+    return {};
+}
+
+void TfrmWort::TakeClipboard(TOutsideSource Source, TOutsideLanguage Language) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const auto textOf = [clipboard](QClipboard::Mode mode) {
+        const QMimeData* data = clipboard->mimeData(mode);
+        return data && data->hasText() ? data->text().toUtf8() : QByteArray();
+    };
+    QByteArray text;
+    if (Source == TOutsideSource::Selection && clipboard->supportsSelection())
+        text = textOf(QClipboard::Selection);
+    // An empty selection: the clipboard, as the user may have copied the word instead.
+    const bool fromClipboard = text.trimmed().isEmpty();
+    if (fromClipboard)
+        text = textOf(QClipboard::Clipboard);
+    TakeOutsideText(CleanOutsideText(text), Language, Source == TOutsideSource::Clipboard);
+}
+
+void TfrmWort::TakeOutsideText(const TOutsideText& Text, TOutsideLanguage Language,
+                               bool Clipboard) {
+    if (const auto* refusal = std::get_if<TOutsideRefusal>(&Text)) {
+        const TLookupField field = FieldOf(Language);
+        LookupEdit(field)->setFocus();
+        ShowFieldStatus(field, RefusalText(*refusal, Clipboard));
+        return;
+    }
+    const QString& word = std::get<QString>(Text);
+    const TLookupField field = ChooseOutsideField(word, Language, Abfrage.get());
+    ApplyWord(field, word);
+    // Said as after typing, even when the same answer was said last: the user asked for it.
+    if (settled_ == field) {
+        Answers->SayAgain();
+        Answers->SayAfterPause(field);
+    }
+    history_.Add({field, LookupEdit(field)->text()});
+}
+
+void TfrmWort::ShowFieldStatus(TLookupField Field, const QString& Text) {
+    QLineEdit* edit = LookupEdit(Field);
+    env_.Dialogs().Beep();
+    Speak(SpeechVoice, Text, TLanguage::German);
+    QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), Text, edit, QRect(),
+                       kStatusMs);
+}
+
+void TfrmWort::ApplyWord(TLookupField Field, const QString& Word) {
+    QLineEdit* edit = LookupEdit(Field);
+    edit->setFocus();
+    edit->setText(Word);
+    settled_.reset();
+    // As the release of an ordinary key at the end of the word.
+    Guarded(env_.Dialogs(), [&] { LookUp(Field, 0); });
+}
+
+void TfrmWort::CopyAnswer() {
+    const auto row = FocusedRow();
+    const QString answer = row ? AnswerText(Answers->Of(*row)) : QString();
+    if (answer.isEmpty()) {
+        env_.Dialogs().Beep();
+        Speak(SpeechVoice, QStringLiteral("Keine Antwort zum Kopieren"), TLanguage::German);
+        return;
+    }
+    QGuiApplication::clipboard()->setText(answer, QClipboard::Clipboard);
+    Speak(SpeechVoice, QStringLiteral("Antwort kopiert"), TLanguage::German);
+}
+
+void TfrmWort::StepHistory(bool Forward) {
+    const auto entry = Forward ? history_.Forward() : history_.Back();
+    if (!entry) {
+        env_.Dialogs().Beep();
+        Speak(SpeechVoice,
+              Forward ? QStringLiteral("Ende des Verlaufs") : QStringLiteral("Anfang des Verlaufs"),
+              TLanguage::German);
+        return;
+    }
+    historyPause_.stop();
+    ApplyWord(entry->Field, entry->Word);
+    if (settled_ == entry->Field) {
+        Answers->SayAgain();
+        Answers->SayAfterPause(entry->Field);
+        Answers->Announce();
+    }
+}
+
+} // namespace tarvesk
