@@ -139,7 +139,8 @@ void TfrmWort::ToggleBigSize() {
     SetOuterWidth(window.width());
     SetOuterHeight(window.height());
     BigSizeActive_ = !BigSizeActive_;
-    {
+    // The start-up's switch only writes back what is stored.
+    if (restoringLayout_ ? !env_.ReadOnly() : env_.MayStore()) {
         const TFolderLock lock(env_.Files().Folder());
         TIniFile file(env_.Files().SettingsFile());
         settings::SaveBigSize(file, BigSizeActive_);
@@ -179,8 +180,10 @@ void TfrmWort::SetZoom(int Zoom) {
     Speak(SpeechVoice, QStringLiteral("Zoom %1 Prozent").arg(zoom));
     if (zoom != Zoom_)
         ApplyZoom(zoom);
-    TIniFile file(env_.Files().SettingsFile());
-    settings::SaveZoom(file, zoom);
+    if (env_.MayStore()) {
+        TIniFile file(env_.Files().SettingsFile());
+        settings::SaveZoom(file, zoom);
+    }
     FormResize();
 }
 
@@ -189,6 +192,8 @@ void TfrmWort::ToggleContrast() {
     Speak(SpeechVoice, Scheme_ == TScheme::HighContrast ? QStringLiteral("Hoher Kontrast an")
                                                         : QStringLiteral("Hoher Kontrast aus"));
     ApplyLook(Look());
+    if (!env_.MayStore())
+        return;
     TIniFile file(env_.Files().SettingsFile());
     settings::SaveHighContrast(file, Scheme_ == TScheme::HighContrast);
 }

@@ -130,8 +130,11 @@ void TfrmWort::FormCreate() {
         return;
     }
     const QString backend = stored.Backend();
-    if (!stored.bigSize)
+    if (!stored.bigSize) {
+        restoringLayout_ = true;
         ToggleBigSize();
+        restoringLayout_ = false;
+    }
     ReadLookSettings(stored);
 
     // Read at once, the store held with no sharing and the folder locked against a save
@@ -209,6 +212,9 @@ void TfrmWort::FormCreate() {
 
 void TfrmWort::FormDestroy() {
     Abfrage.reset();
+    // Nothing to tell on the way out: the user was told at the first change.
+    if (env_.ReadOnly())
+        return;
     const TFolderLock lock(env_.Files().Folder());
     TIniFile file(env_.Files().SettingsFile());
     // A window left off the screen is stored where the next start can be found.

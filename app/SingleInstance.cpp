@@ -1,6 +1,7 @@
 #include "app/SingleInstance.h"
 
 #include "core/FolderCheck.h"
+#include "core/Folders.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -33,24 +35,48 @@ bool OnlyTheUserWrites(const QByteArray& path) {
            ForeignControl(st.st_uid, st.st_mode, ::geteuid()).isEmpty();
 }
 
+QByteArray FolderIdentity(const TRunningLock& lock) {
+    const QByteArray identity = QByteArray::number(quint64(lock.Device())) + ':' +
+                                QByteArray::number(quint64(lock.Inode()));
+    return QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(24);
+}
+
+// The user's home as the system's user entry has it: the environment may say otherwise.
+QByteArray UserHome() {
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) != 0 || !found)
+        return {};
+    return found->pw_dir;
+}
+
 // The places of the folder's socket, in the order a later start tries them: in the folder itself
-// when only the user can write there (a read-only installation cannot hold it), and in the user's
-// runtime folder, found by the user's number, not by the environment, and named after the
-// folder's identity.
-std::vector<QByteArray> SocketPlaces(const TRunningLock& lock, const QString& folder) {
+// when only the user can write there; in the user's runtime folder, found by the user's number,
+// not by the environment, and named after the folder's identity; and, only where neither can
+// hold it (a read-only installation on a machine without a runtime folder), in the user's own
+// cache folder. `listening`: the places to listen at, the cache folder made when it is needed.
+std::vector<QByteArray> SocketPlaces(const TRunningLock& lock, const QString& folder,
+                                     bool listening) {
     std::vector<QByteArray> places;
     const QByteArray folderPath = QFile::encodeName(folder);
-    if (OnlyTheUserWrites(folderPath) && ::access(folderPath.constData(), W_OK) == 0)
+    if (OnlyTheUserWrites(folderPath) && !FolderIsReadOnly(folder))
         places.push_back(lock.PathInFolder(kFolderSocket));
+    const QByteArray name = "tarvesk-" + FolderIdentity(lock) + ".socket";
     const QByteArray runtime = "/run/user/" + QByteArray::number(::geteuid());
-    if (OnlyTheUserWrites(runtime)) {
-        const QByteArray identity = QByteArray::number(quint64(lock.Device())) + ':' +
-                                    QByteArray::number(quint64(lock.Inode()));
-        places.push_back(
-            runtime + "/tarvesk-" +
-            QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(24) +
-            ".socket");
+    if (OnlyTheUserWrites(runtime))
+        places.push_back(runtime + '/' + name);
+    const QByteArray home = UserHome();
+    if (home.isEmpty() || (listening && !places.empty()))
+        return places;
+    const QByteArray cache = home + "/.cache";
+    const QByteArray own = cache + "/tarvesk";
+    if (listening) {
+        ::mkdir(cache.constData(), 0700);
+        ::mkdir(own.constData(), 0700);
     }
+    if (OnlyTheUserWrites(own))
+        places.push_back(own + '/' + name);
     return places;
 }
 
@@ -143,7 +169,7 @@ TSingleInstance::TSingleInstance(const QString& folder, const TOutsideRequest& r
     clock.start();
     const QByteArray message = EncodeRequest(request);
     while (!lock_.TryTake()) {
-        for (const QByteArray& place : SocketPlaces(lock_, folder_)) {
+        for (const QByteArray& place : SocketPlaces(lock_, folder_, false)) {
             const detail::UniqueFd running = Connect(place);
             if (!running)
                 continue;
@@ -177,7 +203,7 @@ TSingleInstance::TSingleInstance(const QString& folder, const TOutsideRequest& r
 TSingleInstance::~TSingleInstance() = default;
 
 void TSingleInstance::Listen() {
-    for (const QByteArray& place : SocketPlaces(lock_, folder_)) {
+    for (const QByteArray& place : SocketPlaces(lock_, folder_, true)) {
         try {
             listeners_.push_back(std::make_unique<TRequestListener>(place, deliver_));
             places_ << QFile::decodeName(place);

@@ -1,8 +1,8 @@
 // One program per user and settings folder. Starting Tarvesk from the menu a second time is
 // common; a second program would save over the first one's settings. The program that runs for
 // a folder holds its lock (TRunningLock) and listens for later starts (TRequestListener) in the
-// folder itself and in the user's runtime folder; a later start hands it its request (a word, the
-// selection, or only the window) and ends.
+// folder itself or the user's runtime or cache folder; a later start hands it its request (a word,
+// the selection, or only the window) and ends.
 #pragma once
 
 #include "app/RequestListener.h"

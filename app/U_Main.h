@@ -203,6 +203,8 @@ private:
 
     const TEnvironment& env_;
     bool BigSizeActive_ = true;
+    // While the start-up restores the stored layout.
+    bool restoringLayout_ = false;
     int Zoom_ = layout::kZoomMin;
     TScheme Scheme_ = TScheme::Normal;
 

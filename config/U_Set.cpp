@@ -421,15 +421,20 @@ void TfrmSet::Button1Click() {
                                        voice,
                                        germanVoice,
                                        chkReadAnswer->isChecked()};
-    // The whole save at once: a save of another Tarvesk never interleaves with this one, so the
-    // store and its copies always agree.
-    const TFolderLock lock(env_.Files().Folder());
-    settings::SaveFromWindow(values, env_.Files());
+    // A read-only installation keeps the voice's changes for the run.
+    if (env_.MayStore()) {
+        // The whole save at once: a save of another Tarvesk never interleaves with this one, so
+        // the store and its copies always agree.
+        const TFolderLock lock(env_.Files().Folder());
+        settings::SaveFromWindow(values, env_.Files());
+    }
 
     const std::int32_t rate = StrToInt(edtSpeed->text());
     SetRate(voice_, rate);
-    TIniFile ini(env_.Files().SettingsFile());
-    settings::SaveSpeechRate(ini, rate);
+    if (!env_.ReadOnly()) {
+        TIniFile ini(env_.Files().SettingsFile());
+        settings::SaveSpeechRate(ini, rate);
+    }
     SelectVoice(voice_, voice);
     SelectGermanVoice(voice_, germanVoice);
 }

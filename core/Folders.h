@@ -10,6 +10,10 @@ namespace tarvesk {
 // A folder name with its trailing separator.
 QString WithSeparator(QString dir);
 
+// Whether nothing can be written into the folder: a read-only mount (a write-protected stick), or
+// no write permission for this user (a portable installation in a folder of mode 0555).
+bool FolderIsReadOnly(const QString& folder);
+
 // The full names of the files the settings folder holds, and of the password store, which lives
 // in the working folder.
 class TSettingsFiles {
