@@ -3,10 +3,16 @@
 #include "U_Main.h"
 
 #include "app/Activation.h"
+#include "core/FolderLock.h"
+#include "core/SafeFile.h"
 #include "gui/Application.h"
 #include "lookup/OutsideText.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
 
 #include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
@@ -107,7 +113,7 @@ void TfrmWort::TakeOutsideText(const TOutsideText& Text, TOutsideLanguage Langua
         Answers->SayAgain();
         Answers->SayAfterPause(field);
     }
-    history_.Add({field, LookupEdit(field)->text()});
+    NoteHistory({field, LookupEdit(field)->text()});
 }
 
 void TfrmWort::ShowFieldStatus(TLookupField Field, const QString& Text) {
@@ -120,8 +126,10 @@ void TfrmWort::ShowFieldStatus(TLookupField Field, const QString& Text) {
 
 void TfrmWort::ApplyWord(TLookupField Field, const QString& Word) {
     QLineEdit* edit = LookupEdit(Field);
-    edit->setFocus();
+    // The word first: the screen reader then hears the field with it, and not the word again as
+    // text typed into it.
     edit->setText(Word);
+    edit->setFocus();
     settled_.reset();
     // As the release of an ordinary key at the end of the word.
     Guarded(env_.Dialogs(), [&] { LookUp(Field, 0); });
@@ -137,6 +145,40 @@ void TfrmWort::CopyAnswer() {
     }
     QGuiApplication::clipboard()->setText(answer, QClipboard::Clipboard);
     Speak(SpeechVoice, QStringLiteral("Antwort kopiert"), TLanguage::German);
+}
+
+void TfrmWort::NoteHistory(const THistoryEntry& Entry) {
+    const auto before = history_.Entries();
+    history_.Add(Entry);
+    if (history_.Entries() == before || env_.ReadOnly() ||
+        !settings::KeepHistory(TIniFile(env_.Files().SettingsFile())))
+        return;
+    Guarded(env_.Dialogs(), [&] {
+        const TFolderLock lock(env_.Files().Folder());
+        detail::ReplaceFileContent(QFile::encodeName(env_.Files().HistoryFile()),
+                                   FormatHistory(history_.Entries()));
+    });
+}
+
+void TfrmWort::RestoreHistory() {
+    if (!settings::KeepHistory(TIniFile(env_.Files().SettingsFile())))
+        return;
+    const QString file = env_.Files().HistoryFile();
+    if (!QFileInfo::exists(file))
+        return;
+    std::optional<std::vector<THistoryEntry>> entries;
+    try {
+        entries = ParseHistory(detail::ReadWholeFile(QFile::encodeName(file), kHistoryFileMax));
+    } catch (const std::exception&) {
+        // Unreadable or far too large: damaged, as below.
+    }
+    if (!entries) {
+        env_.Dialogs().ShowMessage(
+            QStringLiteral("Der gespeicherte Verlauf %1 ist beschädigt und wird nicht benutzt.")
+                .arg(file));
+        return;
+    }
+    history_.Restore(std::move(*entries));
 }
 
 void TfrmWort::StepHistory(bool Forward) {

@@ -208,6 +208,7 @@ void TfrmWort::FormCreate() {
         SelectVoice(SpeechVoice, voice);
     if (!germanVoice.isEmpty())
         SelectGermanVoice(SpeechVoice, germanVoice);
+    RestoreHistory();
 }
 
 void TfrmWort::FormDestroy() {

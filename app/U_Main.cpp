@@ -70,7 +70,7 @@ void TfrmWort::WireEvents() {
     historyPause_.setInterval(AnswerPauseMs);
     connect(&historyPause_, &QTimer::timeout, this, [this] {
         if (const auto row = std::exchange(historyRow_, std::nullopt))
-            history_.Add({*row, LookupEdit(*row)->text()});
+            NoteHistory({*row, LookupEdit(*row)->text()});
     });
 
     new MenuKeysFirst(*this, {itmShort, itmSet, itmInfo, itmblind1, itmblind2});

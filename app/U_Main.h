@@ -131,6 +131,9 @@ public:
     QString LookUpFromOutside(const TOutsideRequest& Request);
     // The words looked up in this run.
     const THistory& History() const { return history_; }
+    // The kept history, where the settings ask to keep it; the start-up's last step. A damaged
+    // file is told of once and left unused.
+    void RestoreHistory();
 
     // The pause after a key before its answer is said.
     static constexpr int AnswerPauseMs = TAnswers::PauseMs;
@@ -177,6 +180,8 @@ private:
     void CopyAnswer();
     // Back or forward through the history, the word and its answer restored and said.
     void StepHistory(bool Forward);
+    // A word joins the history, and the history file where the settings ask to keep it.
+    void NoteHistory(const THistoryEntry& Entry);
 
     THistory history_;
     // A looked-up word joins the history once the user pauses on it.

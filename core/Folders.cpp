@@ -19,7 +19,8 @@ bool FolderIsReadOnly(const QString& folder) {
     struct statvfs mount {};
     if (::statvfs(path.constData(), &mount) == 0 && (mount.f_flag & ST_RDONLY))
         return true;
-    return ::access(path.constData(), W_OK) != 0 && errno != ENOENT;
+    return ::access(path.constData(), W_OK) != 0 &&
+           (errno == EACCES || errno == EROFS || errno == EPERM);
 }
 
 TSettingsFiles::TSettingsFiles(QString folder, QString passwordStore)

@@ -24,6 +24,8 @@ public:
     const QString& Folder() const { return folder_; }
     QString SettingsFile() const { return folder_ + QStringLiteral("settings.ini"); }
     QString CipherKeyFile() const { return folder_ + QStringLiteral("cipher.key"); }
+    // The words looked up, where the settings ask to keep them.
+    QString HistoryFile() const { return folder_ + QStringLiteral("history.txt"); }
     // "intern.data", found in the working folder, unless a test names another.
     const QString& PasswordStoreFile() const { return passwordStore_; }
 

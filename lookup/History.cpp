@@ -6,9 +6,6 @@ namespace tarvesk {
 
 namespace {
 
-// A history file that holds more than its entries can is no history file.
-constexpr qsizetype kFileMaxBytes = 64 * 1024;
-
 const std::pair<TLookupField, QByteArray> kTags[] = {
     {TLookupField::English, "en"},
     {TLookupField::German, "de"},
@@ -64,7 +61,7 @@ QByteArray FormatHistory(const std::vector<THistoryEntry>& entries) {
 }
 
 std::optional<std::vector<THistoryEntry>> ParseHistory(const QByteArray& file) {
-    if (file.size() > kFileMaxBytes || (!file.isEmpty() && !file.endsWith('\n')))
+    if (file.size() > kHistoryFileMax || (!file.isEmpty() && !file.endsWith('\n')))
         return std::nullopt;
     std::vector<THistoryEntry> entries;
     for (const QByteArray& line : file.chopped(file.isEmpty() ? 0 : 1).split('\n')) {

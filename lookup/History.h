@@ -14,6 +14,8 @@
 namespace tarvesk {
 
 inline constexpr std::size_t kHistoryMax = 100;
+// A history file that holds more than its entries can is no history file.
+inline constexpr qint64 kHistoryFileMax = 64 * 1024;
 
 struct THistoryEntry {
     TLookupField Field = TLookupField::English;

@@ -18,6 +18,9 @@ packages=(
     xvfb xauth x11-utils
     openbox     # a window manager that frames windows, for the tests of window sizes
     strace      # the tests cut saves short at each rename
+    libxcb1-dev # the activation of the window with a launcher's token on X11
+    # The words-from-outside benchmark sets the selection; the menu entry is checked.
+    xsel desktop-file-utils
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include "gui/MainKeys.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QToolTip>
 #include <set>
@@ -69,6 +70,8 @@ private slots:
     void copyKeyCopiesTheRowsAnswer();
     void historyBackAndForth();
     void newKeysCollideWithNothing();
+    void historyKeptAcrossRestartsWhenAsked();
+    void damagedHistoryFileToldOnceAndLeftUnused();
 
 private:
     std::unique_ptr<WindowFixture> fx_;
@@ -248,6 +251,50 @@ void OutsideWindowTest::newKeysCollideWithNothing() {
     QVERIFY(lines.contains(
         QStringLiteral("ALT+Umschalt+K = Antwort der Zeile in die Zwischenablage kopieren")));
     QVERIFY(lines.contains(QStringLiteral("ALT+Cursor links/rechts = Zurück/Vor im Verlauf")));
+}
+
+// "Verlauf speichern": the next start goes back through the words of the last; without it nothing
+// is written.
+void OutsideWindowTest::historyKeptAcrossRestartsWhenAsked() {
+    const QString historyFile = fx_->environment.Files().HistoryFile();
+    fx_->form->LookUpFromOutside(Words(QStringLiteral("house")));
+    QVERIFY(!QFileInfo::exists(historyFile));
+
+    QFile settings(fx_->SettingsFile());
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[General]\r\nKeepHistory=1\r\n");
+    settings.close();
+    fx_->form->LookUpFromOutside(Words(QStringLiteral("Haus")));
+    fx_->form->LookUpFromOutside(Words(QStringLiteral("Zebra")));
+    QFile kept(historyFile);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("en\thouse\nde\tHaus\nen\tZebra\n"));
+
+    TfrmWort next(fx_->environment);
+    next.RestoreHistory();
+    QCOMPARE(next.History().Entries().size(), std::size_t{3});
+    QCOMPARE(next.History().Entries().back().Word, QStringLiteral("Zebra"));
+    QCOMPARE(fx_->dialogs.Messages(), QStringList());
+}
+
+void OutsideWindowTest::damagedHistoryFileToldOnceAndLeftUnused() {
+    QFile settings(fx_->SettingsFile());
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[General]\r\nKeepHistory=1\r\n");
+    settings.close();
+    QFile damaged(fx_->environment.Files().HistoryFile());
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray("en\thouse\n\x00\x01garbage", 18));
+    damaged.close();
+    TfrmWort next(fx_->environment);
+    next.RestoreHistory();
+    QVERIFY(next.History().Entries().empty());
+    QCOMPARE(fx_->dialogs.Messages().size(), 1);
+    QVERIFY(fx_->dialogs.Messages().first().contains(u"beschädigt"));
+    // The next word replaces it with a whole one.
+    next.LookUpFromOutside(Words(QStringLiteral("house")));
+    QVERIFY(damaged.open(QIODevice::ReadOnly));
+    QCOMPARE(damaged.readAll(), QByteArray("en\thouse\n"));
 }
 
 QTEST_MAIN(OutsideWindowTest)

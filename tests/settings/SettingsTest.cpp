@@ -121,6 +121,9 @@ void SettingsTest::spellingAndDefault_data() {
          "0"},
         {"window read answer", TKey::ReadAnswer, TReader::Window, "Text-To-Speech", "ReadAnswer",
          "0"},
+        {"start-up keep history", TKey::KeepHistory, TReader::Startup, "General", "KeepHistory",
+         "0"},
+        {"window keep history", TKey::KeepHistory, TReader::Window, "General", "KeepHistory", "0"},
         {"big size", TKey::BigSize, TReader::Startup, "General", "BigSize", "1"},
         {"height", TKey::Height, TReader::Startup, "General", "Height", "420"},
         {"top", TKey::Top, TReader::Startup, "General", "Top", "0"},
@@ -242,7 +245,7 @@ void SettingsTest::saveOrderCutAtEachStep() {
     const settings::TWindowSave oldValues = Values("old", "alt-access", "alt-mysql");
     const settings::TWindowSave newValues = Values("new", "neu-access", "neu mysql ");
     const std::vector<settings::TSaveStep> steps = settings::PlanWindowSave(newValues);
-    QCOMPARE(steps.size(), std::size_t(11));
+    QCOMPARE(steps.size(), std::size_t(12));
     for (std::size_t cut = 0; cut <= steps.size(); ++cut) {
         Folder folder;
         TIniFile file(folder.Settings());

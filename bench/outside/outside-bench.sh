@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Words from outside, measured as a user meets them: a word is put into the primary selection
+# (xsel), `tarvesk --selection` runs, and the time is taken until the answer is shown with the
+# keyboard focus in its field (outside_probe says when). Two cases on the default installation
+# (the full Ding dictionary in SQLite), each RUNS times:
+#   running   the program runs already; the later start hands the request over
+#   nothing   no program runs; the start opens the window with the word
+# The output ends with one line per case, the median:
+#   outside case=running ms=X
+#   outside case=nothing ms=X
+#
+#   bash bench/outside/outside-bench.sh [BUILD_DIR] [SCRATCH] [RUNS]
+# Without a display it starts its own Xvfb.
+set -euo pipefail
+build=$(realpath "${1:-build}")
+scratch=${2:-/tmp/tarvesk-outside-bench}
+runs=${3:-10}
+probe=$build/bench/outside/outside_probe
+import=$build/tools/tarvesk-import
+[ -x "$probe" ] || { echo "outside-bench: build outside_probe first" >&2; exit 1; }
+command -v xsel >/dev/null || { echo "outside-bench: xsel is missing (scripts/deps.sh)" >&2; exit 1; }
+mkdir -p "$scratch"
+folder=$scratch/sqlite
+if [ ! -f "$folder/settings.ini" ]; then
+    echo "Making the default installation in $folder ..."
+    "$import" --install "$folder" /usr/share/trans/de-en >/dev/null
+fi
+cp "$probe" "$folder/outside_probe"
+
+if [ -z "${DISPLAY:-}" ]; then
+    display=:$((90 + RANDOM % 100))
+    Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    trap 'kill $xvfb 2>/dev/null' EXIT
+    export DISPLAY=$display
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+fi
+export QT_QPA_PLATFORM=xcb
+# No speech service is started for the bench: the voice is not measured here.
+export SPEECHD_ADDRESS=unix_socket:$scratch/no-speech SPEECHD_CMD=/bin/false
+
+words=(house Straße Haus street apple Zebra household Übung)
+now_ns() { date +%s%N; }
+# The time from $1 (ns) to the answered line for $2 in file $3, in ms with one decimal.
+answered_ms() {
+    local start=$1 word=$2 out=$3 line
+    for _ in $(seq 300); do
+        line=$(grep -a "answered word=$word " "$out" | tail -1 || true)
+        if [ -n "$line" ]; then
+            awk -v s="$start" -v e="${line##*t_ns=}" 'BEGIN { printf "%.1f", (e - s) / 1e6 }'
+            return
+        fi
+        sleep 0.02
+    done
+    echo "timeout"
+}
+median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
+
+cd "$folder"
+results_nothing=()
+for i in $(seq "$runs"); do
+    word=${words[$(( (i - 1) % ${#words[@]} ))]}
+    printf '%s' "$word" | xsel -p -i
+    out=$scratch/nothing.out
+    : >"$out"
+    start=$(now_ns)
+    TARVESK_BENCH_ONCE=1 ./outside_probe --selection >"$out" 2>>"$scratch/nothing.err" &
+    pid=$!
+    ms=$(answered_ms "$start" "$word" "$out")
+    wait $pid || true
+    echo "nothing start $i: $word $ms ms"
+    results_nothing+=("$ms")
+done
+
+out=$scratch/running.out
+: >"$out"
+./outside_probe >"$out" 2>"$scratch/running.err" &
+running=$!
+trap 'kill $running 2>/dev/null; kill ${xvfb:-0} 2>/dev/null' EXIT
+for _ in $(seq 100); do [ -S .tarvesk.socket ] && break; sleep 0.1; done
+sleep 1
+results_running=()
+for i in $(seq "$runs"); do
+    word=${words[$(( i % ${#words[@]} ))]}
+    printf '%s' "$word" | xsel -p -i
+    start=$(now_ns)
+    ./outside_probe --selection 2>>"$scratch/later.err"
+    ms=$(answered_ms "$start" "$word" "$out")
+    echo "running start $i: $word $ms ms"
+    results_running+=("$ms")
+    sleep 0.6
+done
+kill $running 2>/dev/null || true
+
+printf 'outside case=running ms=%s\n' "$(printf '%s\n' "${results_running[@]}" | grep -v timeout | median)"
+printf 'outside case=nothing ms=%s\n' "$(printf '%s\n' "${results_nothing[@]}" | grep -v timeout | median)"
