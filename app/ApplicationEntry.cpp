@@ -1,7 +1,6 @@
 #include "ApplicationEntry.h"
 
 #include "Activation.h"
-#include "FilesLayout.h"
 #include "SingleInstance.h"
 #include "U_Main.h"
 #include "config/U_Set.h"
@@ -11,6 +10,7 @@
 #include "help/U_Info.h"
 #include "help/U_Set_Shortcuts.h"
 #include "help/U_Shortcuts.h"
+#include "settings/FilesLayout.h"
 
 #include <QTimer>
 #include <cstdio>

@@ -3,10 +3,8 @@
 #include "U_Main.h"
 
 #include "app/ControlFonts.h"
-#include "core/FolderLock.h"
 #include "gui/Appearance.h"
 #include "gui/Application.h"
-#include "settings/IniFile.h"
 #include "settings/Settings.h"
 
 #include <QGuiApplication>
@@ -140,11 +138,8 @@ void TfrmWort::ToggleBigSize() {
     SetOuterHeight(window.height());
     BigSizeActive_ = !BigSizeActive_;
     // The start-up's switch only writes back what is stored.
-    if (restoringLayout_ ? !env_.ReadOnly() : env_.MayStore()) {
-        const TFolderLock lock(env_.Files().Folder());
-        TIniFile file(env_.Files().SettingsFile());
-        settings::SaveBigSize(file, BigSizeActive_);
-    }
+    if (restoringLayout_ ? !env_.ReadOnly() : env_.MayStore())
+        settings::SaveBigSize(env_.Files(), BigSizeActive_);
     FormResize();
 }
 
@@ -180,10 +175,8 @@ void TfrmWort::SetZoom(int Zoom) {
     Speak(SpeechVoice, QStringLiteral("Zoom %1 Prozent").arg(zoom));
     if (zoom != Zoom_)
         ApplyZoom(zoom);
-    if (env_.MayStore()) {
-        TIniFile file(env_.Files().SettingsFile());
-        settings::SaveZoom(file, zoom);
-    }
+    if (env_.MayStore())
+        settings::SaveZoom(env_.Files(), zoom);
     FormResize();
 }
 
@@ -192,10 +185,8 @@ void TfrmWort::ToggleContrast() {
     Speak(SpeechVoice, Scheme_ == TScheme::HighContrast ? QStringLiteral("Hoher Kontrast an")
                                                         : QStringLiteral("Hoher Kontrast aus"));
     ApplyLook(Look());
-    if (!env_.MayStore())
-        return;
-    TIniFile file(env_.Files().SettingsFile());
-    settings::SaveHighContrast(file, Scheme_ == TScheme::HighContrast);
+    if (env_.MayStore())
+        settings::SaveHighContrast(env_.Files(), Scheme_ == TScheme::HighContrast);
 }
 
 // The scheme and the zoom, keys that older settings files lack: without them the program looks

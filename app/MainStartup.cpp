@@ -2,19 +2,16 @@
 // window's geometry and the voice; at the end, the window's size and place.
 #include "U_Main.h"
 
-#include "app/FilesLayout.h"
 #include "app/WindowPlacement.h"
-#include "core/FolderLock.h"
 #include "core/Folders.h"
 #include "core/SafeFile.h"
-#include "core/Win1252.h"
+#include "dictionary/Configured.h"
 #include "gui/Dialogs.h"
 #include "settings/IniFile.h"
 #include "settings/NumberSetting.h"
-#include "settings/PasswordStore.h"
 #include "settings/Settings.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -23,11 +20,6 @@ namespace tarvesk {
 namespace {
 
 const QString kClosing = QStringLiteral(". Anwendung wird geschloßen");
-
-// A directory of that name is no file.
-bool FileExists(const QString& name) {
-    return QFileInfo(name).isFile();
-}
 
 // The outer rectangle moved wholly onto one of the screens' usable areas.
 QRect PlacedOnScreens(const QRect& window) {
@@ -44,64 +36,19 @@ QSize ScreenSize() {
     return screen->size();
 }
 
-// Passes every box on and notes whether the application was asked to end meanwhile: after the
-// second wrong password the dictionary has said all there is to say.
-class TerminateWatch final : public IDialogs {
-public:
-    explicit TerminateWatch(IDialogs& inner) : inner_(inner) {}
-    bool Requested() const { return requested_; }
-
-    void ShowMessage(const QString& text) override { inner_.ShowMessage(text); }
-    QString InputPassword(const QString& caption, const QString& prompt) override {
-        return inner_.InputPassword(caption, prompt);
-    }
-    void ReportError(const QString& text) override { inner_.ReportError(text); }
-    void Beep() override { inner_.Beep(); }
-    void RequestTerminate() override {
-        requested_ = true;
-        inner_.RequestTerminate();
-    }
-
-private:
-    IDialogs& inner_;
-    bool requested_ = false;
-};
-
 void StopStartup(IDialogs& dialogs, const QString& message) {
     dialogs.ShowMessage(message);
     dialogs.RequestTerminate();
 }
 
-// The system dictionary is built from a package's word list; when that was missing or refused
-// at installation, the user is told which package to install.
-QString MissingSystemDictionaryHint(const QString& fileName) {
-    if (QFileInfo(fileName).absoluteFilePath() != SystemDictionary())
-        return {};
-    return QStringLiteral(". Das Wörterbuch des Systems wird aus der Wortliste des Pakets "
-                          "trans-de-en gebaut; installieren Sie es (apt-get install --reinstall "
-                          "trans-de-en)");
-}
-
-QString ConnectionError(const QString& what, const Exception& error) {
-    return what + error.ClassName() + QStringLiteral("  ") + error.Message();
-}
-
 } // namespace
 
 void TfrmWort::FormCreate() {
-    // The two data files by their bare names, where the user started the program; the key that
-    // deciphers the passwords beside settings.ini, where it is read.
-    const std::pair<QString, QString> required[] = {
-        {env_.Files().PasswordStoreFile(), QStringLiteral("intern.data")},
-        {QStringLiteral("settings.ini"), QStringLiteral("settings.ini")},
-        {env_.Files().CipherKeyFile(), QStringLiteral("cipher.key")},
-    };
-    for (const auto& [path, shown] : required) {
-        if (!FileExists(path)) {
-            StopStartup(env_.Dialogs(),
-                        QStringLiteral("Datei nicht gefunden: ") + shown + kClosing);
-            return;
-        }
+    try {
+        RequireDataFiles(env_.Files());
+    } catch (const EDataFileMissing& error) {
+        StopStartup(env_.Dialogs(), error.Message() + kClosing);
+        return;
     }
 
     edtEng->clear();
@@ -129,7 +76,6 @@ void TfrmWort::FormCreate() {
         StopStartup(env_.Dialogs(), error.Message() + kClosing);
         return;
     }
-    const QString backend = stored.Backend();
     if (!stored.bigSize) {
         restoringLayout_ = true;
         ToggleBigSize();
@@ -137,48 +83,17 @@ void TfrmWort::FormCreate() {
     }
     ReadLookSettings(stored);
 
-    // Read at once, the store held with no sharing and the folder locked against a save
-    // meanwhile, and both released before anything waits: a box, a password prompt, a database
-    // server or the voice. Another start waits for that lock before it asks for this window.
-    QByteArray accessPassword;
-    QByteArray mysqlPassword;
-    {
-        const TFolderLock lock(env_.Files().Folder());
-        TPasswordStore store = TPasswordStore::OpenRead(env_.Files().PasswordStoreFile());
-        const QString key = env_.Files().CipherKeyFile();
-        accessPassword = ReadStoredPassword(store, TBackend::Access, key);
-        mysqlPassword = ReadStoredPassword(store, TBackend::MySQL, key);
-        store.Close();
-    }
-    if (backend == u"ACCESS") {
-        const QString& fileName = stored.accessDatabase;
-        if (!FileExists(fileName)) {
-            StopStartup(env_.Dialogs(), QStringLiteral("Datenbank nicht gefunden: ") + fileName +
-                                            MissingSystemDictionaryHint(fileName) + kClosing);
-            return;
-        }
-        const QString password = DecodeWin1252(accessPassword);
-        TerminateWatch watch(env_.Dialogs());
-        try {
-            Abfrage = TSQLAbfrage::CreateAccess(password, fileName, watch);
-        } catch (const Exception& error) {
-            if (!watch.Requested()) {
-                env_.Dialogs().ShowMessage(ConnectionError(
-                    QStringLiteral("Fehler beim Herstellen einer Verbindung zur Datenbank: "),
-                    error));
-            }
-            return;
-        }
-    } else if (backend == u"MYSQL") {
-        const QString password = DecodeWin1252(mysqlPassword);
-        try {
-            Abfrage = TSQLAbfrage::CreateMySQL(stored.mysqlUser, password, stored.mysqlDatabase,
-                                               stored.mysqlHost);
-        } catch (const Exception& error) {
-            env_.Dialogs().ShowMessage(ConnectionError(
-                QStringLiteral("Fehler beim Herstellen einer Verbindung zum Server: "), error));
-            return;
-        }
+    try {
+        Abfrage = OpenConfiguredDictionary(env_.Files(), stored, env_.Dialogs());
+    } catch (const EDatabaseMissing& error) {
+        StopStartup(env_.Dialogs(), error.Message() + kClosing);
+        return;
+    } catch (const EConnectionFailed& error) {
+        env_.Dialogs().ShowMessage(error.Message());
+        return;
+    } catch (const EPasswordRefused&) {
+        // The prompt has told the user and asked the program to end.
+        return;
     }
 
     // A value that is no number is reported below, and what a missing key gives serves for this
@@ -216,12 +131,10 @@ void TfrmWort::FormDestroy() {
     // Nothing to tell on the way out: the user was told at the first change.
     if (env_.ReadOnly())
         return;
-    const TFolderLock lock(env_.Files().Folder());
-    TIniFile file(env_.Files().SettingsFile());
     // A window left off the screen is stored where the next start can be found.
     const QPoint placed =
         PlacedOnScreens(QRect(pos(), QSize(OuterWidth(), OuterHeight()))).topLeft();
-    settings::SaveGeometry(file, OuterWidth(), OuterHeight(), placed.y(), placed.x());
+    settings::SaveGeometry(env_.Files(), OuterWidth(), OuterHeight(), placed.y(), placed.x());
 }
 
 } // namespace tarvesk

@@ -1,6 +1,5 @@
 #include "U_Set.h"
 
-#include "core/FolderLock.h"
 #include "core/IntConv.h"
 #include "gui/Accessibility.h"
 #include "gui/Appearance.h"
@@ -431,23 +430,22 @@ void TfrmSet::Button1Click() {
                                        germanVoice,
                                        chkReadAnswer->isChecked(),
                                        chkKeepHistory->isChecked()};
-    // A read-only installation keeps the voice's changes for the run.
+    // Each save holds the folder's lock for its writes alone: the voices are found without it,
+    // since listing them may take longer than another start waits for the lock. A read-only
+    // installation keeps the voice's changes for the run.
     if (env_.MayStore()) {
-        // The whole save at once: a save of another Tarvesk never interleaves with this one, so
-        // the store and its copies always agree.
-        const TFolderLock lock(env_.Files().Folder());
         settings::SaveFromWindow(values, env_.Files());
         // Not to be kept: what was kept goes as well.
-        if (!values.keepHistory)
+        if (!values.keepHistory) {
+            const TFolderLock lock(env_.Files().Folder());
             QFile::remove(env_.Files().HistoryFile());
+        }
     }
 
     const std::int32_t rate = StrToInt(edtSpeed->text());
     SetRate(voice_, rate);
-    if (!env_.ReadOnly()) {
-        TIniFile ini(env_.Files().SettingsFile());
-        settings::SaveSpeechRate(ini, rate);
-    }
+    if (!env_.ReadOnly())
+        settings::SaveSpeechRate(env_.Files(), rate);
     SelectVoice(voice_, voice);
     SelectGermanVoice(voice_, germanVoice);
 }

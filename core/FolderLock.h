@@ -1,7 +1,16 @@
-// One writer at a time in the settings folder, across every Tarvesk process of the user: a save
-// of the settings window, the layout switch, the shutdown's geometry, the first start's files
-// and the start's check for a running program all hold it, so that two of them never
-// interleave their writes and the store and its copies in settings.ini always agree.
+// One writer at a time in the settings folder, across every Tarvesk process of the user, so that
+// two of them never interleave their writes and the store and its copies in settings.ini always
+// agree. Who holds it:
+// - every save of settings/Settings.h, each taking it itself for its writes alone: the settings
+//   window's values and its rate, the layout flag, the zoom, the colour scheme and the shutdown's
+//   geometry;
+// - the first start's files (PrepareUserFolder);
+// - a start while it reads the password store, the window's and tarvesk-lookup's alike
+//   (OpenConfiguredDictionary);
+// - the history file of "Verlauf speichern" and its removal.
+// None holds it across a box, a password prompt, a server or the voice. Whether a program runs
+// for the folder is another lock, on the folder itself (TRunningLock). In a folder that cannot be
+// written and holds no lock file, nobody can write, and the lock holds nothing.
 #pragma once
 
 #include "core/Errors.h"

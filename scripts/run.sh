@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The run command: installs the Debian packages that are missing, builds the program and the
-# dictionary import in build/, makes the default installation in the program's folder when it is
-# not there yet, and starts the program from that folder. Without a display it starts the
+# The run command: installs the Debian packages that are missing, builds the program, its lookups
+# in a terminal and the dictionary import in build/, makes the default installation in the
+# program's folder when it is not there yet, and starts the program from that folder. Without a display it starts the
 # program on a virtual X server with a virtual sound sink, its messages kept in a log file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,11 +12,12 @@ say "checking the Debian packages (scripts/deps.sh)"
 bash scripts/deps.sh
 
 build=build
-say "configuring and building tarvesk and tarvesk-import in $build/"
+say "configuring and building tarvesk, tarvesk-lookup and tarvesk-import in $build/"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target tarvesk tarvesk-import -j"$(nproc)"
+cmake --build "$build" --target tarvesk tarvesk-lookup tarvesk-import -j"$(nproc)"
 
-# The program reads settings.ini beside itself and intern.data where it is started: both are here.
+# The program reads settings.ini beside itself and intern.data where it is started: both are here,
+# and so is tarvesk-lookup, which finds them as the program does.
 folder=$(cd "$build/app" && pwd)
 # The installation writes settings.ini last: without it, the installation is not complete.
 if [ ! -f "$folder/settings.ini" ]; then

@@ -1,5 +1,6 @@
 #include "settings/Settings.h"
 
+#include "core/FolderLock.h"
 #include "core/IntConv.h"
 #include "core/Win1252.h"
 #include "settings/IniText.h"
@@ -176,7 +177,9 @@ TStartupSettings LoadStartup(const TIniFile& file) {
     return s;
 }
 
-void SaveBigSize(TIniFile& file, bool bigSize) {
+void SaveBigSize(const TSettingsFiles& files, bool bigSize) {
+    const TFolderLock lock(files.Folder());
+    TIniFile file(files.SettingsFile());
     const TName name = NameFor(TKey::BigSize, TReader::Startup);
     file.WriteFlag(SectionOf(name), KeyOf(name), bigSize);
 }
@@ -196,18 +199,24 @@ std::int32_t TStartupSettings::Zoom() const {
     return InRangeOr(TKey::Zoom, zoom);
 }
 
-void SaveHighContrast(TIniFile& file, bool highContrast) {
+void SaveHighContrast(const TSettingsFiles& files, bool highContrast) {
+    const TFolderLock lock(files.Folder());
+    TIniFile file(files.SettingsFile());
     const TName name = NameFor(TKey::HighContrast, TReader::Startup);
     file.WriteFlag(SectionOf(name), KeyOf(name), highContrast);
 }
 
-void SaveZoom(TIniFile& file, std::int32_t zoom) {
+void SaveZoom(const TSettingsFiles& files, std::int32_t zoom) {
+    const TFolderLock lock(files.Folder());
+    TIniFile file(files.SettingsFile());
     const TName name = NameFor(TKey::Zoom, TReader::Startup);
     file.WriteNumber(SectionOf(name), KeyOf(name), zoom);
 }
 
-void SaveGeometry(TIniFile& file, std::int32_t width, std::int32_t height, std::int32_t top,
-                  std::int32_t left) {
+void SaveGeometry(const TSettingsFiles& files, std::int32_t width, std::int32_t height,
+                  std::int32_t top, std::int32_t left) {
+    const TFolderLock lock(files.Folder());
+    TIniFile file(files.SettingsFile());
     const auto write = [&file](TKey key, std::int32_t value) {
         const TName name = NameFor(key, TReader::Startup);
         file.WriteNumber(SectionOf(name), KeyOf(name), std::max(value, Setting(key).savedAtLeast));
@@ -337,16 +346,21 @@ void Apply(const TSaveStep& step, TIniFile& file, const TSettingsFiles& files,
 
 void SaveFromWindow(const TWindowSave& values, const TSettingsFiles& files) {
     const std::vector<TSaveStep> steps = PlanWindowSave(values);
+    // The whole save at once: a save of another Tarvesk never interleaves with this one, so the
+    // store and its copies always agree.
+    const TFolderLock lock(files.Folder());
     TIniFile file(files.SettingsFile());
     TStoredPasswords stored;
     for (const TSaveStep& step : steps)
         Apply(step, file, files, stored);
 }
 
-void SaveSpeechRate(TIniFile& file, std::int32_t rate) {
+void SaveSpeechRate(const TSettingsFiles& files, std::int32_t rate) {
     const TRange range = Setting(TKey::SpeechRate).range;
     if (rate < range.min || rate > range.max)
         return;
+    const TFolderLock lock(files.Folder());
+    TIniFile file(files.SettingsFile());
     const TName name = NameFor(TKey::SpeechRate, TReader::Window, true);
     file.WriteNumber(SectionOf(name), KeyOf(name), rate);
 }

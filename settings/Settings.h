@@ -231,12 +231,14 @@ struct TStartupSettings : TSharedSettings {
 };
 // Raises EIniFileException when the file exists but cannot be read.
 TStartupSettings LoadStartup(const TIniFile& file);
-void SaveBigSize(TIniFile& file, bool bigSize);
-void SaveHighContrast(TIniFile& file, bool highContrast);
-void SaveZoom(TIniFile& file, std::int32_t zoom);
-// The main window's outer size and place at its shutdown.
-void SaveGeometry(TIniFile& file, std::int32_t width, std::int32_t height, std::int32_t top,
-                  std::int32_t left);
+// The main window's own writes: its layout flag, look, and outer size and place at its
+// shutdown. Each takes the settings folder's lock for its write (TFolderLock: it waits for
+// another Tarvesk's write, and raises EFOpenError when that takes too long).
+void SaveBigSize(const TSettingsFiles& files, bool bigSize);
+void SaveHighContrast(const TSettingsFiles& files, bool highContrast);
+void SaveZoom(const TSettingsFiles& files, std::int32_t zoom);
+void SaveGeometry(const TSettingsFiles& files, std::int32_t width, std::int32_t height,
+                  std::int32_t top, std::int32_t left);
 
 // What the settings window shows of the file; the passwords come from the store.
 struct TWindowSettings : TSharedSettings {
@@ -312,10 +314,11 @@ struct TStoredPasswords {
 std::vector<TSaveStep> PlanWindowSave(const TWindowSave& values);
 void Apply(const TSaveStep& step, TIniFile& file, const TSettingsFiles& files,
            TStoredPasswords& stored);
-// Plans the save and applies every step to files.SettingsFile() and the store.
+// Plans the save and applies every step to files.SettingsFile() and the store, all under the
+// settings folder's lock.
 void SaveFromWindow(const TWindowSave& values, const TSettingsFiles& files);
-// The rate is kept only within its range; the voice takes any rate it is given.
-void SaveSpeechRate(TIniFile& file, std::int32_t rate);
+// The rate is kept only within its range; the voice takes any rate it is given. Under the lock.
+void SaveSpeechRate(const TSettingsFiles& files, std::int32_t rate);
 
 } // namespace settings
 } // namespace tarvesk

@@ -1,5 +1,6 @@
 // Reads Debian's Ding word list (file de-en of the package trans-de-en) into the rows of the
-// tables [en-de] and [de-en].
+// tables [en-de] and [de-en]. The reader's parts are the other tools/Ding* files; those in the
+// namespace detail serve it alone.
 #pragma once
 
 #include "core/Errors.h"
@@ -7,7 +8,6 @@
 
 #include <QByteArrayView>
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -44,32 +44,12 @@ using ReadProgress = std::function<void(qint64 done, qint64 total)>;
 
 // Besides the words as Ding writes them, a verb's bare form (BareVerb), the forms of its
 // sub-entries without their pronouns (WithoutPronoun) and a main entry's noun without its
-// article (WithoutArticle) are headwords of the same translation.
+// article (WithoutArticle) are headwords of the same translation (tools/DingForms.h).
 //
 // The rows come in the file's order, except that the rows of one headword (as the lookup
-// sees it: schema::FoldKey) swap places so that the basic sense comes first. Ding gives the
-// senses that matter the most examples and forms, and labels the special ones, so a row
-// ranks higher
-//   - the more sub-entries its line has (the line of "Zeit" has dozens, that of "Frist" a few);
-//   - the more often the first word of its translation occurs across the main entries (first
-//     sub-entries) of the file, a phrase as often as its rarest word;
-//   - the fewer labels stand beside its headword and the first word of its translation;
-//   - the nearer its headword stands to the front of its sub-entry;
-//   - when it comes from the first sub-entry of its line, not from a form or an example;
-//   - the fewer words the first word of its translation has;
-//   - when it is a German verb ("kaufen") rather than the noun made of it ("Kaufen") or a word
-//     that only stands on a verb's line ("langsam" in "langsam etw. tun");
-//   - when it is the main entry of a line that compares it ("alt | älter | am ältesten :: old"
-//     before "alt (gewohnt, unverändert) :: usual");
-//   - when Ding's English example sentences use its English headword as the row has it: as a
-//     verb ("I can't sleep": schlafen before Schlaf) or as a noun ("The police came.");
-// counts weigh by their powers of two. A row that Ding gives more than once ranks as its best
-// line tells. On equal rank the rows keep the file's order, so that
-// the order is the same on every run.
-//
-// Besides the rows, the most common headwords of each table (at most schema::kWordRankLimit),
-// for the completion: a headword is as common as it occurs as a word across every sub-entry
-// of its side (a phrase: as a whole synonym), plus the number of its rows.
+// sees it: schema::FoldKey) swap places so that the basic sense comes first, the same on every
+// run. Besides the rows, the most common headwords of each table (at most
+// schema::kWordRankLimit), for the completion. How both are ranked: tools/DingRanking.h.
 //
 // Lines without " :: " and lines whose sub-entries do not pair up are skipped, and so are
 // headwords longer than kMaxHeadword; each is listed in `skipped`. An invalid UTF-8 byte
@@ -77,44 +57,5 @@ using ReadProgress = std::function<void(qint64 done, qint64 total)>;
 // file that cannot be read raises EFOpenError.
 DingRows ReadDing(const QString& fileName, const ReadProgress& progress = {});
 DingRows ParseDing(QByteArrayView data, const QString& fileName, const ReadProgress& progress = {});
-
-// The words of one sub-entry: annotations {…}, […], (…) (nested too), <…> and /…/ dropped,
-// split at ";", blanks trimmed and collapsed, empty ones left out.
-QStringList SubEntryWords(QStringView subEntry);
-
-// A word of a sub-entry with the number of labels ([archaeol.], [ugs.], [slang] …) that stood
-// beside it; the regional ones [Br.] and [Am.] do not count, since they mark a spelling, not a
-// rarer sense. Notes (…) beside it are counted apart.
-struct LabelledWord {
-    QString word;
-    int labels = 0;
-    int notes = 0;
-};
-std::vector<LabelledWord> LabelledSubEntryWords(QStringView subEntry);
-
-enum class Side { German, English };
-
-// A verb phrase as users type it: object and placeholder words ("sth.", "sb.'s", "oneself",
-// "etw.", "jdn./etw.", "sich" …) taken away wherever they stand, and in German the
-// preposition that governs one of them too ("sich an etw. erinnern" gives "erinnern"). An
-// English "to" at the start is kept. Empty when nothing but such words is left.
-QString BareVerb(QStringView phrase, Side side);
-
-// A verb form without its leading personal pronoun or pronoun group ("ich/er/sie ging" gives
-// "ging", "he/she goes" gives "goes"); the phrase itself when it does not start with one or
-// what follows is no short form but a sentence.
-QString WithoutPronoun(QStringView form, Side side);
-
-// A noun as users type it: a leading article or possessive placeholder ("die Polizei",
-// "the police", "jds. Alter", "sb.'s age") taken away when one word is left; else the phrase
-// itself. Ding writes some nouns only so.
-QString WithoutArticle(QStringView phrase, Side side);
-
-// Where the first byte that is no valid UTF-8 stands, and its value.
-struct Utf8Error {
-    qsizetype offset = -1; // -1: valid
-    unsigned char byte = 0;
-};
-Utf8Error FindInvalidUtf8(QByteArrayView bytes);
 
 } // namespace tarvesk::import

@@ -1,5 +1,7 @@
 #include "tools/IrrVerbs.h"
 
+#include "tools/DingText.h"
+
 #include <QFile>
 #include <QHash>
 #include <QSet>

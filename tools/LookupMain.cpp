@@ -3,17 +3,15 @@
 // field then shows is printed.
 #include "core/Errors.h"
 #include "core/Folders.h"
-#include "core/Win1252.h"
+#include "dictionary/Configured.h"
 #include "dictionary/PasswordPrompt.h"
 #include "lookup/Typing.h"
+#include "settings/FilesLayout.h"
 #include "settings/IniFile.h"
-#include "settings/PasswordStore.h"
 #include "settings/Settings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -36,58 +34,20 @@ void Print(const QString& text) {
     std::fwrite(utf8.constData(), 1, std::size_t(utf8.size()), stdout);
 }
 
-// The settings folder as the window finds it: settings.ini in the working folder (the portable
-// layout, started where the program lives), else the user's own folder of an installed program.
-QString FindSettingsFolder() {
-    if (QFileInfo::exists(QStringLiteral("settings.ini")))
-        return QDir::currentPath();
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || QDir::isRelativePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
-    const QString folder = config + QStringLiteral("/tarvesk");
-    if (QFileInfo::exists(folder + QStringLiteral("/settings.ini")))
-        return folder;
-    throw EUsageError(QStringLiteral("keine settings.ini im Arbeitsordner oder in %1; "
-                                     "wählen Sie ein Wörterbuch mit --dictionary DATEI")
-                          .arg(folder));
-}
-
-// The dictionary the window would open: the back end, file or server named in settings.ini, read
-// through the settings table as start-up reads it, and the password kept for it in
-// intern.data. Nothing is asked: a refused password fails.
-std::unique_ptr<TSQLAbfrage> OpenConfiguredDictionary() {
-    const QString folder = FindSettingsFolder();
-    if (!QDir::setCurrent(folder))
-        throw EUsageError(QStringLiteral("Ordner nicht lesbar: ") + folder);
-    const TSettingsFiles files(WithSeparator(folder));
-    for (const QString& file : {files.PasswordStoreFile(), files.CipherKeyFile()})
-        if (!QFileInfo::exists(file))
-            throw EUsageError(QStringLiteral("Datei nicht gefunden: ") + file);
+// The dictionary the window would open, found as the window finds it: settings.ini beside the
+// program (the portable layout, with intern.data in the working folder), else the user's own
+// folder, made on the first start; the password read from the store under the folder's lock.
+// Nothing is asked: a refused password fails.
+std::unique_ptr<TSQLAbfrage> OpenSettingsDictionary() {
+    const TSettingsFiles files(ChooseFilesLayout(QCoreApplication::applicationDirPath()));
+    RequireDataFiles(files);
     const settings::TStartupSettings stored = settings::LoadStartup(TIniFile(files.SettingsFile()));
-    const QString backend = stored.Backend();
-    TPasswordStore store = TPasswordStore::OpenRead(files.PasswordStoreFile());
     TUnattendedPasswordPrompt unattended;
-    if (backend == u"ACCESS") {
-        if (!QFileInfo::exists(stored.accessDatabase))
-            throw EUsageError(QStringLiteral("Datenbank nicht gefunden: ") + stored.accessDatabase);
-        const QString password =
-            DecodeWin1252(ReadStoredPassword(store, TBackend::Access, files.CipherKeyFile()));
-        return TSQLAbfrage::CreateAccess(password, stored.accessDatabase, unattended);
-    }
-    if (backend == u"MYSQL") {
-        const QString password =
-            DecodeWin1252(ReadStoredPassword(store, TBackend::MySQL, files.CipherKeyFile()));
-        return TSQLAbfrage::CreateMySQL(stored.mysqlUser, password, stored.mysqlDatabase,
-                                        stored.mysqlHost);
-    }
-    throw EUsageError(QStringLiteral("settings.ini nennt weder ACCESS noch MYSQL: ") + backend);
-}
-
-std::unique_ptr<TSQLAbfrage> OpenDictionary(const QString& fileName) {
-    if (!QFileInfo::exists(fileName))
-        throw EUsageError(QStringLiteral("Datenbank nicht gefunden: ") + fileName);
-    TUnattendedPasswordPrompt unattended;
-    return TSQLAbfrage::CreateAccess(QString(), fileName, unattended);
+    std::unique_ptr<TSQLAbfrage> dictionary = OpenConfiguredDictionary(files, stored, unattended);
+    if (!dictionary)
+        throw EUsageError(QStringLiteral("settings.ini nennt weder ACCESS noch MYSQL: ") +
+                          stored.databaseType);
+    return dictionary;
 }
 
 // An entry's lines on one line.
@@ -213,13 +173,16 @@ int Main(int argc, char** argv) {
 
     std::unique_ptr<TSQLAbfrage> dictionary;
     try {
-        dictionary = parser.isSet(dictionaryOption) ? OpenDictionary(parser.value(dictionaryOption))
-                                                    : OpenConfiguredDictionary();
+        TUnattendedPasswordPrompt unattended;
+        dictionary = parser.isSet(dictionaryOption)
+                         ? OpenDictionaryFile(parser.value(dictionaryOption), QString(), unattended)
+                         : OpenSettingsDictionary();
+    } catch (const EDataFileMissing& error) {
+        PrintErr(error.Message() + QStringLiteral(" (") + error.FullName() + u')');
+        return kExitFailed;
     } catch (const Exception& error) {
-        PrintErr(error.ClassName() == u"EUsageError"
-                     ? error.Message()
-                     : QStringLiteral("Fehler beim Herstellen einer Verbindung zur Datenbank: ") +
-                           error.ClassName() + QStringLiteral("  ") + error.Message());
+        // Each says what failed in the words the window uses.
+        PrintErr(error.Message());
         return kExitFailed;
     }
     if (parser.isSet(batch))

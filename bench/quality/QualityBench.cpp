@@ -19,6 +19,7 @@
 #include "dictionary/TSQLAbfragen.h"
 #include "lookup/Typing.h"
 #include "tools/DictionaryWriter.h"
+#include "tools/DingForms.h"
 #include "tools/DingReader.h"
 #include "tools/IrrVerbs.h"
 

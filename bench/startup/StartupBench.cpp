@@ -17,8 +17,8 @@
 // Without a display the program runs on Qt's offscreen platform unless QT_QPA_PLATFORM says
 // otherwise. Every start, and a speech service the client starts, plays into a private null
 // sound sink, as the tests do, so that a machine without a sound device measures too.
-#include "app/FilesLayout.h"
 #include "bench/BenchFixtures.h"
+#include "settings/FilesLayout.h"
 #include "settings/Installation.h"
 #include "speech/Speech.h"
 #include "speech/SpeechDispatcherEngine.h"

@@ -2,7 +2,6 @@
 // temporary working folder and on a screen of 1280 × 1024 pixels. Boxes are answered and the
 // voice recorded through their seams.
 #include "app/ApplicationEntry.h"
-#include "app/FilesLayout.h"
 #include "app/U_Main.h"
 #include "config/U_Set.h"
 #include "core/Folders.h"
@@ -12,6 +11,7 @@
 #include "help/U_Info.h"
 #include "help/U_Set_Shortcuts.h"
 #include "help/U_Shortcuts.h"
+#include "settings/FilesLayout.h"
 #include "settings/IniFile.h"
 #include "settings/PasswordStore.h"
 #include "speech/Speech.h"

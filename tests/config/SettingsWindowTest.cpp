@@ -13,6 +13,7 @@
 #include "settings/IniFile.h"
 #include "settings/PasswordStore.h"
 #include "speech/Speech.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QAbstractItemView>
@@ -55,6 +56,9 @@ struct EngineLog {
     bool refuseVoices = false;
     bool refuseRate = false;
     bool refuseSelection = false;
+    // Whether the voices were listed while this folder's lock was held.
+    QString lockFolder;
+    bool listedUnderLock = false;
 };
 
 class RecordingEngine final : public ISpeechEngine {
@@ -68,6 +72,8 @@ public:
     }
     QStringList VoiceDescriptions() override {
         ++log_.voiceListings;
+        if (!log_.lockFolder.isEmpty() && tarvesk::testing::LockIsHeld(log_.lockFolder))
+            log_.listedUnderLock = true;
         if (log_.refuseVoices)
             throw ESpeechError(QStringLiteral("Stimmen nicht lesbar"));
         return log_.voices;
@@ -233,6 +239,7 @@ private slots:
     void rateFailures_data();
     void rateFailures();
     void voiceSelectionFails();
+    void voicesListedWithoutTheLock();
     void withoutVoiceObject();
 
     void keyTable_data();
@@ -1019,6 +1026,21 @@ void SettingsWindowTest::voiceSelectionFails() {
     QCOMPARE(fx.Read("Text-To-Speech", "Voice"), QStringLiteral("German"));
     QCOMPARE(fx.Read("Text-To-Speech", "Rate"), QStringLiteral("-5"));
     QCOMPARE(fx.engine.rates, std::vector<int>{-5});
+}
+
+// Listing the voices may take longer than another start waits for the folder's lock: a save
+// holds it for its writes alone.
+void SettingsWindowTest::voicesListedWithoutTheLock() {
+    Fixture fx;
+    fx.PutSettings(kFullSettings);
+    QVERIFY(fx.Show());
+    fx.engine.lockFolder = fx.dir.path();
+    const int listedBefore = fx.engine.voiceListings;
+    fx.Press(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(fx.dialogs.Errors(), QStringList());
+    QVERIFY(fx.engine.voiceListings > listedBefore);
+    QVERIFY(!fx.engine.listedUnderLock);
+    QCOMPARE(fx.Read("Text-To-Speech", "Rate"), QStringLiteral("7"));
 }
 
 void SettingsWindowTest::withoutVoiceObject() {

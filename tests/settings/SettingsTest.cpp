@@ -1,20 +1,26 @@
-// The rules that decide what settings.ini and intern.data hold, without a window: each reader's
-// spelling and default, the ranges, the save's order cut short at each step, and the copies of
-// the stored passwords.
+// The rules that decide what settings.ini and intern.data hold, without a window: settings files
+// as an early installation and as the program now write them, read by both readers; the
+// defaults and ranges, the save's order cut short at each step, the copies of the stored
+// passwords, and the folder's lock around every save.
 #include "settings/Settings.h"
 #include "core/Errors.h"
 #include "settings/IniFile.h"
 #include "settings/PasswordStore.h"
+#include "tests/support/LockHolder.h"
+#include "tests/support/TestPaths.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
 
 namespace tarvesk {
 namespace {
-
-using settings::TKey;
-using settings::TReader;
 
 QByteArray FileBytes(const QString& path) {
     QFile file(path);
@@ -64,14 +70,16 @@ namespace tarvesk {
 class SettingsTest : public QObject {
     Q_OBJECT
 private slots:
-    void spellingAndDefault_data();
-    void spellingAndDefault();
+    void earlyFileReadByBothReaders();
+    void currentFileReadByBothReaders();
     void defaultsDifferOnPurpose();
     void ranges_data();
     void ranges();
     void rateSavedOnlyInRange_data();
     void rateSavedOnlyInRange();
     void geometrySavedAtLeast();
+    void savesWaitForTheLock_data();
+    void savesWaitForTheLock();
     void saveOrderCutAtEachStep();
     void refusedSaveWritesNothing_data();
     void refusedSaveWritesNothing();
@@ -80,80 +88,121 @@ private slots:
     void copiesStandInForAMissingStore();
 };
 
-// Each reader's spelling of each key it uses, and its default on an empty file. A key written
-// anew keeps the writer's spelling, which the recorded files show.
-void SettingsTest::spellingAndDefault_data() {
-    QTest::addColumn<TKey>("key");
-    QTest::addColumn<TReader>("reader");
-    QTest::addColumn<QString>("section");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("fallback");
-    const struct {
-        const char* row;
-        TKey key;
-        TReader reader;
-        const char* section;
-        const char* name;
-        const char* fallback;
-    } rows[] = {
-        {"start-up type", TKey::DatabaseType, TReader::Startup, "Database", "Database", "ACCESS"},
-        {"window type", TKey::DatabaseType, TReader::Window, "Database", "Database", "ACCESS"},
-        {"start-up file", TKey::AccessDatabase, TReader::Startup, "Access", "Database", "dict.mdb"},
-        {"window file", TKey::AccessDatabase, TReader::Window, "access", "database", ""},
-        {"window access copy", TKey::AccessPassword, TReader::Window, "access", "password", ""},
-        {"start-up database", TKey::MySqlDatabase, TReader::Startup, "MySQL", "Database",
-         "WordPair"},
-        {"window database", TKey::MySqlDatabase, TReader::Window, "mysql", "database", ""},
-        {"start-up user", TKey::MySqlUser, TReader::Startup, "MySQL", "User", "root"},
-        {"window user", TKey::MySqlUser, TReader::Window, "mysql", "user", ""},
-        {"window mysql copy", TKey::MySqlPassword, TReader::Window, "mysql", "password", ""},
-        {"start-up host", TKey::MySqlHost, TReader::Startup, "MySQL", "Host", "dict.mdb"},
-        {"window host", TKey::MySqlHost, TReader::Window, "mysql", "host", ""},
-        {"start-up rate", TKey::SpeechRate, TReader::Startup, "Text-To-Speech", "Rate", "-5"},
-        {"window rate", TKey::SpeechRate, TReader::Window, "text-to-speech", "rate", "-5"},
-        {"start-up voice", TKey::SpeechVoice, TReader::Startup, "Text-To-Speech", "Voice", ""},
-        {"window voice", TKey::SpeechVoice, TReader::Window, "Text-To-Speech", "Voice", ""},
-        {"start-up German voice", TKey::GermanVoice, TReader::Startup, "Text-To-Speech",
-         "GermanVoice", ""},
-        {"window German voice", TKey::GermanVoice, TReader::Window, "Text-To-Speech", "GermanVoice",
-         ""},
-        {"start-up read answer", TKey::ReadAnswer, TReader::Startup, "Text-To-Speech", "ReadAnswer",
-         "0"},
-        {"window read answer", TKey::ReadAnswer, TReader::Window, "Text-To-Speech", "ReadAnswer",
-         "0"},
-        {"start-up keep history", TKey::KeepHistory, TReader::Startup, "General", "KeepHistory",
-         "0"},
-        {"window keep history", TKey::KeepHistory, TReader::Window, "General", "KeepHistory", "0"},
-        {"big size", TKey::BigSize, TReader::Startup, "General", "BigSize", "1"},
-        {"height", TKey::Height, TReader::Startup, "General", "Height", "420"},
-        {"top", TKey::Top, TReader::Startup, "General", "Top", "0"},
-        {"left", TKey::Left, TReader::Startup, "General", "Left", "0"},
-        {"high contrast", TKey::HighContrast, TReader::Startup, "General", "HighContrast", ""},
-        {"zoom", TKey::Zoom, TReader::Startup, "General", "Zoom", "100"},
-    };
-    for (const auto& r : rows) {
-        QTest::newRow(r.row) << r.key << r.reader << QString::fromLatin1(r.section)
-                             << QString::fromLatin1(r.name) << QString::fromLatin1(r.fallback);
-    }
+namespace {
+
+// Everything start-up makes of a file, one "name=value" a line, on a screen of 1280 x 1024.
+QStringList StartupReads(const TIniFile& file) {
+    const settings::TStartupSettings s = settings::LoadStartup(file);
+    const std::optional<bool> high = s.HighContrast();
+    return {QStringLiteral("back end=") + s.Backend(),
+            QStringLiteral("Access file=") + s.accessDatabase,
+            QStringLiteral("MySQL database=") + s.mysqlDatabase,
+            QStringLiteral("MySQL user=") + s.mysqlUser,
+            QStringLiteral("MySQL host=") + s.mysqlHost,
+            QStringLiteral("rate=%1").arg(s.Rate()),
+            QStringLiteral("voice=") + s.voice,
+            QStringLiteral("German voice=") + s.germanVoice,
+            QStringLiteral("read answer=%1").arg(s.readAnswer),
+            QStringLiteral("keep history=%1").arg(s.keepHistory),
+            QStringLiteral("large print=%1").arg(s.bigSize),
+            QStringLiteral("width=%1").arg(s.Width(1280)),
+            QStringLiteral("height=%1").arg(s.Height(1024)),
+            QStringLiteral("top=%1").arg(s.Top()),
+            QStringLiteral("left=%1").arg(s.Left()),
+            QStringLiteral("high contrast=") +
+                (high ? QString::number(*high) : QStringLiteral("the desktop's")),
+            QStringLiteral("zoom=%1").arg(s.Zoom())};
 }
 
-void SettingsTest::spellingAndDefault() {
-    QFETCH(TKey, key);
-    QFETCH(TReader, reader);
-    QFETCH(QString, section);
-    QFETCH(QString, name);
-    QFETCH(QString, fallback);
-    const settings::TName spelled = settings::NameFor(key, reader);
-    QCOMPARE(settings::SectionOf(spelled), section);
-    QCOMPARE(settings::KeyOf(spelled), name);
+// Everything the settings window shows of a file, the passwords from the copies in it when the
+// store is lost.
+QStringList WindowReads(const TIniFile& file, const QString& cipherKey) {
+    const settings::TWindowSettings s = settings::LoadForWindow(file);
+    QTemporaryDir noStore;
+    const settings::TPasswords passwords = settings::PasswordsToShow(
+        file, TSettingsFiles(QFileInfo(cipherKey).path(), noStore.filePath("intern.data")));
+    return {QStringLiteral("list=") +
+                (s.Access() ? QStringLiteral("Access") : QStringLiteral("MySQL")),
+            QStringLiteral("Access file=") + s.accessDatabase,
+            QStringLiteral("Access password=") + passwords.access,
+            QStringLiteral("MySQL database=") + s.mysqlDatabase,
+            QStringLiteral("MySQL user=") + s.mysqlUser,
+            QStringLiteral("MySQL password=") + passwords.mysql,
+            QStringLiteral("MySQL host=") + s.mysqlHost,
+            QStringLiteral("rate=") + s.rate,
+            QStringLiteral("voice=") + s.voice,
+            QStringLiteral("German voice=") + s.germanVoice,
+            QStringLiteral("read answer=%1").arg(s.readAnswer),
+            QStringLiteral("keep history=%1").arg(s.keepHistory)};
+}
 
-    QTemporaryDir dir;
-    TIniFile file(dir.filePath("settings.ini"));
-    QCOMPARE(settings::Read(file, key, reader), fallback);
-    // Found whatever the letter case of the file.
-    PutFileBytes(file.FileName(), "[" + section.toUpper().toLatin1() + "]\r\n" +
-                                      name.toLower().toLatin1() + "=set\r\n");
-    QCOMPARE(settings::Read(file, key, reader), QStringLiteral("set"));
+// Each save that writes to the settings folder, and a line it writes.
+struct LockedSave {
+    const char* name;
+    std::function<void(const TSettingsFiles&)> save;
+    QByteArray written;
+};
+
+const std::vector<LockedSave>& LockedSaves() {
+    static const std::vector<LockedSave> saves{
+        {"layout flag", [](const TSettingsFiles& f) { settings::SaveBigSize(f, false); },
+         "BigSize=0"},
+        {"zoom", [](const TSettingsFiles& f) { settings::SaveZoom(f, 150); }, "Zoom=150"},
+        {"colour scheme", [](const TSettingsFiles& f) { settings::SaveHighContrast(f, true); },
+         "HighContrast=1"},
+        {"geometry at shutdown",
+         [](const TSettingsFiles& f) { settings::SaveGeometry(f, 800, 600, 10, 40); }, "Left=40"},
+        {"speech rate", [](const TSettingsFiles& f) { settings::SaveSpeechRate(f, -3); },
+         "Rate=-3"},
+        {"settings window",
+         [](const TSettingsFiles& f) { settings::SaveFromWindow(Values("neu", "a", "b"), f); },
+         "host=neuhost"},
+    };
+    return saves;
+}
+
+} // namespace
+
+// As an early installation left it: its sections with the Table keys no one reads, the keys a
+// save of the settings window added in that window's spelling, Windows-1252, CR LF, and none of
+// the keys that came later (German voice, answer read aloud, zoom, colour scheme).
+void SettingsTest::earlyFileReadByBothReaders() {
+    const QString folder = testing::TestDataDir() + QStringLiteral("settings/old/");
+    const TIniFile file(folder + QStringLiteral("settings.ini"));
+    QCOMPARE(StartupReads(file),
+             (QStringList{
+                 "back end=MYSQL", "Access file=C:\\Programme\\Tarvesk\\Wörterbuch.mdb",
+                 "MySQL database=WordPair", "MySQL user=leser", "MySQL host=db.example.org",
+                 "rate=7", "voice=Microsoft Hedda Desktop - German",
+                 "German voice=", "read answer=0", "keep history=0", "large print=0", "width=1024",
+                 "height=700", "top=12", "left=-4", "high contrast=the desktop's", "zoom=100"}));
+    QCOMPARE(WindowReads(file, folder + QStringLiteral("cipher.key")),
+             (QStringList{"list=MySQL", "Access file=C:\\Programme\\Tarvesk\\Wörterbuch.mdb",
+                          "Access password=Kennwort", "MySQL database=WordPair", "MySQL user=leser",
+                          "MySQL password=dbpass", "MySQL host=db.example.org", "rate=7",
+                          "voice=Microsoft Hedda Desktop - German",
+                          "German voice=", "read answer=0", "keep history=0"}));
+}
+
+// As the program writes it now: a first start's file, a save of the settings window, the
+// rate, the layout switched twice, the zoom, the colour scheme and the shutdown's geometry.
+void SettingsTest::currentFileReadByBothReaders() {
+    const QString folder = testing::TestDataDir() + QStringLiteral("settings/current/");
+    const TIniFile file(folder + QStringLiteral("settings.ini"));
+    QCOMPARE(StartupReads(file),
+             (QStringList{"back end=MYSQL", "Access file=/home/leser/Wörterbücher/dict.sqlite",
+                          "MySQL database=WordPair", "MySQL user=leser",
+                          "MySQL host=db.example.org:3307", "rate=3",
+                          "voice=English (America) (en-us)", "German voice=German (de)",
+                          "read answer=1", "keep history=0", "large print=1", "width=1280",
+                          "height=700", "top=24", "left=-8", "high contrast=1", "zoom=150"}));
+    QCOMPARE(
+        WindowReads(file, folder + QStringLiteral("cipher.key")),
+        (QStringList{"list=MySQL", "Access file=/home/leser/Wörterbücher/dict.sqlite",
+                     "Access password=Schlüssel", "MySQL database=WordPair", "MySQL user=leser",
+                     "MySQL password=geheim", "MySQL host=db.example.org:3307", "rate=3",
+                     "voice=English (America) (en-us)", "German voice=German (de)", "read answer=1",
+                     "keep history=0"}));
 }
 
 // Start-up needs values it can connect with; the window shows what the file holds.
@@ -223,20 +272,56 @@ void SettingsTest::rateSavedOnlyInRange_data() {
 void SettingsTest::rateSavedOnlyInRange() {
     QFETCH(int, rate);
     QTemporaryDir dir;
-    TIniFile file(dir.filePath("settings.ini"));
-    settings::SaveSpeechRate(file, rate);
-    QTEST(FileBytes(file.FileName()), "written");
+    const TSettingsFiles files(dir.path());
+    settings::SaveSpeechRate(files, rate);
+    QTEST(FileBytes(files.SettingsFile()), "written");
 }
 
 void SettingsTest::geometrySavedAtLeast() {
     QTemporaryDir dir;
-    TIniFile file(dir.filePath("settings.ini"));
-    settings::SaveGeometry(file, 150, 300, -20, 40);
-    QCOMPARE(FileBytes(file.FileName()),
+    const TSettingsFiles files(dir.path());
+    settings::SaveGeometry(files, 150, 300, -20, 40);
+    QCOMPARE(FileBytes(files.SettingsFile()),
              QByteArray("[General]\r\nWidth=200\r\nHeight=350\r\nTop=-20\r\nLeft=40\r\n"));
-    settings::SaveGeometry(file, 1000, 600, 0, 0);
-    QCOMPARE(FileBytes(file.FileName()),
+    settings::SaveGeometry(files, 1000, 600, 0, 0);
+    QCOMPARE(FileBytes(files.SettingsFile()),
              QByteArray("[General]\r\nWidth=1000\r\nHeight=600\r\nTop=0\r\nLeft=0\r\n"));
+}
+
+// Each save takes the folder's lock itself: while another Tarvesk holds it, the save waits and
+// writes nothing; once it is free, the save is written and lets go.
+void SettingsTest::savesWaitForTheLock_data() {
+    QTest::addColumn<int>("index");
+    for (std::size_t i = 0; i < LockedSaves().size(); ++i)
+        QTest::newRow(LockedSaves()[i].name) << int(i);
+}
+
+void SettingsTest::savesWaitForTheLock() {
+    QFETCH(int, index);
+    const LockedSave& save = LockedSaves()[std::size_t(index)];
+    Folder folder;
+    std::optional<testing::OtherLockHolder> other(std::in_place, folder.dir.path());
+    std::atomic<bool> done = false;
+    std::optional<QString> failure;
+    std::thread saving([&] {
+        try {
+            save.save(folder.files);
+        } catch (const Exception& error) {
+            failure = error.Message();
+        }
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool waited = !done;
+    const QByteArray meanwhile = FileBytes(folder.Settings());
+    other.reset();
+    saving.join();
+    QVERIFY2(waited, "saved while another process held the lock");
+    QCOMPARE(meanwhile, QByteArray("<missing>"));
+    QCOMPARE(failure, std::nullopt);
+    QVERIFY2(FileBytes(folder.Settings()).contains(save.written + "\r\n"),
+             FileBytes(folder.Settings()).constData());
+    QVERIFY(!testing::LockIsHeld(folder.dir.path()));
 }
 
 // A save cut short after any of its writes leaves the store at least as new as the copies, and

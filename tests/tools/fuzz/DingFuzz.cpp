@@ -1,6 +1,7 @@
 // Any bytes as a Ding file and as a verb list: the readers either reject them with their input
 // error or return rows whose headwords are trimmed, not empty and short enough for the columns.
 #include "tools/DingReader.h"
+#include "tools/DingText.h"
 #include "tools/IrrVerbs.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The choice between the portable layout and the user's own folder, and the first start in
 // that folder, on real files in temporary folders.
-#include "app/FilesLayout.h"
+#include "settings/FilesLayout.h"
 #include "core/Errors.h"
 #include "core/FolderCheck.h"
 #include "core/Folders.h"

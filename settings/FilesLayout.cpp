@@ -1,4 +1,4 @@
-#include "FilesLayout.h"
+#include "settings/FilesLayout.h"
 
 #include "core/Errors.h"
 #include "core/FolderCheck.h"

@@ -1,0 +1,70 @@
+// The order of each headword's rows, so that its basic sense comes first, and how common each
+// headword is, for the completion. Internal to the reader of Ding.
+//
+// Ding gives the senses that matter the most examples and forms, and labels the special ones,
+// so a row ranks higher
+//   - the more sub-entries its line has (the line of "Zeit" has dozens, that of "Frist" a few);
+//   - the more often the first word of its translation occurs across the main entries (first
+//     sub-entries) of the file, a phrase as often as its rarest word;
+//   - the fewer labels stand beside its headword and the first word of its translation;
+//   - the nearer its headword stands to the front of its sub-entry;
+//   - when it comes from the first sub-entry of its line, not from a form or an example;
+//   - the fewer words the first word of its translation has;
+//   - when it is a German verb ("kaufen") rather than the noun made of it ("Kaufen") or a word
+//     that only stands on a verb's line ("langsam" in "langsam etw. tun");
+//   - when it is the main entry of a line that compares it ("alt | älter | am ältesten :: old"
+//     before "alt (gewohnt, unverändert) :: usual");
+//   - when Ding's English example sentences use its English headword as the row has it: as a
+//     verb ("I can't sleep": schlafen before Schlaf) or as a noun ("The police came.");
+// counts weigh by their powers of two (the weights are in DingRanking.cpp). A row that Ding
+// gives more than once ranks as its best line tells (RowHints::Merge). A translation that
+// clearly more rows of the headword put first than that of the best row goes first all the
+// same ("hoch" is "high" in three lines, "up" in one). On equal rank the rows keep the file's
+// order, so that the order is the same on every run.
+//
+// A headword is as common as it occurs as a word across every sub-entry of its side (a phrase:
+// as a whole synonym), plus the number of its rows.
+#pragma once
+
+#include "tools/DictionaryWriter.h"
+#include "tools/DingCounts.h"
+#include "tools/DingForms.h"
+
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace tarvesk::import::detail {
+
+using Row = std::pair<QString, QString>; // headword, translation
+
+// What a row's rank needs besides its translation.
+struct RowHints {
+    int labels = 0;
+    int notes = 0;    // beside an English headword (kNoteWeight)
+    int lineSize = 0; // sub-entries of the line
+    int position = 0; // of the headword among the words of its sub-entry
+    bool fromSubEntry = false;
+    bool germanVerb = false;
+    bool englishVerb = false; // an English headword made of "to …"
+    bool compared = false;    // a main entry whose line compares it: "alt | älter | am ältesten"
+    bool operator==(const RowHints&) const = default;
+
+    // A row that Ding gives twice ("schwach :: weak" in a line of its own and among
+    // synonyms) ranks as its best line tells.
+    void Merge(const RowHints& other);
+};
+
+// Puts the rows of each headword (as the lookup sees it: schema::FoldKey) in the order of their
+// rank, on the places those rows held; between headwords the file's order stays. `hints` holds
+// the hints of each row by its place, `translationCounts` counts the words of the other side,
+// and `usage`, for English headwords only, tells how Ding's examples use them.
+void OrderByRank(std::vector<Row>& rows, const std::vector<RowHints>& hints, Side headwordSide,
+                 const WordCounts& translationCounts, const EnglishUsage* usage);
+
+// The headwords of `rows` with their commonness plus the number of their rows (a word with many
+// senses is common too), most common first, at most schema::kWordRankLimit; on equal score in
+// the order of the headwords, so that every run gives the same list.
+std::vector<WordScore> RankHeadwords(const std::vector<Row>& rows, const Commonness& commonness);
+
+} // namespace tarvesk::import::detail
