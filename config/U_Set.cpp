@@ -1,5 +1,6 @@
 #include "U_Set.h"
 
+#include "core/FolderLock.h"
 #include "core/IntConv.h"
 #include "gui/Accessibility.h"
 #include "gui/Appearance.h"

@@ -36,8 +36,16 @@ if [ -z "${DISPLAY:-}" ]; then
     for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 fi
 export QT_QPA_PLATFORM=xcb
-# No speech service is started for the bench: the voice is not measured here.
+# No speech service is started for the bench: the voice is not measured here. espeak-ng plays into
+# a private null sink, as on a machine without a sound card; without any the start would stop at
+# the box that says so.
 export SPEECHD_ADDRESS=unix_socket:$scratch/no-speech SPEECHD_CMD=/bin/false
+export XDG_RUNTIME_DIR=$scratch/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --load=module-native-protocol-unix \
+    --load="module-null-sink sink_name=null" --load=module-always-sink >/dev/null 2>&1 &
+pulse=$!
+for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 
 words=(house Straße Haus street apple Zebra household Übung)
 now_ns() { date +%s%N; }
@@ -67,6 +75,8 @@ for i in $(seq "$runs"); do
     TARVESK_BENCH_ONCE=1 ./outside_probe --selection >"$out" 2>>"$scratch/nothing.err" &
     pid=$!
     ms=$(answered_ms "$start" "$word" "$out")
+    # One that never answered is ended here.
+    kill $pid 2>/dev/null || true
     wait $pid || true
     echo "nothing start $i: $word $ms ms"
     results_nothing+=("$ms")
@@ -76,7 +86,7 @@ out=$scratch/running.out
 : >"$out"
 ./outside_probe >"$out" 2>"$scratch/running.err" &
 running=$!
-trap 'kill $running 2>/dev/null; kill ${xvfb:-0} 2>/dev/null' EXIT
+trap 'kill $running $pulse 2>/dev/null; kill ${xvfb:-0} 2>/dev/null' EXIT
 for _ in $(seq 100); do [ -S .tarvesk.socket ] && break; sleep 0.1; done
 sleep 1
 results_running=()
