@@ -30,6 +30,22 @@ xcb_window_t Root(xcb_connection_t* connection, xcb_window_t window) {
     return root;
 }
 
+// The time of the user's action that started the request becomes the window's last user time:
+// a window manager that prevents focus stealing lets a window take the focus only from one that
+// the user used earlier. Qt keeps that time on a window of its own when it names one.
+void SetUserTime(xcb_connection_t* connection, xcb_window_t window, quint32 time) {
+    xcb_window_t target = window;
+    const xcb_atom_t timeWindow = Atom(connection, "_NET_WM_USER_TIME_WINDOW");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, timeWindow, XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    if (reply && xcb_get_property_value_length(reply) == sizeof(xcb_window_t))
+        target = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, target,
+                        Atom(connection, "_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32, 1, &time);
+}
+
 // The activation a pager or launcher would ask for, with the time of the user's action that
 // started the request: a window manager that prevents focus stealing compares that time with
 // the user's last action in the window that has the focus.
@@ -105,7 +121,10 @@ void ActivateWithToken(QWidget& window, const QByteArray& token) {
     const xcb_window_t root = Root(connection, id);
     if (root == XCB_WINDOW_NONE)
         return;
-    RequestActiveWindow(connection, id, root, StartupIdTime(token));
+    const quint32 time = StartupIdTime(token);
+    if (time != 0)
+        SetUserTime(connection, id, time);
+    RequestActiveWindow(connection, id, root, time);
     EndStartupFeedback(connection, id, root, token);
     xcb_flush(connection);
 }
