@@ -182,17 +182,17 @@ void OutsideWindowTest::nothingToLookUpIsToldAndChangesNothing() {
 void OutsideWindowTest::copyKeyCopiesTheRowsAnswer() {
     TfrmWort& form = *fx_->form;
     form.edtEng->setFocus();
-    QTest::keyClick(fx_->Window(), Qt::Key_K, Qt::ShiftModifier | Qt::AltModifier);
+    QTest::keyClick(fx_->Window(), Qt::Key_Z, Qt::ShiftModifier | Qt::AltModifier);
     QCOMPARE(fx_->dialogs.Beeps(), 1);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString());
     Type(fx_->Window(), QStringLiteral("hous"));
-    QTest::keyClick(fx_->Window(), Qt::Key_K, Qt::ShiftModifier | Qt::AltModifier);
+    QTest::keyClick(fx_->Window(), Qt::Key_Z, Qt::ShiftModifier | Qt::AltModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("house: Haus; Gebäude; Bau"));
     QCOMPARE(fx_->Spoken().last(), QStringLiteral("Antwort kopiert"));
     // From the row's list too; the field keeps its text.
     form.mmoEng->setFocus();
     SetClipboard({});
-    QTest::keyClick(fx_->Window(), Qt::Key_K, Qt::ShiftModifier | Qt::AltModifier);
+    QTest::keyClick(fx_->Window(), Qt::Key_Z, Qt::ShiftModifier | Qt::AltModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("house: Haus; Gebäude; Bau"));
     QCOMPARE(form.edtEng->text(), QStringLiteral("house"));
 }
@@ -249,7 +249,7 @@ void OutsideWindowTest::newKeysCollideWithNothing() {
     }
     const QStringList lines = MainKeyListLines();
     QVERIFY(lines.contains(
-        QStringLiteral("ALT+Umschalt+K = Antwort der Zeile in die Zwischenablage kopieren")));
+        QStringLiteral("ALT+Umschalt+Z = Antwort der Zeile in die Zwischenablage kopieren")));
     QVERIFY(lines.contains(QStringLiteral("ALT+Cursor links/rechts = Zurück/Vor im Verlauf")));
 }
 

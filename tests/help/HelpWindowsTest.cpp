@@ -127,7 +127,7 @@ void HelpWindowsTest::shortcutListTexts() {
     QCOMPARE(mainLines.at(12), QStringLiteral("ALT+Umschalt+D = Deutsches Feld vorlesen"));
     QCOMPARE(mainLines.at(13), QStringLiteral("ALT+Umschalt+A = Antwort der Zeile vorlesen"));
     QCOMPARE(mainLines.at(14),
-             QStringLiteral("ALT+Umschalt+K = Antwort der Zeile in die Zwischenablage kopieren"));
+             QStringLiteral("ALT+Umschalt+Z = Antwort der Zeile in die Zwischenablage kopieren"));
     QCOMPARE(mainLines.at(15), QStringLiteral("ALT+Cursor links/rechts = Zurück/Vor im Verlauf"));
     QCOMPARE(mainLines.at(21), QStringLiteral("ALT+F4 = Fenster schließen"));
     // A memo shows the ampersand as it is.
