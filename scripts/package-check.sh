@@ -27,7 +27,8 @@ dictionary=/var/lib/tarvesk/dict.sqlite
 say "system dictionary: $(stat -c '%s bytes, mode %a' "$dictionary")"
 
 entry=/usr/share/applications/org.tarvesk.Tarvesk.desktop
-exec_line=$(sed -n 's/^Exec=//p' "$entry")
+# The entry's own command, not its actions'.
+exec_line=$(sed -n '/^\[Desktop Entry\]/,/^\[Desktop Action/s/^Exec=//p' "$entry")
 [ -n "$exec_line" ] || fail "no Exec line in $entry"
 say "Exec line: $exec_line"
 desktop-file-validate "$entry" || fail "$entry is not a valid desktop entry"
