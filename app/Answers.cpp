@@ -23,26 +23,30 @@ void TAnswers::SayAfterPause(TLookupField row) {
     pause_.start();
 }
 
-void TAnswers::Wait() {
+void TAnswers::Wait(bool writes) {
     pause_.stop();
+    if (writes && saying_ && sayingSince_.elapsed() < sayingMs_)
+        said_[*saying_].Spoke = TReaderSpoke::CutOff;
 }
 
-void TAnswers::SayAgain() {
-    lastSaid_.clear();
+void TAnswers::SayAgain(TLookupField row) {
+    said_.erase(row);
 }
 
 void TAnswers::Announce() {
-    const auto row = std::exchange(pending_, std::nullopt);
+    // Asked while the user types on, the answer still waits for the pause.
+    const auto typing = pause_.isActive() ? TTyping::On : TTyping::Paused;
+    const auto row = typing == TTyping::Paused ? std::exchange(pending_, std::nullopt) : pending_;
     if (!row || !rowFocused_(*row))
         return;
     const std::vector<TAnswerPart>& parts = Of(*row);
     const QString text = AnswerText(parts);
-    if (text == lastSaid_)
-        return;
-    lastSaid_ = text;
-    if (text.isEmpty())
+    if (!said_[*row].Settle(text, typing))
         return;
     announcement_.Announce(text);
+    saying_ = row;
+    sayingSince_.start();
+    sayingMs_ = SayingMs(text);
     if (readAloud_()) {
         // A new answer: the one still being read is no longer wanted.
         StopSpeaking(voice_);
@@ -59,6 +63,8 @@ const std::vector<TAnswerPart>& TAnswers::Of(TLookupField row) const {
 
 void TAnswers::Clear() {
     answers_.clear();
+    said_.clear();
+    saying_.reset();
 }
 
 } // namespace tarvesk

@@ -1,11 +1,14 @@
-// What each row of the main window answers, and when it is said: once the user pauses typing,
-// to the screen reader and, when the settings ask for it, with the program's voice.
+// What each row of the main window answers, and when it is said (AnnounceRule): once the user
+// pauses typing, once for each answer, to the screen reader and, when the settings ask for it,
+// with the program's voice.
 #pragma once
 
 #include "gui/Accessibility.h"
+#include "lookup/Announcing.h"
 #include "lookup/Lookup.h"
 #include "speech/Speech.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -37,12 +40,15 @@ public:
     void Show(TLookupField row, std::vector<TAnswerPart> parts);
     // The row's answer is to be said once the user pauses.
     void SayAfterPause(TLookupField row);
-    // Typing goes on: the answer waits for the next pause.
-    void Wait();
-    // The next answer is said even when it is the one said last: a letter typed over the
-    // completion changes no text that the screen reader would speak.
-    void SayAgain();
-    // The answer that waits for the pause, said now, unless it was said last.
+    // A key is pressed: the answer waits for the next pause. A key that writes cuts off an answer
+    // the screen reader is still saying (the reader echoes the key instead): once the typing
+    // pauses, that answer is said again if it still stands. Other keys (a caret move, a command)
+    // are the user's choice to hear something else.
+    void Wait(bool writes);
+    // The row's answer is said at the next pause even when it was said last: the user asked for it
+    // again (a word from another program, a step through the history).
+    void SayAgain(TLookupField row);
+    // The answer that waits for the pause, said now if the rule says so.
     void Announce();
     // The row's answer, empty when nothing was looked up there.
     const std::vector<TAnswerPart>& Of(TLookupField row) const;
@@ -56,8 +62,12 @@ private:
     std::map<TLookupField, std::vector<TAnswerPart>> answers_;
     std::optional<TLookupField> pending_;
     QTimer pause_;
-    // The answer said last: a key that changes nothing is not answered again.
-    QString lastSaid_;
+    // The answer said last in each row, and what became of it.
+    std::map<TLookupField, TSaidAnswer> said_;
+    // The row whose answer the screen reader may still be saying, since when, and for how long.
+    std::optional<TLookupField> saying_;
+    QElapsedTimer sayingSince_;
+    int sayingMs_ = 0;
 };
 
 } // namespace tarvesk

@@ -6,6 +6,20 @@
 
 namespace tarvesk {
 
+namespace {
+
+bool Writes(const QKeyEvent& key) {
+    if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete)
+        return true;
+    const QString typed = key.text();
+    const auto held = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    // Ctrl or Alt alone make a command; both together are AltGr, which types.
+    const bool command = held == Qt::ControlModifier || held == Qt::AltModifier;
+    return !command && !typed.isEmpty() && typed.at(0).isPrint();
+}
+
+} // namespace
+
 TFieldKeyRouter::TFieldKeyRouter(QWidget& form, std::initializer_list<QLineEdit*> fields,
                                  KeyUp keyUp, KeyDown keyDown)
     : QObject(&form), form_(form), keyUp_(std::move(keyUp)), keyDown_(std::move(keyDown)) {
@@ -43,7 +57,7 @@ bool TFieldKeyRouter::eventFilter(QObject* watched, QEvent* event) {
             keyUp_(edit, *code, shift);
         return false;
     }
-    keyDown_();
+    keyDown_(Writes(*key));
     const auto settled = field->second.Pressed(pressed, key->isAutoRepeat());
     for (const std::uint16_t code : settled)
         keyUp_(edit, code, shift);

@@ -25,8 +25,9 @@ public:
     // The lookup of a key released in `field`: runs on the key's release, or on the next press
     // when the key is still down.
     using KeyUp = std::function<void(QLineEdit& field, std::uint16_t key, TShiftState shift)>;
-    // A key pressed in a field: typing goes on.
-    using KeyDown = std::function<void()>;
+    // A key pressed in a field: typing goes on. `writes`: the key writes or deletes text, as
+    // against one that moves the caret, holds a modifier or gives a command.
+    using KeyDown = std::function<void(bool writes)>;
 
     // Watches the fields of `form`, which must outlive the router.
     TFieldKeyRouter(QWidget& form, std::initializer_list<QLineEdit*> fields, KeyUp keyUp,

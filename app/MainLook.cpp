@@ -3,6 +3,7 @@
 #include "U_Main.h"
 
 #include "app/ControlFonts.h"
+#include "app/SpokenMessages.h"
 #include "gui/Appearance.h"
 #include "gui/Application.h"
 #include "settings/Settings.h"
@@ -121,8 +122,7 @@ void TfrmWort::FormResize() {
 void TfrmWort::ToggleBigSize() {
     const TLayout from = BigSizeActive_ ? TLayout::Large : TLayout::Small;
     const TLayout to = BigSizeActive_ ? TLayout::Small : TLayout::Large;
-    Speak(SpeechVoice, to == TLayout::Small ? QStringLiteral("Smaller Size set")
-                                            : QStringLiteral("Bigger Size set"));
+    Say(SpeechVoice, to == TLayout::Small ? TMessage::SmallerSize : TMessage::BiggerSize);
     const int fromZoom = layout::ZoomIn(from, Zoom_);
     // Menus, boxes and the other windows follow the layout, also when the flag cannot be stored.
     // First, since a change of the colour scheme's style sheet would put back the fonts that
@@ -168,11 +168,11 @@ void TfrmWort::ApplyZoom(int Zoom) {
 
 void TfrmWort::SetZoom(int Zoom) {
     if (!BigSizeActive_) {
-        Speak(SpeechVoice, QStringLiteral("Zoom nur in großer Schrift"));
+        Say(SpeechVoice, TMessage::ZoomOnlyLarge);
         return;
     }
     const int zoom = layout::ValidZoom(Zoom);
-    Speak(SpeechVoice, QStringLiteral("Zoom %1 Prozent").arg(zoom));
+    Say(SpeechVoice, TMessage::Zoom, zoom);
     if (zoom != Zoom_)
         ApplyZoom(zoom);
     if (env_.MayStore())
@@ -182,8 +182,8 @@ void TfrmWort::SetZoom(int Zoom) {
 
 void TfrmWort::ToggleContrast() {
     Scheme_ = Scheme_ == TScheme::Normal ? TScheme::HighContrast : TScheme::Normal;
-    Speak(SpeechVoice, Scheme_ == TScheme::HighContrast ? QStringLiteral("Hoher Kontrast an")
-                                                        : QStringLiteral("Hoher Kontrast aus"));
+    Say(SpeechVoice,
+        Scheme_ == TScheme::HighContrast ? TMessage::ContrastOn : TMessage::ContrastOff);
     ApplyLook(Look());
     if (env_.MayStore())
         settings::SaveHighContrast(env_.Files(), Scheme_ == TScheme::HighContrast);

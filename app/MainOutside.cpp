@@ -110,7 +110,7 @@ void TfrmWort::TakeOutsideText(const TOutsideText& Text, TOutsideLanguage Langua
     ApplyWord(field, word);
     // Said as after typing, even when the same answer was said last: the user asked for it.
     if (settled_ == field) {
-        Answers->SayAgain();
+        Answers->SayAgain(field);
         Answers->SayAfterPause(field);
     }
     NoteHistory({field, LookupEdit(field)->text()});
@@ -193,9 +193,8 @@ void TfrmWort::StepHistory(bool Forward) {
     historyPause_.stop();
     ApplyWord(entry->Field, entry->Word);
     if (settled_ == entry->Field) {
-        Answers->SayAgain();
+        Answers->SayAgain(entry->Field);
         Answers->SayAfterPause(entry->Field);
-        Answers->Announce();
     }
 }
 

@@ -63,7 +63,7 @@ void TfrmWort::WireEvents() {
         [this](QLineEdit& field, std::uint16_t key, TShiftState shift) {
             FieldKeyUp(field, key, shift);
         },
-        [this] { Answers->Wait(); });
+        [this](bool writes) { Answers->Wait(writes); });
     for (TMemo* memo : {mmoEng, mmoDeu})
         memo->installEventFilter(this);
     historyPause_.setSingleShot(true);
@@ -143,10 +143,6 @@ void TfrmWort::LookUp(TLookupField Field, std::uint16_t Key) {
     } else if (typedOver) {
         edit.setText(text);
     }
-    // A letter typed over the completion changes no text a reader would speak: the answer,
-    // though the same, is said again after the pause, so that the user hears the word.
-    if (overCompletion)
-        Answers->SayAgain();
     if (const auto* entries = std::get_if<QStringList>(&shown->Results)) {
         (Field == TLookupField::English ? mmoEng : mmoDeu)->SetEntries(*entries);
     } else if (const auto* forms = std::get_if<TVerbForms>(&shown->Results)) {
@@ -273,11 +269,11 @@ void TfrmWort::FormKeyDown(std::uint16_t Key, TShiftState Shift) {
 }
 
 void TfrmWort::ReadVerbAloud() {
-    Speak(SpeechVoice, QStringLiteral("to ") + edtV1->text());
+    Speak(SpeechVoice, QStringLiteral("to ") + edtV1->text(), TLanguage::English);
     Wait100ms();
-    Speak(SpeechVoice, edtV2->text());
+    Speak(SpeechVoice, edtV2->text(), TLanguage::English);
     Wait100ms();
-    Speak(SpeechVoice, edtV3->text());
+    Speak(SpeechVoice, edtV3->text(), TLanguage::English);
 }
 
 void TfrmWort::itmShortClick() {

@@ -2,6 +2,9 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QAccessibleAnnouncementEvent>
+#endif
 #include <QAccessibleWidget>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -242,21 +245,18 @@ QAccessibleInterface* LineEditFactory(const QString&, QObject* object) {
     return nullptr;
 }
 
-// The announcement, as a notification named by its text.
-class TAnnouncementAccessible final : public QAccessibleWidget {
-public:
-    explicit TAnnouncementAccessible(QLabel* label)
-        : QAccessibleWidget(label, QAccessible::Notification) {}
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name)
-            return static_cast<QLabel*>(widget())->text();
-        return QAccessibleWidget::text(t);
-    }
-};
+constexpr char kNotificationProperty[] = "tarveskNotification";
 
 QAccessibleInterface* AnnouncementFactory(const QString&, QObject* object) {
-    if (auto* announcement = qobject_cast<TAnnouncement*>(object))
-        return new TAnnouncementAccessible(announcement);
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget)
+        return nullptr;
+    if (qobject_cast<TAnnouncement*>(widget))
+        return new QAccessibleWidget(widget, QAccessible::StatusBar);
+    // Nameless: the reader then says its label alone, and finds the label for the braille
+    // display (a label whose text is in the notification's name is left out there).
+    if (widget->property(kNotificationProperty).toBool())
+        return new QAccessibleWidget(widget, QAccessible::Notification);
     return nullptr;
 }
 
@@ -305,19 +305,35 @@ void SetAccessibleList(QComboBox& list, const QString& name, const QString& desc
     }
 }
 
-TAnnouncement::TAnnouncement(QWidget* parent) : QLabel(parent) {
+TAnnouncement::TAnnouncement(QWidget* parent)
+    : QWidget(parent), notification_(new QWidget(this)), text_(new QLabel(notification_)) {
     InstallFactories();
     setObjectName(QStringLiteral("Announcement"));
-    // Heard, not seen: no size, and hidden until the first text.
-    setGeometry(0, 0, 0, 0);
-    setFocusPolicy(Qt::NoFocus);
-    hide();
+    setAccessibleName(QStringLiteral("Antwort"));
+    notification_->setProperty(kNotificationProperty, true);
+    // Heard, not seen: no size, and the notification hidden until the first text.
+    for (QWidget* part : std::initializer_list<QWidget*>{this, notification_, text_}) {
+        part->setGeometry(0, 0, 0, 0);
+        part->setFocusPolicy(Qt::NoFocus);
+    }
+    notification_->hide();
 }
 
 void TAnnouncement::Announce(const QString& text) {
-    hide();
-    setText(text);
-    show();
+    text_->setText(text);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(this, text);
+    event.setPoliteness(QAccessible::AnnouncementPoliteness::Polite);
+    QAccessible::updateAccessibility(&event);
+#else
+    notification_->hide();
+    notification_->show();
+#endif
+    emit Announced(text);
+}
+
+QString TAnnouncement::Text() const {
+    return text_->text();
 }
 
 } // namespace tarvesk

@@ -25,16 +25,29 @@ void SetAccessibleItem(QAction& item, const QString& name, const QString& descri
 void SetAccessibleList(QComboBox& list, const QString& name, const QString& description,
                        const QString& noValue = {});
 
-// Says a text through the screen reader while the focus stays where it is. Qt 6.4 has no
-// announcement of its own, and Orca 43 cannot read a changed description from it (Qt sends the
-// object, not the text); Orca does read a notification that turns showing. So this is an
-// invisible notification that shows itself anew with each text.
-class TAnnouncement final : public QLabel {
+// Says a text through the screen reader while the focus stays where it is, and holds the text
+// said last. Built against Qt 6.8 or later it asks the screen reader for a polite announcement.
+// Qt 6.4 has none, and Orca 43 cannot read a changed description from it (Qt sends the object,
+// not the text); Orca does read a notification that turns showing, without its role word
+// ("notification") when it stands in a status bar, and takes the labels inside it for its
+// braille display and its list of notifications. So here it is an invisible status bar holding
+// a notification with the text as a label in it, shown anew with each text.
+class TAnnouncement final : public QWidget {
     Q_OBJECT
 public:
     explicit TAnnouncement(QWidget* parent);
     // The text is read once, as soon as the screen reader hears of it.
     void Announce(const QString& text);
+    // The text said last.
+    QString Text() const;
+
+signals:
+    // Each text as it is handed to the screen reader.
+    void Announced(const QString& text);
+
+private:
+    QWidget* notification_;
+    QLabel* text_;
 };
 
 } // namespace tarvesk

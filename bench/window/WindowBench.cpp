@@ -94,14 +94,11 @@ std::vector<double> TypeWords(TfrmWort& form, QLineEdit& field, const QStringLis
 // Milliseconds from the release of each word's last key to its answer's announcement; words
 // without an answer (or with the answer said just before) count nothing.
 std::vector<double> AnswerDelays(TfrmWort& form, QLineEdit& field, const QStringList& words) {
-    struct Shown final : QObject {
+    struct {
         bool seen = false;
-        bool eventFilter(QObject*, QEvent* event) override {
-            seen = seen || event->type() == QEvent::Show;
-            return false;
-        }
     } shown;
-    form.Announcement->installEventFilter(&shown);
+    const auto said = QObject::connect(form.Announcement, &TAnnouncement::Announced,
+                                       [&shown] { shown.seen = true; });
     std::vector<double> delays;
     QWindow* window = form.windowHandle();
     QElapsedTimer timer;
@@ -122,7 +119,7 @@ std::vector<double> AnswerDelays(TfrmWort& form, QLineEdit& field, const QString
         if (QTest::qWaitFor([&shown] { return shown.seen; }, 3000))
             delays.push_back(timer.nsecsElapsed() / 1e6);
     }
-    form.Announcement->removeEventFilter(&shown);
+    QObject::disconnect(said);
     return delays;
 }
 

@@ -90,6 +90,7 @@ private slots:
     void readEnglishWordAloud();
     void readVerbAloud();
     void readGermanWordAndAnswerAloud();
+    void everyMessageInTheVoiceOfItsLanguage();
     void altNeverLeavesTheFocusInTheMenuBar();
     void menuShortcutsFromAnyControl();
     void menuShortcutsFromAnotherWindow();
@@ -683,6 +684,47 @@ void MainWindowTest::readGermanWordAndAnswerAloud() {
     QTest::keyClick(fx.Window(), Qt::Key_A, chord);
     QCOMPARE(said(), QStringList{QStringLiteral("lang de:Haus")});
     QVERIFY(fx.dialogs.Events().empty());
+}
+
+// Every text the program's own voice says of a command is said in the voice of its language:
+// the look's German messages in the German voice, the layout's and the words' English in the
+// English one.
+void MainWindowTest::everyMessageInTheVoiceOfItsLanguage() {
+    WindowFixture fx;
+    QVERIFY(fx.Show());
+    TfrmWort& form = *fx.form;
+    form.edtEng->setText(QStringLiteral("house"));
+    form.edtDeu->setText(QStringLiteral("Haus"));
+    form.edtV1->setText(QStringLiteral("go"));
+    form.edtV2->setText(QStringLiteral("went"));
+    form.edtV3->setText(QStringLiteral("gone"));
+    const auto alt = Qt::AltModifier;
+    const auto ctrl = Qt::ControlModifier;
+    const auto shiftAlt = Qt::ShiftModifier | Qt::AltModifier;
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QStringList said;
+    } steps[] = {
+        {Qt::Key_K, alt, {"lang de:Hoher Kontrast an"}},
+        {Qt::Key_E, shiftAlt, {"lang en:house"}},
+        {Qt::Key_K, alt, {"lang de:Hoher Kontrast aus"}},
+        {Qt::Key_U, shiftAlt, {"lang en:to go", "lang en:went", "lang en:gone"}},
+        {Qt::Key_Plus, ctrl, {"lang de:Zoom 125 Prozent"}},
+        {Qt::Key_G, alt, {"lang en:Smaller Size set"}},
+        {Qt::Key_Plus, ctrl, {"lang de:Zoom nur in großer Schrift"}},
+        {Qt::Key_G, alt, {"lang en:Bigger Size set"}},
+        {Qt::Key_0, ctrl, {"lang de:Zoom 100 Prozent"}},
+        {Qt::Key_D, shiftAlt, {"lang de:Haus"}},
+    };
+    for (const auto& step : steps) {
+        fx.spoken.clear();
+        QTest::keyClick(fx.Window(), step.key, step.modifiers);
+        QStringList said;
+        for (const auto& request : fx.spoken)
+            said << request.voice + u':' + request.text;
+        QCOMPARE(said, step.said);
+    }
 }
 
 // Under a style whose menu bars take the focus on Alt let go alone (after an Alt command, or

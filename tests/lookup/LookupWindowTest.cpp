@@ -1,6 +1,7 @@
 // The three lookups on the real main window, typed key by key, on the Access fixture and on a
 // SQLite copy of it; and the lookup error message on a dictionary that fails.
 #include "gui/Application.h"
+#include "lookup/Announcing.h"
 #include "tests/app/WindowDriver.h"
 #include "tests/lookup/FixtureDictionary.h"
 
@@ -78,33 +79,62 @@ void TypeAs(QWindow* window, const QString& word, Typing typing) {
         CharEvent(window, false, c, false);
 }
 
-// Every text the screen reader is handed: what the announcement held each time it turned
-// showing, which is when Qt tells the screen reader of it. (The offscreen platform has no
-// accessibility bridge, so Qt's own events cannot be caught here.)
+// Every text handed to the screen reader; and, where Qt has no announcement of its own, what
+// Orca 43 makes of the notification as it turns showing, which is when Qt tells the screen reader
+// of it (the offscreen platform has no accessibility bridge to catch Qt's events at). Orca says a
+// notification's role word unless it stands in a status bar, then its name and the labels inside
+// it, leaving out a label whose text its name already holds; its braille display and its list of
+// notifications get those labels alone.
 class HeardAnswers final : public QObject {
 public:
-    explicit HeardAnswers(TAnnouncement& announcement) : announcement_(announcement) {
-        announcement.installEventFilter(this);
+    explicit HeardAnswers(TAnnouncement& announcement) {
+        connect(&announcement, &TAnnouncement::Announced, this,
+                [this](const QString& text) { texts_ << text; });
+        QAccessibleInterface* holder = QAccessible::queryAccessibleInterface(&announcement);
+        for (int i = 0; holder && i < holder->childCount(); ++i)
+            holder->child(i)->object()->installEventFilter(this);
     }
     const QStringList& Texts() const { return texts_; }
-    // What a screen reader asks of it: a notification named by the text.
-    bool ReadsAsNotification() const {
-        QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(&announcement_);
-        return seen && seen->role() == QAccessible::Notification &&
-               seen->text(QAccessible::Name) == announcement_.text() &&
-               announcement_.focusPolicy() == Qt::NoFocus;
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // What Orca says of each.
+    const QStringList& Read() const {
+        return read_;
     }
+    // What its braille display shows of each.
+    const QStringList& Braille() const {
+        return braille_;
+    }
+#endif
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show)
-            texts_ << announcement_.text();
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(watched);
+        if (event->type() != QEvent::Show || !shown || shown->role() != QAccessible::Notification)
+            return false;
+        const QString name = shown->text(QAccessible::Name);
+        QStringList labels;
+        for (int i = 0; i < shown->childCount(); ++i) {
+            QAccessibleInterface* child = shown->child(i);
+            const QString text = child->text(QAccessible::Name);
+            if (child->role() == QAccessible::StaticText && child->relations().isEmpty() &&
+                !text.isEmpty() && !name.contains(text))
+                labels << text;
+        }
+        const QAccessibleInterface* holder = shown->parent();
+        QStringList said;
+        if (!holder || holder->role() != QAccessible::StatusBar)
+            said << QStringLiteral("notification");
+        said << name << labels;
+        said.removeAll(QString());
+        read_ << said.join(u' ');
+        braille_ << labels.join(QString());
         return false;
     }
 
 private:
-    TAnnouncement& announcement_;
     QStringList texts_;
+    QStringList read_;
+    QStringList braille_;
 };
 
 } // namespace
@@ -128,6 +158,7 @@ private slots:
     void aKeyDownBeforeDownIsUpGoesToTheNextField();
     void answerSaidOncePerPause();
     void typingTheShownLetterDeletesNothing();
+    void shownLettersSayTheAnswerOnce();
     void answerReadAloudInEachLanguage();
 
     void noDictionaryFailsEveryQuery();
@@ -346,7 +377,12 @@ void LookupWindowTest::answerSaidOncePerPause() {
     QCOMPARE(heard.Texts(), QStringList());
     const QString house = QStringLiteral("house: Haus; Gebäude; Bau");
     QTRY_COMPARE(heard.Texts(), QStringList{house});
-    QVERIFY(heard.ReadsAsNotification());
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    QCOMPARE(heard.Read(), QStringList{house});
+    QCOMPARE(heard.Braille(), QStringList{house});
+#endif
+    QCOMPARE(form_->Announcement->Text(), house);
+    QCOMPARE(form_->Announcement->focusPolicy(), Qt::NoFocus);
     QCOMPARE(QApplication::focusWidget(), form_->edtEng);
     QTest::keyClick(fx_->Window(), Qt::Key_Right);
     QTest::qWait(2 * pause);
@@ -384,13 +420,10 @@ void LookupWindowTest::answerSaidOncePerPause() {
 // taken away and typed again (which a reader hears as "Selection deleted."); what it shows is
 // what typing it would have shown.
 void LookupWindowTest::typingTheShownLetterDeletesNothing() {
-    const HeardAnswers heard(*form_->Announcement);
     form_->edtEng->setFocus();
     Type(fx_->Window(), QStringLiteral("hous"));
     QCOMPARE(form_->edtEng->text(), QStringLiteral("house"));
     QCOMPARE(Selected(form_->edtEng), QStringLiteral("e"));
-    const QString house = QStringLiteral("house: Haus; Gebäude; Bau");
-    QTRY_COMPARE(heard.Texts(), QStringList{house});
     QStringList changes;
     connect(form_->edtEng, &QLineEdit::textChanged, this,
             [&changes](const QString& text) { changes << text; });
@@ -402,8 +435,6 @@ void LookupWindowTest::typingTheShownLetterDeletesNothing() {
     QCOMPARE(form_->mmoEng->Lines(),
              (QStringList{QStringLiteral("Haus"), QStringLiteral("Gebäude"), QStringLiteral("Bau"),
                           QStringLiteral("Hausen")}));
-    // The reader heard no text change, so the word comes again with its answer.
-    QTRY_COMPARE(heard.Texts(), (QStringList{house, house}));
     // A longer rest moves on letter by letter.
     form_->edtDeu->setFocus();
     Type(fx_->Window(), QStringLiteral("Ha"));
@@ -411,6 +442,39 @@ void LookupWindowTest::typingTheShownLetterDeletesNothing() {
     Type(fx_->Window(), QStringLiteral("u"));
     QCOMPARE(form_->edtDeu->text(), QStringLiteral("Haus"));
     QCOMPARE(Selected(form_->edtDeu), QStringLiteral("s"));
+}
+
+// Typing the letters the completion already shows changes no answer: nothing more is said once
+// the answer was heard to its end. A letter typed while it is still being said cuts it off (the
+// reader echoes the letter): it is said once more, after the pause that follows the typing.
+void LookupWindowTest::shownLettersSayTheAnswerOnce() {
+    const HeardAnswers heard(*form_->Announcement);
+    const int pause = TfrmWort::AnswerPauseMs;
+    const QString house = QStringLiteral("house: Haus; Gebäude; Bau");
+    form_->edtEng->setFocus();
+    Type(fx_->Window(), QStringLiteral("hous"));
+    QTRY_COMPARE(heard.Texts(), QStringList{house});
+    QTest::qWait(SayingMs(house));
+    Type(fx_->Window(), QStringLiteral("e"));
+    QTest::qWait(2 * pause);
+    QCOMPARE(heard.Texts(), QStringList{house});
+
+    const QString haus = QStringLiteral("Haus: house; home; building");
+    form_->edtDeu->setFocus();
+    Type(fx_->Window(), QStringLiteral("Ha"));
+    QTRY_COMPARE(heard.Texts(), (QStringList{house, haus}));
+    Type(fx_->Window(), QStringLiteral("u"));
+    QTest::qWait(pause / 2);
+    Type(fx_->Window(), QStringLiteral("s"));
+    QTest::qWait(pause / 2);
+    QCOMPARE(heard.Texts(), (QStringList{house, haus}));
+    QTRY_COMPARE(heard.Texts(), (QStringList{house, haus, haus}));
+    QTest::qWait(2 * pause);
+    QCOMPARE(heard.Texts().size(), 3);
+    // A caret move while it is said is the user's choice to hear something else.
+    QTest::keyClick(fx_->Window(), Qt::Key_Left);
+    QTest::qWait(2 * pause);
+    QCOMPARE(heard.Texts().size(), 3);
 }
 
 // With "Antwort vorlesen" the program's own voice reads the answer too, the word in the voice of
