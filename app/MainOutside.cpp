@@ -192,10 +192,14 @@ void TfrmWort::StepHistory(bool Forward) {
     }
     historyPause_.stop();
     ApplyWord(entry->Field, entry->Word);
-    if (settled_ == entry->Field) {
-        Answers->SayAgain(entry->Field);
-        Answers->SayAfterPause(entry->Field);
-    }
+    if (settled_ != entry->Field)
+        return;
+    // The key that stepped still goes on to the field it was pressed in, which holds every answer
+    // back as typing: the answer waits for the key to have passed.
+    QTimer::singleShot(0, this, [this, field = entry->Field] {
+        Answers->SayAgain(field);
+        Answers->SayAfterPause(field);
+    });
 }
 
 } // namespace tarvesk

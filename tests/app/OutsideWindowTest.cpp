@@ -17,23 +17,15 @@ Q_DECLARE_METATYPE(TOutsideRequest)
 
 namespace {
 
-// What the screen reader is handed: the announcement's text each time it turns showing.
+// What the screen reader is handed, each text as it is announced.
 class Heard final : public QObject {
 public:
-    explicit Heard(TAnnouncement& announcement) : announcement_(announcement) {
-        announcement.installEventFilter(this);
+    explicit Heard(TAnnouncement& announcement) {
+        connect(
+            &announcement, &TAnnouncement::Announced, this,
+            [this](const QString& text) { texts << text; });
     }
     QStringList texts;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show)
-            texts << announcement_.text();
-        return false;
-    }
-
-private:
-    TAnnouncement& announcement_;
 };
 
 TOutsideRequest Words(const QString& text, TOutsideLanguage language = TOutsideLanguage::Choose) {
