@@ -1,10 +1,12 @@
 // The program's own entry, watched from inside: each time a looked-up word stands in a field that
 // has the keyboard focus of the active window, with its answer in the row's list, it prints
 //   answered word=WORD t_ns=T
+// and each time an answer is handed to the screen reader
+//   announced word=WORD t_ns=T
 // (T: the wall clock in nanoseconds, to compare with the moment the bench ran the later start).
-// With TARVESK_BENCH_ONCE=1 it then closes the window, which ends the run as a user's closing
-// does. It takes the program's own arguments; outside-bench.sh runs it from a copy in the
-// installation's folder.
+// With TARVESK_BENCH_ONCE=1 it then closes the window once the answer is announced, which ends
+// the run as a user's closing does. It takes the program's own arguments; outside-bench.sh runs it
+// from a copy in the installation's folder.
 #include "app/ApplicationEntry.h"
 #include "app/U_Main.h"
 
@@ -14,32 +16,45 @@
 #include <chrono>
 #include <cstdio>
 
+namespace {
+
+void Print(const char* what, const QString& word) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::printf(
+        "%s word=%s t_ns=%lld\n", what, qPrintable(word),
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    std::fflush(stdout);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     const bool once = qEnvironmentVariable("TARVESK_BENCH_ONCE") == u"1";
     QString last;
     return tarvesk::RunApplication(argc, argv, [&] {
         tarvesk::TfrmWort* form = tarvesk::frmWort;
-        QObject::connect(
-            QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, form,
-            [&, form] {
-                const QWidget* focus = QApplication::focusWidget();
-                const tarvesk::TMemo* memo = focus == form->edtEng   ? form->mmoEng
-                                             : focus == form->edtDeu ? form->mmoDeu
-                                                                     : nullptr;
-                if (!memo || !form->isActiveWindow() || memo->Lines().isEmpty())
-                    return;
-                const QString word = static_cast<const QLineEdit*>(focus)->text();
-                const QString shown = word + u'|' + memo->Lines().first();
-                if (word.isEmpty() || shown == last)
-                    return;
-                last = shown;
-                const auto now = std::chrono::system_clock::now().time_since_epoch();
-                std::printf("answered word=%s t_ns=%lld\n", qPrintable(word),
-                            static_cast<long long>(
-                                std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-                std::fflush(stdout);
-                if (once)
-                    QMetaObject::invokeMethod(form, &QWidget::close, Qt::QueuedConnection);
-            });
+        // The answer begins with the word it answers.
+        QObject::connect(form->Announcement, &tarvesk::TAnnouncement::Announced, form,
+                         [once, form](const QString& text) {
+                             Print("announced", text.section(QStringLiteral(": "), 0, 0));
+                             if (once)
+                                 QMetaObject::invokeMethod(form, &QWidget::close,
+                                                           Qt::QueuedConnection);
+                         });
+        QObject::connect(QAbstractEventDispatcher::instance(),
+                         &QAbstractEventDispatcher::aboutToBlock, form, [&, form] {
+                             const QWidget* focus = QApplication::focusWidget();
+                             const tarvesk::TMemo* memo = focus == form->edtEng   ? form->mmoEng
+                                                          : focus == form->edtDeu ? form->mmoDeu
+                                                                                  : nullptr;
+                             if (!memo || !form->isActiveWindow() || memo->Lines().isEmpty())
+                                 return;
+                             const QString word = static_cast<const QLineEdit*>(focus)->text();
+                             const QString shown = word + u'|' + memo->Lines().first();
+                             if (word.isEmpty() || shown == last)
+                                 return;
+                             last = shown;
+                             Print("answered", word);
+                         });
     });
 }

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Words from outside, measured as a user meets them: a word is put into the primary selection
 # (xsel), `tarvesk --selection` runs, and the time is taken until the answer is shown with the
-# keyboard focus in its field (outside_probe says when). Two cases on the default installation
-# (the full Ding dictionary in SQLite), each RUNS times:
+# keyboard focus in its field, and until it is handed to the screen reader (outside_probe says
+# when; the answer waits for the window's pause after typing, as a typed word's does). Two cases
+# on the default installation (the full Ding dictionary in SQLite), each RUNS times:
 #   running   the program runs already; the later start hands the request over
 #   nothing   no program runs; the start opens the window with the word
-# The output ends with one line per case, the median:
-#   outside case=running ms=X
-#   outside case=nothing ms=X
+# The output ends with one line per case, the medians:
+#   outside case=running ms=X announced_ms=Y
+#   outside case=nothing ms=X announced_ms=Y
 #
 #   bash bench/outside/outside-bench.sh [BUILD_DIR] [SCRATCH] [RUNS]
 # Without a display it starts its own Xvfb.
@@ -49,11 +50,12 @@ for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 
 words=(house Straße Haus street apple Zebra household Übung)
 now_ns() { date +%s%N; }
-# The time from $1 (ns) to the answered line for $2 in file $3, in ms with one decimal.
+# The time from $1 (ns) to the line of kind $4 (answered, announced) for $2 in file $3, in ms
+# with one decimal; the last such line after $5 lines of the file.
 answered_ms() {
-    local start=$1 word=$2 out=$3 line
+    local start=$1 word=$2 out=$3 kind=${4:-answered} skip=${5:-0} line
     for _ in $(seq 300); do
-        line=$(grep -a "answered word=$word " "$out" | tail -1 || true)
+        line=$(tail -n +"$((skip + 1))" "$out" | grep -a "$kind word=$word " | tail -1 || true)
         if [ -n "$line" ]; then
             awk -v s="$start" -v e="${line##*t_ns=}" 'BEGIN { printf "%.1f", (e - s) / 1e6 }'
             return
@@ -66,6 +68,7 @@ median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] 
 
 cd "$folder"
 results_nothing=()
+said_nothing=()
 for i in $(seq "$runs"); do
     word=${words[$(( (i - 1) % ${#words[@]} ))]}
     printf '%s' "$word" | xsel -p -i
@@ -75,11 +78,13 @@ for i in $(seq "$runs"); do
     TARVESK_BENCH_ONCE=1 ./outside_probe --selection >"$out" 2>>"$scratch/nothing.err" &
     pid=$!
     ms=$(answered_ms "$start" "$word" "$out")
+    said=$(answered_ms "$start" "$word" "$out" announced)
     # One that never answered is ended here.
     kill $pid 2>/dev/null || true
     wait $pid || true
-    echo "nothing start $i: $word $ms ms"
+    echo "nothing start $i: $word shown $ms ms, announced $said ms"
     results_nothing+=("$ms")
+    said_nothing+=("$said")
 done
 
 out=$scratch/running.out
@@ -90,17 +95,24 @@ trap 'kill $running $pulse 2>/dev/null; kill ${xvfb:-0} 2>/dev/null' EXIT
 for _ in $(seq 100); do [ -S .tarvesk.socket ] && break; sleep 0.1; done
 sleep 1
 results_running=()
+said_running=()
 for i in $(seq "$runs"); do
     word=${words[$(( i % ${#words[@]} ))]}
     printf '%s' "$word" | xsel -p -i
+    skip=$(wc -l <"$out")
     start=$(now_ns)
     ./outside_probe --selection 2>>"$scratch/later.err"
-    ms=$(answered_ms "$start" "$word" "$out")
-    echo "running start $i: $word $ms ms"
+    ms=$(answered_ms "$start" "$word" "$out" answered "$skip")
+    said=$(answered_ms "$start" "$word" "$out" announced "$skip")
+    echo "running start $i: $word shown $ms ms, announced $said ms"
     results_running+=("$ms")
+    said_running+=("$said")
     sleep 0.6
 done
 kill $running 2>/dev/null || true
 
-printf 'outside case=running ms=%s\n' "$(printf '%s\n' "${results_running[@]}" | grep -v timeout | median)"
-printf 'outside case=nothing ms=%s\n' "$(printf '%s\n' "${results_nothing[@]}" | grep -v timeout | median)"
+med() { printf '%s\n' "$@" | grep -v timeout | median; }
+printf 'outside case=running ms=%s announced_ms=%s\n' "$(med "${results_running[@]}")" \
+    "$(med "${said_running[@]}")"
+printf 'outside case=nothing ms=%s announced_ms=%s\n' "$(med "${results_nothing[@]}")" \
+    "$(med "${said_nothing[@]}")"
