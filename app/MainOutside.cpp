@@ -33,10 +33,16 @@ TLookupField FieldOf(TOutsideLanguage language) {
     return language == TOutsideLanguage::German ? TLookupField::German : TLookupField::English;
 }
 
-// Runs `work` once the window is active: at once where the desktop needs no wait (X11 hands the
-// selection to any window), else when it becomes active or the wait ends.
+// Whether reading the selection waits for the window to be active: only where the desktop hands
+// the selection to the focused window alone (Wayland); X11 hands it to any window.
+bool MustWaitForActive(const QWidget& window) {
+    return !window.isActiveWindow() && QGuiApplication::platformName() == u"wayland";
+}
+
+// Runs `work` once the window is active: at once where the desktop needs no wait, else when it
+// becomes active or the wait ends.
 void WhenActive(QWidget& window, std::function<void()> work) {
-    if (window.isActiveWindow() || QGuiApplication::platformName() != u"wayland") {
+    if (!MustWaitForActive(window)) {
         work();
         return;
     }
@@ -72,7 +78,11 @@ QString TfrmWort::LookUpFromOutside(const TOutsideRequest& Request) {
         break;
     case TOutsideSource::Selection:
     case TOutsideSource::Clipboard:
-        LookupEdit(FieldOf(Request.Language))->setFocus();
+        // The focus waits in a field while the desktop makes the window active. Without a wait it
+        // goes straight to the word's field: a stop in another field on the way would be read
+        // out, and the screen reader could skip the field the word lands in.
+        if (MustWaitForActive(*this))
+            LookupEdit(FieldOf(Request.Language))->setFocus();
         WhenActive(*this, [this, source = Request.Source, language = Request.Language] {
             Guarded(env_.Dialogs(), [&] { TakeClipboard(source, language); });
         });

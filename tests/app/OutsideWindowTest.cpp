@@ -117,16 +117,27 @@ void OutsideWindowTest::sameWordAgainIsSaidAgain() {
     QCOMPARE(heard.texts.at(1), heard.texts.at(0));
 }
 
-// The offscreen platform has no selection, as a desktop may have none: the clipboard then.
+// The offscreen platform has no selection, as a desktop may have none: the clipboard then. The
+// focus goes straight to the word's field, with no stop in another that a screen reader would
+// read out first.
 void OutsideWindowTest::selectionFallsBackToTheClipboard() {
     TfrmWort& form = *fx_->form;
+    QList<QWidget*> focused;
+    const QObject listening;
+    connect(qApp, &QApplication::focusChanged, &listening,
+            [&focused](QWidget*, QWidget* now) { focused << now; });
+    form.mmoEng->setFocus();
     SetClipboard("\n  street\tcorner\nzweite Zeile");
+    focused.clear();
     form.LookUpFromOutside(From(TOutsideSource::Selection));
     QTRY_COMPARE(form.edtEng->text(), QStringLiteral("street corner"));
-    QCOMPARE(QApplication::focusWidget(), form.edtEng);
+    QCOMPARE(focused, QList<QWidget*>{form.edtEng});
     SetClipboard("Straße");
+    form.mmoEng->setFocus();
+    focused.clear();
     form.LookUpFromOutside(From(TOutsideSource::Clipboard));
     QTRY_COMPARE(form.edtDeu->text(), QStringLiteral("Straße"));
+    QCOMPARE(focused, QList<QWidget*>{form.edtDeu});
     QCOMPARE(form.mmoDeu->Lines(),
              (QStringList{QStringLiteral("street"), QStringLiteral(" road")}));
 }
