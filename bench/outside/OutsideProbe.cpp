@@ -1,5 +1,7 @@
-// The program's own entry, watched from inside: each time a looked-up word stands in a field that
-// has the keyboard focus of the active window, with its answer in the row's list, it prints
+// The program's own entry, watched from inside: each time a looked-up word stands in the field
+// that holds the window's focus, with its answer in the row's list, it prints
+//   shown word=WORD t_ns=T
+// and once that window is also the active one, with the keyboard focus in that field,
 //   answered word=WORD t_ns=T
 // and each time an answer is handed to the screen reader
 //   announced word=WORD t_ns=T
@@ -30,7 +32,8 @@ void Print(const char* what, const QString& word) {
 
 int main(int argc, char** argv) {
     const bool once = qEnvironmentVariable("TARVESK_BENCH_ONCE") == u"1";
-    QString last;
+    QString lastShown;
+    QString lastAnswered;
     return tarvesk::RunApplication(argc, argv, [&] {
         tarvesk::TfrmWort* form = tarvesk::frmWort;
         // The answer begins with the word it answers.
@@ -43,18 +46,25 @@ int main(int argc, char** argv) {
                          });
         QObject::connect(QAbstractEventDispatcher::instance(),
                          &QAbstractEventDispatcher::aboutToBlock, form, [&, form] {
-                             const QWidget* focus = QApplication::focusWidget();
+                             const QWidget* focus = form->focusWidget();
                              const tarvesk::TMemo* memo = focus == form->edtEng   ? form->mmoEng
                                                           : focus == form->edtDeu ? form->mmoDeu
                                                                                   : nullptr;
-                             if (!memo || !form->isActiveWindow() || memo->Lines().isEmpty())
+                             if (!memo || memo->Lines().isEmpty())
                                  return;
                              const QString word = static_cast<const QLineEdit*>(focus)->text();
                              const QString shown = word + u'|' + memo->Lines().first();
-                             if (word.isEmpty() || shown == last)
+                             if (word.isEmpty())
                                  return;
-                             last = shown;
-                             Print("answered", word);
+                             if (shown != lastShown) {
+                                 lastShown = shown;
+                                 Print("shown", word);
+                             }
+                             if (shown != lastAnswered && form->isActiveWindow() &&
+                                 QApplication::focusWidget() == focus) {
+                                 lastAnswered = shown;
+                                 Print("answered", word);
+                             }
                          });
     });
 }
