@@ -79,7 +79,9 @@ for i in $(seq "$runs"); do
     pid=$!
     ms=$(answered_ms "$start" "$word" "$out")
     said=$(answered_ms "$start" "$word" "$out" announced)
-    # One that never answered is ended here.
+    # It closes once the answer is announced, and saves as it closes: it is given time for that,
+    # and one that never answered is ended here.
+    for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
     kill $pid 2>/dev/null || true
     wait $pid || true
     echo "nothing start $i: $word shown $ms ms, announced $said ms"
