@@ -20,13 +20,8 @@ probe=$build/bench/outside/outside_probe
 import=$build/tools/tarvesk-import
 [ -x "$probe" ] || { echo "outside-bench: build outside_probe first" >&2; exit 1; }
 command -v xsel >/dev/null || { echo "outside-bench: xsel is missing (scripts/deps.sh)" >&2; exit 1; }
-mkdir -p "$scratch"
-folder=$scratch/sqlite
-if [ ! -f "$folder/settings.ini" ]; then
-    echo "Making the default installation in $folder ..."
-    "$import" --install "$folder" /usr/share/trans/de-en >/dev/null
-fi
-cp "$probe" "$folder/outside_probe"
+source "$(dirname "$0")/common.sh"
+outside_installation "$scratch" "$probe" "$import"
 
 if [ -z "${DISPLAY:-}" ]; then
     display=:$((90 + RANDOM % 100))
@@ -37,32 +32,20 @@ if [ -z "${DISPLAY:-}" ]; then
     for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 fi
 export QT_QPA_PLATFORM=xcb
-# No speech service is started for the bench: the voice is not measured here. espeak-ng plays into
-# a private null sink, as on a machine without a sound card; without any the start would stop at
-# the box that says so.
-export SPEECHD_ADDRESS=unix_socket:$scratch/no-speech SPEECHD_CMD=/bin/false
-export XDG_RUNTIME_DIR=$scratch/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --load=module-native-protocol-unix \
-    --load="module-null-sink sink_name=null" --load=module-always-sink >/dev/null 2>&1 &
-pulse=$!
-for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+outside_quiet "$scratch"
 
 words=(house Straße Haus street apple Zebra household Übung)
 now_ns() { date +%s%N; }
-# The time from $1 (ns) to the line of kind $4 (answered, announced) for $2 in file $3, in ms
-# with one decimal; the last such line after $5 lines of the file.
+# The time from $1 (ns) to the line of kind $4 (answered, announced) for $2 in file $3 after its
+# first $5 lines, waited for; "timeout" when it does not come.
 answered_ms() {
-    local start=$1 word=$2 out=$3 kind=${4:-answered} skip=${5:-0} line
+    local ms
     for _ in $(seq 300); do
-        line=$(tail -n +"$((skip + 1))" "$out" | grep -a "$kind word=$word " | tail -1 || true)
-        if [ -n "$line" ]; then
-            awk -v s="$start" -v e="${line##*t_ns=}" 'BEGIN { printf "%.1f", (e - s) / 1e6 }'
-            return
-        fi
+        ms=$(outside_since "$1" "${4:-answered}" "$2" "$3" "${5:-0}")
+        [ "$ms" = none ] || { echo "$ms"; return; }
         sleep 0.02
     done
-    echo "timeout"
+    echo timeout
 }
 median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 

@@ -22,52 +22,30 @@ import=$build/tools/tarvesk-import
 command -v mutter >/dev/null || { echo "outside-wayland: mutter is missing" >&2; exit 1; }
 [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] ||
     { echo "outside-wayland: run it under dbus-run-session" >&2; exit 1; }
-mkdir -p "$scratch"
-folder=$scratch/sqlite
-if [ ! -f "$folder/settings.ini" ]; then
-    echo "Making the default installation in $folder ..."
-    "$import" --install "$folder" /usr/share/trans/de-en >/dev/null
-fi
-other=$scratch/other
-rm -rf "$other" && mkdir -p "$other"
-for f in settings.ini cipher.key intern.data; do cp "$folder/$f" "$other/"; done
-ln -sf "$folder/dict.sqlite" "$other/dict.sqlite"
-cp "$probe" "$folder/outside_probe"
-cp "$probe" "$other/outside_probe"
-
-export XDG_RUNTIME_DIR=$scratch/run
-rm -rf "$XDG_RUNTIME_DIR" && mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/common.sh"
+outside_installation "$scratch" "$probe" "$import"
+outside_other "$scratch" "$probe"
+outside_quiet "$scratch"
+pids=($pulse)
+trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
 mutter --headless --wayland --no-x11 --virtual-monitor 1280x1024 --wayland-display tarvesk-wl \
     >"$scratch/mutter.log" 2>&1 &
-pids=($!)
-trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
+pids+=($!)
 for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/tarvesk-wl" ] && break; sleep 0.1; done
 sleep 1
-# As in outside-bench.sh: no speech service, espeak-ng into a private null sink.
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --load=module-native-protocol-unix \
-    --load="module-null-sink sink_name=null" --load=module-always-sink >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 export WAYLAND_DISPLAY=tarvesk-wl QT_QPA_PLATFORM=wayland
-export SPEECHD_ADDRESS=unix_socket:$scratch/no-speech SPEECHD_CMD=/bin/false
 unset DISPLAY
 
 now_ns() { date +%s%N; }
-# The ms from $1 (ns) to the first line of kind $2 for word $3 in file $4 after line $5, or none.
-since() {
-    local line
-    line=$(tail -n +"$(($5 + 1))" "$4" | grep -a "^$2 word=$3 " | head -1 || true)
-    [ -n "$line" ] || { echo none; return; }
-    awk -v s="$1" -v e="${line##*t_ns=}" 'BEGIN { printf "%.1f", (e - s) / 1e6 }'
-}
 report() { # case word start out skip
     sleep 3
     printf 'wayland case=%s shown_ms=%s answered_ms=%s announced_ms=%s\n' "$1" \
-        "$(since "$3" shown "$2" "$4" "$5")" "$(since "$3" answered "$2" "$4" "$5")" \
-        "$(since "$3" announced "$2" "$4" "$5")"
+        "$(outside_since "$3" shown "$2" "$4" "$5")" "$(outside_since "$3" answered "$2" "$4" "$5")" \
+        "$(outside_since "$3" announced "$2" "$4" "$5")"
 }
 
 out=$scratch/running.out
+: >"$scratch/later.err"
 cd "$folder"
 start=$(now_ns)
 ./outside_probe house >"$out" 2>"$scratch/running.err" &
