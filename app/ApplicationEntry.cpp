@@ -154,7 +154,11 @@ int RunApplication(int& argc, char** argv, const LoopStarting& loopStarting) {
     case TSingleInstance::Outcome::First:
         break;
     case TSingleInstance::Outcome::Delivered:
-        std::fprintf(stderr, "tarvesk: Tarvesk läuft schon mit %s; sein Fenster ist jetzt vorn\n",
+        // Whether its window comes to the front is the desktop's decision (Wayland without a
+        // launcher's token keeps it where it is): only the handing over is certain here.
+        std::fprintf(stderr,
+                     "tarvesk: Tarvesk läuft schon mit %s; die Anfrage ist an das laufende "
+                     "Programm gegangen\n",
                      qPrintable(settingsFolder));
         return 0;
     case TSingleInstance::Outcome::Refused:
