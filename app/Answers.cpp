@@ -29,6 +29,10 @@ void TAnswers::Wait(bool writes) {
         said_[*saying_].Spoke = TReaderSpoke::CutOff;
 }
 
+void TAnswers::SayAgain(TLookupField row) {
+    said_.erase(row);
+}
+
 void TAnswers::Announce() {
     // Asked while the user types on, the answer still waits for the pause.
     const auto typing = pause_.isActive() ? TTyping::On : TTyping::Paused;

@@ -45,6 +45,9 @@ public:
     // pauses, that answer is said again if it still stands. Other keys (a caret move, a command)
     // are the user's choice to hear something else.
     void Wait(bool writes);
+    // The row's answer is said at the next pause even when it was said last: the user asked for it
+    // again (a word from another program, a step through the history).
+    void SayAgain(TLookupField row);
     // The answer that waits for the pause, said now if the rule says so.
     void Announce();
     // The row's answer, empty when nothing was looked up there.

@@ -191,7 +191,9 @@ void TfrmWort::ToggleBigSize() {
     wanted_ = layout::WindowSize(to, Zoom_);
     FitSize(to);
     BigSizeActive_ = !BigSizeActive_;
-    settings::SaveBigSize(env_.Files(), BigSizeActive_);
+    // The start-up's switch only writes back what is stored.
+    if (restoringLayout_ ? !env_.ReadOnly() : env_.MayStore())
+        settings::SaveBigSize(env_.Files(), BigSizeActive_);
     FormResize();
 }
 
@@ -228,7 +230,8 @@ void TfrmWort::SetZoom(int Zoom) {
     Say(SpeechVoice, TMessage::Zoom, zoom);
     if (zoom != Zoom_)
         ApplyZoom(zoom);
-    settings::SaveZoom(env_.Files(), zoom);
+    if (env_.MayStore())
+        settings::SaveZoom(env_.Files(), zoom);
     FormResize();
 }
 
@@ -237,7 +240,8 @@ void TfrmWort::ToggleContrast() {
     Say(SpeechVoice,
         Scheme_ == TScheme::HighContrast ? TMessage::ContrastOn : TMessage::ContrastOff);
     ApplyLook(Look());
-    settings::SaveHighContrast(env_.Files(), Scheme_ == TScheme::HighContrast);
+    if (env_.MayStore())
+        settings::SaveHighContrast(env_.Files(), Scheme_ == TScheme::HighContrast);
 }
 
 // The scheme and the zoom, keys that older settings files lack: without them the program looks

@@ -76,8 +76,11 @@ void TfrmWort::FormCreate() {
         StopStartup(env_.Dialogs(), error.Message() + kClosing);
         return;
     }
-    if (!stored.bigSize)
+    if (!stored.bigSize) {
+        restoringLayout_ = true;
         ToggleBigSize();
+        restoringLayout_ = false;
+    }
     ReadLookSettings(stored);
 
     try {
@@ -130,10 +133,14 @@ void TfrmWort::FormCreate() {
         SelectVoice(SpeechVoice, voice);
     if (!germanVoice.isEmpty())
         SelectGermanVoice(SpeechVoice, germanVoice);
+    RestoreHistory();
 }
 
 void TfrmWort::FormDestroy() {
     Abfrage.reset();
+    // Nothing to tell on the way out: the user was told at the first change.
+    if (env_.ReadOnly())
+        return;
     // A window left off the screen is stored where the next start can be found.
     const QPoint placed =
         PlacedOnScreens(QRect(pos(), QSize(OuterWidth(), OuterHeight()))).topLeft();

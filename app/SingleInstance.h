@@ -1,49 +1,58 @@
 // One program per user and settings folder. Starting Tarvesk from the menu a second time is
-// common; a second program would save over the first one's settings. The second start instead
-// brings the running program's window to the front and ends.
+// common; a second program would save over the first one's settings. The program that runs for
+// a folder holds its lock (TRunningLock) and listens for later starts (TRequestListener) in the
+// folder itself or the user's runtime or cache folder; a later start hands it its request (a word,
+// the selection, or only the window) and ends.
 #pragma once
 
-#include <QLocalServer>
+#include "app/RequestListener.h"
+#include "core/RunningLock.h"
+#include "lookup/OutsideRequest.h"
+
 #include <QString>
-#include <functional>
+#include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace tarvesk {
 
 class TSingleInstance {
 public:
-    // What a running program does when a later start asks for it: bring its window to the
-    // front, its main field focused. Runs on the GUI thread.
-    using Raise = std::function<void()>;
+    // What the running program does with a later start's request, on the GUI thread: the empty
+    // text when it was carried out, else why not.
+    using Deliver = TRequestListener::Handle;
 
     enum class Outcome {
-        First,   // no program ran for the folder: this one answers later starts
-        Raised,  // one runs and has brought its window to the front
-        NoAnswer // one runs but did not answer in time
+        First,     // no program ran for the folder: this one runs and answers later starts
+        Delivered, // one runs and has carried out the request
+        Refused,   // one runs and refused the request (Reason says why)
+        NoAnswer   // one runs but could not be reached, or did not answer in time
     };
 
-    // Holding the settings folder's lock, so that of two starts at the same moment one is
-    // first: asks a program that runs for `folder` to raise its window, or else listens for
-    // later starts (a socket of a program that ended is replaced). A socket that cannot be
-    // made leaves this start without the check, said on standard error, rather than without
-    // the program.
-    TSingleInstance(const QString& folder, Raise raise);
+    // Opens the folder (EFOpenError when it cannot be opened) and takes its lock, or hands the
+    // request to the program that holds it. A lock that another user's process holds is no
+    // program of this user's: this one runs then, and says so on standard error.
+    TSingleInstance(const QString& folder, const TOutsideRequest& request, Deliver deliver);
     ~TSingleInstance();
     TSingleInstance(const TSingleInstance&) = delete;
     TSingleInstance& operator=(const TSingleInstance&) = delete;
 
     Outcome Result() const { return outcome_; }
-
-    // The socket's full name for a folder: in the user's runtime folder, else in the settings
-    // folder itself, named after the folder's canonical path.
-    static QString ServerName(const QString& folder);
+    // Refused: the running program's reason.
+    const QString& Reason() const { return reason_; }
+    // Where this program listens (as reached through its own descriptors), for the tests.
+    QStringList Places() const;
 
 private:
-    void Answer();
+    void Listen();
 
-    Raise raise_;
+    QString folder_;
+    TRunningLock lock_;
+    Deliver deliver_;
     Outcome outcome_ = Outcome::First;
-    std::unique_ptr<QLocalServer> server_;
+    QString reason_;
+    std::vector<std::unique_ptr<TRequestListener>> listeners_;
+    QStringList places_;
 };
 
 } // namespace tarvesk

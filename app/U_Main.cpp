@@ -76,6 +76,12 @@ void TfrmWort::WireEvents() {
         });
     for (TMemo* memo : {mmoEng, mmoDeu})
         memo->installEventFilter(this);
+    historyPause_.setSingleShot(true);
+    historyPause_.setInterval(AnswerPauseMs);
+    connect(&historyPause_, &QTimer::timeout, this, [this] {
+        if (const auto row = std::exchange(historyRow_, std::nullopt))
+            NoteHistory({*row, LookupEdit(*row)->text()});
+    });
 
     new MenuKeysFirst(*this, {itmShort, itmSet, itmInfo, itmblind1, itmblind2});
     new KeyPreview(
@@ -101,8 +107,11 @@ void TfrmWort::FieldKeyUp(QLineEdit& field, std::uint16_t Key, TShiftState Shift
         Guarded(env_.Dialogs(), [&] { edtDeuKeyUp(Key, Shift); });
     // Only the field typed in is answered: a key in a verb form repeats the German lookup
     // far from where the user listens.
-    if (settled_ && LookupEdit(*settled_) == &field)
+    if (settled_ && LookupEdit(*settled_) == &field) {
         Answers->SayAfterPause(*settled_);
+        historyRow_ = settled_;
+        historyPause_.start();
+    }
 }
 
 QLineEdit* TfrmWort::LookupEdit(TLookupField Field) const {
@@ -259,6 +268,15 @@ void TfrmWort::FormKeyDown(std::uint16_t Key, TShiftState Shift) {
         break;
     case TMainCommand::ReadAnswer:
         ReadAnswerAloud();
+        break;
+    case TMainCommand::CopyAnswer:
+        CopyAnswer();
+        break;
+    case TMainCommand::HistoryBack:
+        StepHistory(false);
+        break;
+    case TMainCommand::HistoryForward:
+        StepHistory(true);
         break;
     }
 }

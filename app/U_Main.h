@@ -19,7 +19,9 @@
 #include "gui/Appearance.h"
 #include "gui/Environment.h"
 #include "gui/Keys.h"
+#include "lookup/History.h"
 #include "lookup/Lookup.h"
+#include "lookup/OutsideRequest.h"
 #include "speech/Speech.h"
 
 #include <QAction>
@@ -28,6 +30,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -126,6 +129,18 @@ public:
     void edtDeuKeyUp(std::uint16_t Key, TShiftState Shift);
     void edtV1KeyUp(std::uint16_t Key, TShiftState Shift);
 
+    // A request of a later start or another program: the window comes to the front with the
+    // focus in the field of the word's language, and the word is looked up there as if typed (a
+    // selection is read once the window is active: on Wayland only the active window may).
+    // Text that gives no word is said, shown at the field and beeped, and changes nothing.
+    // Returns why the request was refused: never, so far; the empty text.
+    QString LookUpFromOutside(const TOutsideRequest& Request);
+    // The words looked up in this run.
+    const THistory& History() const { return history_; }
+    // The kept history, where the settings ask to keep it; the start-up's last step. A damaged
+    // file is told of once and left unused.
+    void RestoreHistory();
+
     // The pause after a key before its answer is said.
     static constexpr int AnswerPauseMs = TAnswers::PauseMs;
     // The row of the focused control, if it is in one of the three rows.
@@ -158,6 +173,26 @@ private:
     void LookUp(TLookupField Field, std::uint16_t Key);
     // The key-up handler of a lookup field, as wired.
     void FieldKeyUp(QLineEdit& field, std::uint16_t Key, TShiftState Shift);
+
+    // The text from outside goes into its field, or is refused there.
+    void TakeOutsideText(const TOutsideText& Text, TOutsideLanguage Language, bool Clipboard);
+    // Reads the selection (else the clipboard) or the clipboard alone.
+    void TakeClipboard(TOutsideSource Source, TOutsideLanguage Language);
+    // A short note at the field, said aloud with a beep; the field keeps its text.
+    void ShowFieldStatus(TLookupField Field, const QString& Text);
+    // The word in its field, focused, and looked up as if its last letter had been typed.
+    void ApplyWord(TLookupField Field, const QString& Word);
+    // The answer of the focused row (the word and its first lines, as said) to the clipboard.
+    void CopyAnswer();
+    // Back or forward through the history, the word and its answer restored and said.
+    void StepHistory(bool Forward);
+    // A word joins the history, and the history file where the settings ask to keep it.
+    void NoteHistory(const THistoryEntry& Entry);
+
+    THistory history_;
+    // A looked-up word joins the history once the user pauses on it.
+    QTimer historyPause_;
+    std::optional<TLookupField> historyRow_;
 
     // The key events of the lookup fields.
     TFieldKeyRouter* keys_ = nullptr;
@@ -192,6 +227,8 @@ private:
 
     const TEnvironment& env_;
     bool BigSizeActive_ = true;
+    // While the start-up restores the stored layout.
+    bool restoringLayout_ = false;
     int Zoom_ = layout::kZoomMin;
     TScheme Scheme_ = TScheme::Normal;
 

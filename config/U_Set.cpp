@@ -1,5 +1,6 @@
 #include "U_Set.h"
 
+#include "core/FolderLock.h"
 #include "core/IntConv.h"
 #include "gui/Accessibility.h"
 #include "gui/Appearance.h"
@@ -11,6 +12,7 @@
 #include "settings/PasswordStore.h"
 #include "settings/Settings.h"
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollArea>
@@ -29,8 +31,8 @@ namespace {
 
 // The designed client area and type.
 constexpr int kClientWidth = 756;
-// Below the designed 454: the German voice and "Antwort vorlesen".
-constexpr int kClientHeight = 545;
+// Below the designed 454: the German voice, "Antwort vorlesen" and "Verlauf speichern".
+constexpr int kClientHeight = 609;
 constexpr int kCharHeight = 33;
 constexpr int kListItemHeight = 40;
 
@@ -286,12 +288,16 @@ void TfrmSet::BuildControls() {
     chkReadAnswer = new QCheckBox(QStringLiteral("Antwort vorlesen"), client);
     chkReadAnswer->setObjectName(QStringLiteral("chkReadAnswer"));
     chkReadAnswer->setGeometry(280, 481, 468, 48);
+    // Alt+V, as Alt+L for the one above.
+    chkKeepHistory = new QCheckBox(QStringLiteral("Verlauf speichern"), client);
+    chkKeepHistory->setObjectName(QStringLiteral("chkKeepHistory"));
+    chkKeepHistory->setGeometry(280, 545, 468, 48);
     Button2 = button("Button2", {20, 353, 153, 47}, "Shortcuts");
     Button1 = button("Button1", {220, 353, 153, 47}, "Speichern");
 
-    QWidget* const order[] = {cmbTyp,        edtUser,     edtPWSQL, edtDB,          edtHost,
-                              edtFile,       edtPWACCESS, cmbVoice, cmbGermanVoice, edtSpeed,
-                              chkReadAnswer, Button2,     Button1};
+    QWidget* const order[] = {cmbTyp,        edtUser,        edtPWSQL, edtDB,          edtHost,
+                              edtFile,       edtPWACCESS,    cmbVoice, cmbGermanVoice, edtSpeed,
+                              chkReadAnswer, chkKeepHistory, Button2,  Button1};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 }
@@ -356,6 +362,9 @@ void TfrmSet::DescribeForAssistiveTechnology() {
     chkReadAnswer->setAccessibleName(QStringLiteral("Antwort vorlesen"));
     chkReadAnswer->setAccessibleDescription(
         QStringLiteral("Die eigene Stimme liest jede Antwort vor, Alt+L"));
+    chkKeepHistory->setAccessibleName(QStringLiteral("Verlauf speichern"));
+    chkKeepHistory->setAccessibleDescription(
+        QStringLiteral("Die nachgeschlagenen Wörter bleiben über das Programmende hinaus, Alt+V"));
     SetAccessibleItem(*itmShort2, QStringLiteral("Shortcuts"),
                       QStringLiteral("Liste der Tastenkürzel zeigen"));
     SetAccessibleItem(*itmsave, QStringLiteral("Speichern"),
@@ -458,6 +467,7 @@ void TfrmSet::FormShow() {
     edtHost->setText(shown.mysqlHost);
     edtSpeed->setText(shown.rate);
     chkReadAnswer->setChecked(shown.readAnswer);
+    chkKeepHistory->setChecked(shown.keepHistory);
 
     // Without a voice the lists keep their entries, but none stays selected.
     cmbVoice->setCurrentIndex(-1);
@@ -533,14 +543,24 @@ void TfrmSet::Button1Click() {
                                        edtHost->text(),
                                        voice,
                                        germanVoice,
-                                       chkReadAnswer->isChecked()};
+                                       chkReadAnswer->isChecked(),
+                                       chkKeepHistory->isChecked()};
     // Each save holds the folder's lock for its writes alone: the voices are found without it,
-    // since listing them may take longer than another start waits for the lock.
-    settings::SaveFromWindow(values, env_.Files());
+    // since listing them may take longer than another start waits for the lock. A read-only
+    // installation keeps the voice's changes for the run.
+    if (env_.MayStore()) {
+        settings::SaveFromWindow(values, env_.Files());
+        // Not to be kept: what was kept goes as well.
+        if (!values.keepHistory) {
+            const TFolderLock lock(env_.Files().Folder());
+            QFile::remove(env_.Files().HistoryFile());
+        }
+    }
 
     const std::int32_t rate = StrToInt(edtSpeed->text());
     SetRate(voice_, rate);
-    settings::SaveSpeechRate(env_.Files(), rate);
+    if (!env_.ReadOnly())
+        settings::SaveSpeechRate(env_.Files(), rate);
     SelectVoice(voice_, voice);
     SelectGermanVoice(voice_, germanVoice);
 }
@@ -566,11 +586,13 @@ void TfrmSet::FormKeyDown(std::uint16_t Key, TShiftState Shift) {
             FocusControl(row.target(*this));
         return;
     }
-    // The two controls that have no menu item.
+    // The controls that have no menu item.
     if ((Key & 0xFF) == 'S')
         FocusControl(cmbGermanVoice);
     else if ((Key & 0xFF) == 'L')
         FocusControl(chkReadAnswer);
+    else if ((Key & 0xFF) == 'V')
+        FocusControl(chkKeepHistory);
 }
 
 void TfrmSet::itmShort2Click() {

@@ -56,6 +56,8 @@ public:
     QLineEdit* edtSpeed;
     // "Antwort vorlesen": the program's own voice reads each answer; stored as ReadAnswer.
     QCheckBox* chkReadAnswer;
+    // "Verlauf speichern": the words looked up are kept across restarts; stored as KeepHistory.
+    QCheckBox* chkKeepHistory;
     QPushButton* Button2;
     QPushButton* Button1;
 

@@ -1,5 +1,6 @@
 #include "core/FolderLock.h"
 
+#include "core/Folders.h"
 #include "core/SafeFile.h"
 
 #include <QDir>
@@ -53,6 +54,17 @@ TFolderLock::TFolderLock(const QString& folder, std::chrono::milliseconds patien
     const QByteArray path = QFile::encodeName(FileName(clean));
     detail::UniqueFd fd(
         ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+    // A folder that cannot be written: a lock file left from before locks as well when read; with
+    // none, nobody can write there, and a reader has nothing to wait for.
+    if (!fd && (errno == EROFS || errno == EACCES)) {
+        fd = detail::UniqueFd(
+            ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+        if (!fd && errno == ENOENT && FolderIsReadOnly(clean)) {
+            held.folder = clean;
+            held.depth = 1;
+            return;
+        }
+    }
     if (!fd)
         throw LockError(folder, detail::SystemReason(errno));
     const auto until = std::chrono::steady_clock::now() + patience;

@@ -7,8 +7,10 @@
 // - the first start's files (PrepareUserFolder);
 // - a start while it reads the password store, the window's and tarvesk-lookup's alike
 //   (OpenConfiguredDictionary);
-// - the start's check for a running program (TSingleInstance).
-// None holds it across a box, a password prompt, a server or the voice.
+// - the history file of "Verlauf speichern" and its removal.
+// None holds it across a box, a password prompt, a server or the voice. Whether a program runs
+// for the folder is another lock, on the folder itself (TRunningLock). In a folder that cannot be
+// written and holds no lock file, nobody can write, and the lock holds nothing.
 #pragma once
 
 #include "core/Errors.h"

@@ -10,6 +10,10 @@ namespace tarvesk {
 // A folder name with its trailing separator.
 QString WithSeparator(QString dir);
 
+// Whether nothing can be written into the folder: a read-only mount (a write-protected stick), or
+// no write permission for this user (a portable installation in a folder of mode 0555).
+bool FolderIsReadOnly(const QString& folder);
+
 // The full names of the files the settings folder holds, and of the password store, which lives
 // in the working folder.
 class TSettingsFiles {
@@ -20,6 +24,8 @@ public:
     const QString& Folder() const { return folder_; }
     QString SettingsFile() const { return folder_ + QStringLiteral("settings.ini"); }
     QString CipherKeyFile() const { return folder_ + QStringLiteral("cipher.key"); }
+    // The words looked up, where the settings ask to keep them.
+    QString HistoryFile() const { return folder_ + QStringLiteral("history.txt"); }
     // "intern.data", found in the working folder, unless a test names another.
     const QString& PasswordStoreFile() const { return passwordStore_; }
 

@@ -9,6 +9,7 @@
 #include "speech/Speech.h"
 
 #include <QString>
+#include <memory>
 
 namespace tarvesk {
 
@@ -30,11 +31,21 @@ public:
     // A voice field that makes its engines and beeps here.
     TSpeechVoice NewVoice() const;
 
+    // Whether the settings folder could not be written when the environment was made (a
+    // read-only installation: it starts and looks up, and keeps its changes for the run).
+    bool ReadOnly() const { return readOnly_; }
+    // Whether a change may be stored: false in a read-only folder, where the first that asks
+    // tells the user, once for the run, that nothing can be stored there.
+    bool MayStore() const;
+
 private:
     QString programFolder_;
     TSettingsFiles files_;
     IDialogs* dialogs_;
     SpeechEngineFactory speechEngines_;
+    bool readOnly_ = false;
+    // Shared by the copies: the user is told once.
+    std::shared_ptr<bool> toldReadOnly_ = std::make_shared<bool>(false);
 };
 
 } // namespace tarvesk

@@ -42,6 +42,11 @@ const TMainKey kMainKeys[] = {
      u"Alt+Umschalt+D"},
     {kShiftAlt, Letter('A'), C::ReadAnswer, u"ALT+Umschalt+A = Antwort der Zeile vorlesen",
      u"Alt+Umschalt+A"},
+    {kShiftAlt, Letter('Z'), C::CopyAnswer,
+     u"ALT+Umschalt+Z = Antwort der Zeile in die Zwischenablage kopieren", u"Alt+Umschalt+Z"},
+    {kAlt, vk::Left, C::HistoryBack, u"ALT+Cursor links/rechts = Zurück/Vor im Verlauf",
+     u"Alt+Cursor links"},
+    {kAlt, vk::Right, C::HistoryForward},
     // Handled by the controls and the desktop; listed for the user.
     {kNone, 0, C::None, u"Tabulator = Nächstes Feld"},
     {kNone, 0, C::None, u"Cursor auf/ab = Durch Eingabefelder navigieren"},

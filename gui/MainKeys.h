@@ -32,6 +32,9 @@ enum class TMainCommand {
     ReadVerb,
     ReadGerman,
     ReadAnswer,
+    CopyAnswer,
+    HistoryBack,
+    HistoryForward,
 };
 
 struct TMainKey {

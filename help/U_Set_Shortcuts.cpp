@@ -30,7 +30,7 @@ QStringList TfrmSetShort::ListLines() {
         QStringLiteral("ALT+W = Access Passwort"),  QStringLiteral("ALT+T = Datenbanktyp"),
         QStringLiteral("ALT+M = TTS Stimme"),       QStringLiteral("ALT+E = TTS Speed"),
         QStringLiteral("STRG+S = Speichern"),       QStringLiteral("ALT+S = Deutsche Stimme"),
-        QStringLiteral("ALT+L = Antwort vorlesen"),
+        QStringLiteral("ALT+L = Antwort vorlesen"), QStringLiteral("ALT+V = Verlauf speichern"),
     };
 }
 

@@ -20,6 +20,9 @@ packages=(
     libxcb1-dev xdotool
     openbox     # a window manager that frames windows, for the tests of window sizes
     strace      # the tests cut saves short at each rename
+    libxcb1-dev # the activation of the window with a launcher's token on X11
+    # The words-from-outside benchmark sets the selection; the menu entry is checked.
+    xsel desktop-file-utils
 )
 
 missing=()

@@ -19,7 +19,7 @@ fail() {
 deb=$(bash scripts/package.sh | tee /dev/stderr | tail -n 1)
 say "installing $deb"
 apt-get update -qq
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends passwd xvfb xauth x11-utils >/dev/null
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends passwd xvfb xauth x11-utils desktop-file-utils >/dev/null
 DEBIAN_FRONTEND=noninteractive apt-get install -y "./$deb"
 
 dictionary=/var/lib/tarvesk/dict.sqlite
@@ -27,9 +27,16 @@ dictionary=/var/lib/tarvesk/dict.sqlite
 say "system dictionary: $(stat -c '%s bytes, mode %a' "$dictionary")"
 
 entry=/usr/share/applications/org.tarvesk.Tarvesk.desktop
-exec_line=$(sed -n 's/^Exec=//p' "$entry")
+# The entry's own command, not its actions'.
+exec_line=$(sed -n '/^\[Desktop Entry\]/,/^\[Desktop Action/s/^Exec=//p' "$entry")
 [ -n "$exec_line" ] || fail "no Exec line in $entry"
 say "Exec line: $exec_line"
+desktop-file-validate "$entry" || fail "$entry is not a valid desktop entry"
+action=$(sed -n '/^\[Desktop Action LookUpSelection\]/,/^\[/p' "$entry")
+grep -q '^Name\[de\]=Markiertes Wort nachschlagen$' <<<"$action" ||
+    fail "$entry has no action \"Markiertes Wort nachschlagen\""
+grep -q '^Exec=tarvesk --selection$' <<<"$action" || fail "the action does not run tarvesk --selection"
+say "menu entry valid, with its action: $(grep '^Exec=' <<<"$action")"
 
 user=tarvesk-check
 id "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$user"

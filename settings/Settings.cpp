@@ -87,6 +87,7 @@ TSharedSettings ReadShared(const TIniFile& file, TReader reader) {
     s.voice = Read(file, TKey::SpeechVoice, reader);
     s.germanVoice = Read(file, TKey::GermanVoice, reader);
     s.readAnswer = ReadFlagOf(file, TKey::ReadAnswer, reader);
+    s.keepHistory = ReadFlagOf(file, TKey::KeepHistory, reader);
     return s;
 }
 
@@ -324,6 +325,8 @@ std::vector<TSaveStep> PlanWindowSave(const TWindowSave& values) {
     steps.push_back(Value(TKey::GermanVoice, values.germanVoice));
     steps.push_back(
         Value(TKey::ReadAnswer, values.readAnswer ? QStringLiteral("1") : QStringLiteral("0")));
+    steps.push_back(
+        Value(TKey::KeepHistory, values.keepHistory ? QStringLiteral("1") : QStringLiteral("0")));
     return steps;
 }
 
@@ -377,6 +380,10 @@ void SaveSpeechRate(const TSettingsFiles& files, std::int32_t rate) {
 
 bool ReadAnswerAloud(const TIniFile& file) {
     return ReadFlagOf(file, TKey::ReadAnswer, TReader::Startup);
+}
+
+bool KeepHistory(const TIniFile& file) {
+    return ReadFlagOf(file, TKey::KeepHistory, TReader::Startup);
 }
 
 } // namespace tarvesk::settings

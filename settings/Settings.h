@@ -39,6 +39,7 @@ enum class TKey {
     SpeechVoice,
     GermanVoice,
     ReadAnswer,
+    KeepHistory,
     BigSize,
     Width,
     Height,
@@ -155,6 +156,10 @@ inline constexpr TSetting kSettings[] = {
     TSetting(TKey::ReadAnswer)
         .Startup(u"Text-To-Speech", u"ReadAnswer", u"0")
         .Window(u"Text-To-Speech", u"ReadAnswer", u"0"),
+    // "Verlauf speichern": the words looked up are kept across restarts.
+    TSetting(TKey::KeepHistory)
+        .Startup(u"General", u"KeepHistory", u"0")
+        .Window(u"General", u"KeepHistory", u"0"),
     TSetting(TKey::BigSize).Startup(u"General", u"BigSize", u"1"),
     TSetting(TKey::Width).Startup(u"General", u"Width").Range(200, kScreen).SavedAtLeast(200),
     TSetting(TKey::Height)
@@ -195,6 +200,7 @@ struct TSharedSettings {
     QString voice;
     QString germanVoice;
     bool readAnswer = false;
+    bool keepHistory = false;
 
     // "ACCESS" or "MYSQL" for the two back ends; anything else opens none.
     QString Backend() const { return databaseType.toUpper(); }
@@ -272,11 +278,15 @@ struct TWindowSave {
     QString voice;       // the voice's entry as listed, or empty
     QString germanVoice; // the German voice's entry as listed, or empty
     bool readAnswer = false;
+    bool keepHistory = false;
 };
 
 // Whether the program's own voice reads each answer ("Antwort vorlesen"), as the main window
 // asks when an answer is to be said.
 bool ReadAnswerAloud(const TIniFile& file);
+// Whether the words looked up are kept across restarts ("Verlauf speichern"), as the main window
+// asks when it starts and when a word joins the history.
+bool KeepHistory(const TIniFile& file);
 
 // One write of a save: a value of settings.ini, the whole store, or a copy of one of its
 // records.

@@ -282,7 +282,7 @@ void SettingsWindowTest::designedWindow() {
     QVERIFY(!form.testAttribute(Qt::WA_QuitOnClose));
     QCOMPARE(form.palette().color(QPalette::Window), form.palette().color(QPalette::Button));
     QVERIFY(fx.Show());
-    QCOMPARE(form.centralWidget()->size(), QSize(756, 545));
+    QCOMPARE(form.centralWidget()->size(), QSize(756, 609));
 
     struct Place {
         QWidget* control;
@@ -313,6 +313,7 @@ void SettingsWindowTest::designedWindow() {
         {form.cmbVoice, {551, 289, 197, 48}, nullptr},
         {form.cmbGermanVoice, {551, 417, 197, 48}, nullptr},
         {form.chkReadAnswer, {280, 481, 468, 48}, nullptr},
+        {form.chkKeepHistory, {280, 545, 468, 48}, nullptr},
         {form.edtSpeed, {551, 353, 193, 48}, nullptr},
         {form.Button2, {20, 353, 153, 47}, "Shortcuts"},
         {form.Button1, {220, 353, 153, 47}, "Speichern"},
@@ -382,13 +383,13 @@ void SettingsWindowTest::tabOrderFollowsTheFields() {
     QVERIFY(fx.Show());
     fx.form->cmbTyp->setFocus();
     QStringList visited{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 13; ++i) {
         fx.Press(Qt::Key_Tab);
         visited << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(visited, (QStringList{"cmbTyp", "edtUser", "edtPWSQL", "edtDB", "edtHost", "edtFile",
                                    "edtPWACCESS", "cmbVoice", "cmbGermanVoice", "edtSpeed",
-                                   "chkReadAnswer", "Button2", "Button1"}));
+                                   "chkReadAnswer", "chkKeepHistory", "Button2", "Button1"}));
 }
 
 void SettingsWindowTest::showFillsFieldsInAnySpelling() {
@@ -622,7 +623,7 @@ void SettingsWindowTest::saveWritesBothFilesExactly() {
                                 mysqlStored +
                                 "\r\nhost=db.example\r\n"
                                 "[Text-To-Speech]\r\nVoice=English\r\nGermanVoice=German\r\n"
-                                "ReadAnswer=0\r\nRate=3\r\n");
+                                "ReadAnswer=0\r\nRate=3\r\n[General]\r\nKeepHistory=0\r\n");
     QCOMPARE(fx.engine.rates, std::vector<int>{3});
     // Every voice of that description in turn, so the last one stays.
     QCOMPARE(fx.engine.selected, (std::vector<int>{0, 3}));
@@ -1443,6 +1444,9 @@ void SettingsWindowTest::germanVoiceAndReadingTheAnswer() {
     QVERIFY(!form.chkReadAnswer->isChecked());
     fx.Press(Qt::Key_Space);
     QVERIFY(form.chkReadAnswer->isChecked());
+    fx.Press(Qt::Key_V, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), form.chkKeepHistory);
+    QVERIFY(!form.chkKeepHistory->isChecked());
 
     form.cmbVoice->setCurrentIndex(0);
     QCOMPARE(english->text(QAccessible::Value), QStringLiteral("English (en)"));

@@ -158,6 +158,11 @@ void KeysTest::mainKeyCommands_data() {
     QTest::newRow("Alt+E") << int('E') << alt << std::optional(C::FocusEnglish);
     QTest::newRow("Alt+K") << int('K') << alt << std::optional(C::ToggleContrast);
     QTest::newRow("Shift+Alt+A") << int('A') << shiftAlt << std::optional(C::ReadAnswer);
+    QTest::newRow("Shift+Alt+Z") << int('Z') << shiftAlt << std::optional(C::CopyAnswer);
+    QTest::newRow("Alt+Left") << int(vk::Left) << alt << std::optional(C::HistoryBack);
+    QTest::newRow("Alt+Right") << int(vk::Right) << alt << std::optional(C::HistoryForward);
+    QTest::newRow("Shift+Alt+Left") << int(vk::Left) << shiftAlt << none;
+    QTest::newRow("Ctrl+Left") << int(vk::Left) << ctrl << none;
     QTest::newRow("Ctrl+plus") << int(vk::OemPlus) << ctrl << std::optional(C::ZoomIn);
     // Some layouts need Shift for "+"; the keypad's twin zooms as well.
     QTest::newRow("Ctrl+Shift+plus")

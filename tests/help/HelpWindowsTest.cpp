@@ -117,8 +117,8 @@ void HelpWindowsTest::shortcutListTexts() {
     const QStringList setLines = MemoLines(*setShortWindow.Memo1);
     QCOMPARE(mainLines, TfrmShort::ListLines());
     QCOMPARE(setLines, TfrmSetShort::ListLines());
-    QCOMPARE(mainLines.size(), 20);
-    QCOMPARE(setLines.size(), 13);
+    QCOMPARE(mainLines.size(), 22);
+    QCOMPARE(setLines.size(), 14);
     QCOMPARE(mainLines.at(2), QStringLiteral("ALT+U = Unregelmäßige Verben"));
     QCOMPARE(mainLines.at(6), QStringLiteral("ALT+G = Größe ändern"));
     QCOMPARE(mainLines.at(7), QStringLiteral("ALT+K = Hoher Kontrast an/aus"));
@@ -126,7 +126,10 @@ void HelpWindowsTest::shortcutListTexts() {
     QCOMPARE(mainLines.at(9), QStringLiteral("STRG+0 = Zoom 100 %"));
     QCOMPARE(mainLines.at(12), QStringLiteral("ALT+Umschalt+D = Deutsches Feld vorlesen"));
     QCOMPARE(mainLines.at(13), QStringLiteral("ALT+Umschalt+A = Antwort der Zeile vorlesen"));
-    QCOMPARE(mainLines.at(19), QStringLiteral("ALT+F4 = Fenster schließen"));
+    QCOMPARE(mainLines.at(14),
+             QStringLiteral("ALT+Umschalt+Z = Antwort der Zeile in die Zwischenablage kopieren"));
+    QCOMPARE(mainLines.at(15), QStringLiteral("ALT+Cursor links/rechts = Zurück/Vor im Verlauf"));
+    QCOMPARE(mainLines.at(21), QStringLiteral("ALT+F4 = Fenster schließen"));
     // A memo shows the ampersand as it is.
     QCOMPARE(setLines.at(3), QStringLiteral("ALT+B = MySQL Daten&bank"));
     QCOMPARE(setLines.at(10), QStringLiteral("STRG+S = Speichern"));

@@ -101,6 +101,7 @@ QStringList StartupReads(const TIniFile& file) {
             QStringLiteral("voice=") + s.voice,
             QStringLiteral("German voice=") + s.germanVoice,
             QStringLiteral("read answer=%1").arg(s.readAnswer),
+            QStringLiteral("keep history=%1").arg(s.keepHistory),
             QStringLiteral("large print=%1").arg(s.bigSize),
             QStringLiteral("width=%1").arg(s.Width(1280)),
             QStringLiteral("height=%1").arg(s.Height(1024)),
@@ -131,7 +132,8 @@ QStringList WindowReads(const TIniFile& file, const QString& cipherKey) {
             QStringLiteral("rate=") + s.rate,
             QStringLiteral("voice=") + s.voice,
             QStringLiteral("German voice=") + s.germanVoice,
-            QStringLiteral("read answer=%1").arg(s.readAnswer)};
+            QStringLiteral("read answer=%1").arg(s.readAnswer),
+            QStringLiteral("keep history=%1").arg(s.keepHistory)};
 }
 
 // Each save that writes to the settings folder, and a line it writes.
@@ -167,19 +169,19 @@ const std::vector<LockedSave>& LockedSaves() {
 void SettingsTest::earlyFileReadByBothReaders() {
     const QString folder = testing::TestDataDir() + QStringLiteral("settings/old/");
     const TIniFile file(folder + QStringLiteral("settings.ini"));
-    QCOMPARE(
-        StartupReads(file),
-        (QStringList{"back end=MYSQL", "Access file=C:\\Programme\\Tarvesk\\Wörterbuch.mdb",
-                     "MySQL database=WordPair", "MySQL user=leser", "MySQL host=db.example.org",
-                     "rate=7", "voice=Microsoft Hedda Desktop - German",
-                     "German voice=", "read answer=0", "large print=0", "width=1024", "height=700",
-                     "top=12", "left=-4", "high contrast=the desktop's", "zoom=100"}));
-    QCOMPARE(
-        WindowReads(file, folder + QStringLiteral("cipher.key")),
-        (QStringList{"list=MySQL", "Access file=C:\\Programme\\Tarvesk\\Wörterbuch.mdb",
-                     "Access password=Kennwort", "MySQL database=WordPair", "MySQL user=leser",
-                     "MySQL password=dbpass", "MySQL host=db.example.org", "rate=7",
-                     "voice=Microsoft Hedda Desktop - German", "German voice=", "read answer=0"}));
+    QCOMPARE(StartupReads(file),
+             (QStringList{
+                 "back end=MYSQL", "Access file=C:\\Programme\\Tarvesk\\Wörterbuch.mdb",
+                 "MySQL database=WordPair", "MySQL user=leser", "MySQL host=db.example.org",
+                 "rate=7", "voice=Microsoft Hedda Desktop - German",
+                 "German voice=", "read answer=0", "keep history=0", "large print=0", "width=1024",
+                 "height=700", "top=12", "left=-4", "high contrast=the desktop's", "zoom=100"}));
+    QCOMPARE(WindowReads(file, folder + QStringLiteral("cipher.key")),
+             (QStringList{"list=MySQL", "Access file=C:\\Programme\\Tarvesk\\Wörterbuch.mdb",
+                          "Access password=Kennwort", "MySQL database=WordPair", "MySQL user=leser",
+                          "MySQL password=dbpass", "MySQL host=db.example.org", "rate=7",
+                          "voice=Microsoft Hedda Desktop - German",
+                          "German voice=", "read answer=0", "keep history=0"}));
 }
 
 // As the program writes it now: a first start's file, a save of the settings window, the
@@ -187,19 +189,20 @@ void SettingsTest::earlyFileReadByBothReaders() {
 void SettingsTest::currentFileReadByBothReaders() {
     const QString folder = testing::TestDataDir() + QStringLiteral("settings/current/");
     const TIniFile file(folder + QStringLiteral("settings.ini"));
+    QCOMPARE(StartupReads(file),
+             (QStringList{"back end=MYSQL", "Access file=/home/leser/Wörterbücher/dict.sqlite",
+                          "MySQL database=WordPair", "MySQL user=leser",
+                          "MySQL host=db.example.org:3307", "rate=3",
+                          "voice=English (America) (en-us)", "German voice=German (de)",
+                          "read answer=1", "keep history=0", "large print=1", "width=1280",
+                          "height=700", "top=24", "left=-8", "high contrast=1", "zoom=150"}));
     QCOMPARE(
-        StartupReads(file),
-        (QStringList{"back end=MYSQL", "Access file=/home/leser/Wörterbücher/dict.sqlite",
-                     "MySQL database=WordPair", "MySQL user=leser",
-                     "MySQL host=db.example.org:3307", "rate=3", "voice=English (America) (en-us)",
-                     "German voice=German (de)", "read answer=1", "large print=1", "width=1280",
-                     "height=700", "top=24", "left=-8", "high contrast=1", "zoom=150"}));
-    QCOMPARE(WindowReads(file, folder + QStringLiteral("cipher.key")),
-             (QStringList{
-                 "list=MySQL", "Access file=/home/leser/Wörterbücher/dict.sqlite",
-                 "Access password=Schlüssel", "MySQL database=WordPair", "MySQL user=leser",
-                 "MySQL password=geheim", "MySQL host=db.example.org:3307", "rate=3",
-                 "voice=English (America) (en-us)", "German voice=German (de)", "read answer=1"}));
+        WindowReads(file, folder + QStringLiteral("cipher.key")),
+        (QStringList{"list=MySQL", "Access file=/home/leser/Wörterbücher/dict.sqlite",
+                     "Access password=Schlüssel", "MySQL database=WordPair", "MySQL user=leser",
+                     "MySQL password=geheim", "MySQL host=db.example.org:3307", "rate=3",
+                     "voice=English (America) (en-us)", "German voice=German (de)", "read answer=1",
+                     "keep history=0"}));
 }
 
 // Start-up needs values it can connect with; the window shows what the file holds.
@@ -344,7 +347,7 @@ void SettingsTest::saveOrderCutAtEachStep() {
     const settings::TWindowSave oldValues = Values("old", "alt-access", "alt-mysql");
     const settings::TWindowSave newValues = Values("new", "neu-access", "neu mysql ");
     const std::vector<settings::TSaveStep> steps = settings::PlanWindowSave(newValues);
-    QCOMPARE(steps.size(), std::size_t(11));
+    QCOMPARE(steps.size(), std::size_t(12));
     for (std::size_t cut = 0; cut <= steps.size(); ++cut) {
         Folder folder;
         TIniFile file(folder.Settings());
