@@ -164,8 +164,9 @@ TArrangement OneColumn(const TfrmSet& form) {
         {form.Label7, QRect(QPoint(caption, 346), form.Label7->size())},
         {form.Label12, QRect(QPoint(caption, 520), form.Label12->size())},
         {form.chkReadAnswer, QRect(QPoint(caption, 757), form.chkReadAnswer->size())},
-        {form.Button2, QRect(QPoint(caption, 821), form.Button2->size())},
-        {form.Button1, QRect(QPoint(220, 821), form.Button1->size())},
+        {form.chkKeepHistory, QRect(QPoint(caption, 821), form.chkKeepHistory->size())},
+        {form.Button2, QRect(QPoint(caption, 885), form.Button2->size())},
+        {form.Button1, QRect(QPoint(220, 885), form.Button1->size())},
     };
     for (const auto& one :
          {row(form.Label8, form.edtUser, 107), row(form.Label1, form.edtPWSQL, 171),
@@ -174,7 +175,7 @@ TArrangement OneColumn(const TfrmSet& form) {
           row(form.Label4, form.cmbVoice, 566), row(form.Label13, form.cmbGermanVoice, 630),
           row(form.Label11, form.edtSpeed, 694)})
         places.insert(places.end(), one.begin(), one.end());
-    return {QSize(500, 876), std::move(places)};
+    return {QSize(500, 940), std::move(places)};
 }
 
 } // namespace
