@@ -3,6 +3,7 @@
 #include "U_Main.h"
 
 #include "app/Activation.h"
+#include "app/SpokenMessages.h"
 #include "core/FolderLock.h"
 #include "core/SafeFile.h"
 #include "gui/Application.h"
@@ -150,11 +151,11 @@ void TfrmWort::CopyAnswer() {
     const QString answer = row ? AnswerText(Answers->Of(*row)) : QString();
     if (answer.isEmpty()) {
         env_.Dialogs().Beep();
-        Speak(SpeechVoice, QStringLiteral("Keine Antwort zum Kopieren"), TLanguage::German);
+        Say(SpeechVoice, TMessage::NothingToCopy);
         return;
     }
     QGuiApplication::clipboard()->setText(answer, QClipboard::Clipboard);
-    Speak(SpeechVoice, QStringLiteral("Antwort kopiert"), TLanguage::German);
+    Say(SpeechVoice, TMessage::AnswerCopied);
 }
 
 void TfrmWort::NoteHistory(const THistoryEntry& Entry) {

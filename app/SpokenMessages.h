@@ -1,6 +1,7 @@
 // The messages the program's own voice says of its commands, each in the language it is read in:
-// the look's German confirmations in the German voice, the layout's two announcements in English
-// as they always were. (The words and answers it reads aloud carry their field's language.)
+// the look's and the copy key's German confirmations in the German voice, the layout's two
+// announcements in English as they always were. (The words and answers it reads aloud carry their
+// field's language.)
 #pragma once
 
 #include "core/Language.h"
@@ -12,7 +13,16 @@
 
 namespace tarvesk {
 
-enum class TMessage { SmallerSize, BiggerSize, ZoomOnlyLarge, Zoom, ContrastOn, ContrastOff };
+enum class TMessage {
+    SmallerSize,
+    BiggerSize,
+    ZoomOnlyLarge,
+    Zoom,
+    ContrastOn,
+    ContrastOff,
+    AnswerCopied,
+    NothingToCopy
+};
 
 struct TSpokenMessage {
     TMessage Message;
@@ -28,6 +38,8 @@ inline constexpr TSpokenMessage kSpokenMessages[] = {
     {TMessage::Zoom, TLanguage::German, u"Zoom %1 Prozent"},
     {TMessage::ContrastOn, TLanguage::German, u"Hoher Kontrast an"},
     {TMessage::ContrastOff, TLanguage::German, u"Hoher Kontrast aus"},
+    {TMessage::AnswerCopied, TLanguage::German, u"Antwort kopiert"},
+    {TMessage::NothingToCopy, TLanguage::German, u"Keine Antwort zum Kopieren"},
 };
 
 // One row for each message, in the order of TMessage.
@@ -35,7 +47,7 @@ constexpr bool EachMessageInItsRow() {
     for (std::size_t i = 0; i < std::size(kSpokenMessages); ++i)
         if (kSpokenMessages[i].Message != static_cast<TMessage>(i))
             return false;
-    return std::size(kSpokenMessages) == static_cast<std::size_t>(TMessage::ContrastOff) + 1;
+    return std::size(kSpokenMessages) == static_cast<std::size_t>(TMessage::NothingToCopy) + 1;
 }
 static_assert(EachMessageInItsRow());
 
