@@ -133,17 +133,15 @@ TRankedWordList NearHeadwords(TSQLAbfrage& dictionary, const TWordSide& side,
     const TRankIndex& ranks = dictionary.RankIndex(side.language);
     TRankedWordList found;
     QSet<QString> seen;
-    const auto take = [&](const QStringList& edits) {
-        for (const QString& edit : edits) {
-            const auto words = ranks.Find(edit);
-            if (!words.empty() && !seen.contains(edit) && !IsWordPart(words.front().Word)) {
-                seen.insert(edit);
-                found.push_back(words.front());
-            }
+    const auto take = [&](const QString& edit) {
+        const auto words = ranks.Find(edit);
+        if (!words.empty() && !seen.contains(edit) && !IsWordPart(words.front().Word)) {
+            seen.insert(edit);
+            found.push_back(words.front());
         }
     };
     for (const QString& spelling : spellings.mid(0, kGuessedSpellings))
-        take(OneEditAway(schema::FoldKey(spelling), ranks.Alphabet()));
+        ForEachOneEditAway(schema::FoldKey(spelling), ranks.Alphabet(), take);
     const QString fold = schema::FoldKey(spellings.front());
     // The words too rare for the index in memory, one edit away: of those that begin as the
     // text does, one query ("Erdbere": Erdbeere). A slip in the first letters is rare.

@@ -121,32 +121,35 @@ std::vector<TPhraseForm> PhraseForms(const QString& text, bool english) {
     return forms;
 }
 
-QStringList OneEditAway(const QString& word, const QString& alphabet) {
-    QStringList edits;
+void ForEachOneEditAway(const QString& word, const QString& alphabet,
+                        const std::function<void(const QString&)>& visit) {
+    // One text, rewritten in place: a long word has thousands of edits, most of them no word.
     const qsizetype n = word.size();
-    edits.reserve(n + (n + 1) * alphabet.size() + n * alphabet.size() + n);
+    QString edit;
+    edit.reserve(n + 1);
+    const auto build = [&](qsizetype keep, QStringView middle, qsizetype from) {
+        edit.resize(0);
+        edit.append(word.constData(), keep);
+        edit.append(middle);
+        edit.append(word.constData() + from, n - from);
+        visit(edit);
+    };
     for (qsizetype i = 0; i < n; ++i)
-        edits << QString(word).remove(i, 1);
+        build(i, {}, i + 1);
     for (qsizetype i = 0; i + 1 < n; ++i) {
         if (word[i] == word[i + 1])
             continue;
-        QString swapped = word;
-        std::swap(swapped[i], swapped[i + 1]);
-        edits << swapped;
+        const QChar swapped[] = {word[i + 1], word[i]};
+        build(i, QStringView(swapped, 2), i + 2);
     }
     for (qsizetype i = 0; i <= n; ++i)
-        for (const QChar c : alphabet)
-            edits << QString(word).insert(i, c);
+        for (const QChar& c : alphabet)
+            build(i, QStringView(&c, 1), i);
     for (qsizetype i = 0; i < n; ++i) {
-        for (const QChar c : alphabet) {
-            if (c == word[i])
-                continue;
-            QString replaced = word;
-            replaced[i] = c;
-            edits << replaced;
-        }
+        for (const QChar& c : alphabet)
+            if (c != word[i])
+                build(i, QStringView(&c, 1), i + 1);
     }
-    return edits;
 }
 
 QStringList SlipsUndone(const QString& word) {

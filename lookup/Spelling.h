@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace tarvesk {
@@ -31,10 +32,11 @@ struct TPhraseForm {
 };
 std::vector<TPhraseForm> PhraseForms(const QString& text, bool english);
 
-// Every text one edit away from `word`: a letter missing, one more from `alphabet`, one letter
-// replaced by one of `alphabet`, two neighbours swapped. Not the word itself; may hold a text
-// twice.
-QStringList OneEditAway(const QString& word, const QString& alphabet);
+// Calls `visit` with every text one edit away from `word`: a letter missing, one more from
+// `alphabet`, one letter replaced by one of `alphabet`, two neighbours swapped. Not the word
+// itself; a text may come twice. The text lives only during the call.
+void ForEachOneEditAway(const QString& word, const QString& alphabet,
+                        const std::function<void(const QString&)>& visit);
 
 // The texts `word` may be a slip of that no letter typed next would explain: one of two equal
 // neighbours dropped ("untill": "until"), or two neighbours swapped back ("wierd": "weird").

@@ -92,13 +92,20 @@ void Collector::AddLine(qint64 lineNumber, QStringView line) {
         AddSubEntryPair(i, german[i], english[i]);
 }
 
-// The two tables are independent, so they are ordered side by side.
+// Each table is ordered with what the other shows first, before either moves a row (the hints
+// stay where the rows were read); the two tables go side by side.
 void Collector::Finish() {
-    auto german = std::async(std::launch::async, [this] {
-        OrderByRank(*deEn_.rows, deEn_.hints, deEn_.side, englishCounts_, nullptr);
+    auto germanFirstsSoon = std::async(std::launch::async, [this] {
+        return FirstTranslationsOf(*deEn_.rows, deEn_.hints, deEn_.side, englishCounts_, nullptr);
+    });
+    const FirstTranslations englishFirsts =
+        FirstTranslationsOf(*enDe_.rows, enDe_.hints, enDe_.side, germanCounts_, &englishUsage_);
+    const FirstTranslations germanFirsts = germanFirstsSoon.get();
+    auto german = std::async(std::launch::async, [&] {
+        OrderByRank(*deEn_.rows, deEn_.hints, deEn_.side, englishCounts_, nullptr, &englishFirsts);
         rows_.deRank = RankHeadwords(*deEn_.rows, germanCommonness_, germanNouns_);
     });
-    OrderByRank(*enDe_.rows, enDe_.hints, enDe_.side, germanCounts_, &englishUsage_);
+    OrderByRank(*enDe_.rows, enDe_.hints, enDe_.side, germanCounts_, &englishUsage_, &germanFirsts);
     rows_.enRank = RankHeadwords(*enDe_.rows, englishCommonness_, englishNouns_);
     german.get();
 }

@@ -137,10 +137,29 @@ bool PutAgreedFirst(std::vector<std::pair<int, std::size_t>>& ranked, const std:
     return true;
 }
 
-} // namespace
+// A row whose first translation word shows this headword first in turn, in its bare form
+// ("but": aber, whose first is but, not wobei; "think": denken, not glauben), is the sense
+// both sides of Ding agree on. Only a word of several rows tells: one of a single sense ("cache":
+// verstecken) points back to whatever it translates. A phrase ("think about") points back to its
+// verb alone.
+constexpr int kMutualWeight = 8;
+constexpr std::ptrdiff_t kMutualRows = 3;
 
-void OrderByRank(std::vector<Row>& rows, const std::vector<RowHints>& hints, Side headwordSide,
-                 const WordCounts& translationCounts, const EnglishUsage* usage) {
+bool IsMutual(const FirstTranslations& otherFirsts, const QString& translation,
+              Side translationSide, quint64 headword) {
+    const QString core = FirstCore(translation, translationSide);
+    if (core.contains(u' '))
+        return false;
+    const auto first = otherFirsts.find(FoldHash(core));
+    return first != otherFirsts.end() && *first == headword;
+}
+
+// The rows of each headword (by FoldHash) best first: `visit(from, to, ranked)` for each run of
+// `keys` that shares a hash, `ranked` holding minus the rank and the place of each of its rows.
+template <typename Visit>
+void VisitRanked(const std::vector<Row>& rows, const std::vector<RowHints>& hints,
+                 Side headwordSide, const WordCounts& translationCounts, const EnglishUsage* usage,
+                 const FirstTranslations* otherFirsts, Visit visit) {
     const Side translationSide = headwordSide == Side::German ? Side::English : Side::German;
     std::vector<std::pair<quint64, std::size_t>> keys; // hash, place
     keys.reserve(rows.size());
@@ -148,32 +167,72 @@ void OrderByRank(std::vector<Row>& rows, const std::vector<RowHints>& hints, Sid
         keys.emplace_back(FoldHash(rows[i].first), i);
     std::sort(keys.begin(), keys.end());
     std::vector<std::pair<int, std::size_t>> ranked; // minus the rank, then the place
-    std::vector<Row> moved;
     for (auto from = keys.begin(); from != keys.end();) {
         const auto to = std::find_if(from, keys.end(),
                                      [&](const auto& key) { return key.first != from->first; });
+        ranked.clear();
         // Most headwords have one row.
-        if (to - from > 1) {
-            ranked.clear();
+        if (to - from == 1) {
+            ranked.emplace_back(0, from->second);
+        } else {
+            const quint64 headword = FoldHash(FirstCore(rows[from->second].first, headwordSide));
             for (auto key = from; key != to; ++key) {
-                ranked.emplace_back(-Rank(rows[key->second].second, translationSide,
-                                          translationCounts, hints[key->second],
-                                          usage ? usage->Of(rows[key->second].first)
-                                                : EnglishUsage::Class::Unknown),
-                                    key->second);
+                const Row& row = rows[key->second];
+                int rank = Rank(row.second, translationSide, translationCounts, hints[key->second],
+                                usage ? usage->Of(row.first) : EnglishUsage::Class::Unknown);
+                if (otherFirsts && IsMutual(*otherFirsts, row.second, translationSide, headword))
+                    rank += kMutualWeight;
+                ranked.emplace_back(-rank, key->second);
             }
             std::sort(ranked.begin(), ranked.end());
             if (!PutAgreedFirst(ranked, rows, translationSide, FirstPart, kAgreeingRowsAsWritten))
                 PutAgreedFirst(ranked, rows, translationSide, FirstCore, kAgreeingRowsBare);
-            moved.clear();
-            for (const auto& [rank, place] : ranked)
-                moved.push_back(std::move(rows[place]));
-            auto target = moved.begin();
-            for (auto key = from; key != to; ++key)
-                rows[key->second] = std::move(*target++);
         }
+        visit(from, to, ranked);
         from = to;
     }
+}
+
+} // namespace
+
+FirstTranslations FirstTranslationsOf(const std::vector<Row>& rows,
+                                      const std::vector<RowHints>& hints, Side headwordSide,
+                                      const WordCounts& translationCounts,
+                                      const EnglishUsage* usage) {
+    const Side translationSide = headwordSide == Side::German ? Side::English : Side::German;
+    FirstTranslations firsts;
+    VisitRanked(rows, hints, headwordSide, translationCounts, usage, nullptr,
+                [&](auto from, auto to, const auto& ranked) {
+                    if (to - from < kMutualRows)
+                        return;
+                    // "etw. hören" and "hören" share their bare form; the word as such speaks
+                    // for it.
+                    const QString& headword = rows[from->second].first;
+                    const QString bare = FirstCore(headword, headwordSide);
+                    const quint64 key = FoldHash(bare);
+                    if (bare == headword || !firsts.contains(key)) {
+                        const Row& first = rows[ranked.front().second];
+                        firsts.insert(key, FoldHash(FirstCore(first.second, translationSide)));
+                    }
+                });
+    return firsts;
+}
+
+void OrderByRank(std::vector<Row>& rows, const std::vector<RowHints>& hints, Side headwordSide,
+                 const WordCounts& translationCounts, const EnglishUsage* usage,
+                 const FirstTranslations* otherFirsts) {
+    std::vector<Row> moved;
+    VisitRanked(rows, hints, headwordSide, translationCounts, usage, otherFirsts,
+                [&](auto from, auto to, const auto& ranked) {
+                    if (to - from == 1)
+                        return;
+                    moved.clear();
+                    for (const auto& [rank, place] : ranked)
+                        moved.push_back(std::move(rows[place]));
+                    auto target = moved.begin();
+                    for (auto key = from; key != to; ++key)
+                        rows[key->second] = std::move(*target++);
+                });
 }
 
 std::vector<WordScore> RankHeadwords(const std::vector<Row>& rows, const Commonness& commonness,

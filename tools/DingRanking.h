@@ -16,6 +16,8 @@
 //     before "alt (gewohnt, unverändert) :: usual");
 //   - when Ding's English example sentences use its English headword as the row has it: as a
 //     verb ("I can't sleep": schlafen before Schlaf) or as a noun ("The police came.");
+//   - when the first word of its translation, a word of several rows, shows the headword first
+//     in turn ("but": aber, not wobei; "think": denken, not glauben);
 // counts weigh by their powers of two (the weights are in DingRanking.cpp). A row that Ding
 // gives more than once ranks as its best line tells (RowHints::Merge). A translation that
 // clearly more rows of the headword put first than that of the best row goes first all the
@@ -30,6 +32,7 @@
 #include "tools/DingCounts.h"
 #include "tools/DingForms.h"
 
+#include <QHash>
 #include <QString>
 #include <utility>
 #include <vector>
@@ -55,12 +58,24 @@ struct RowHints {
     void Merge(const RowHints& other);
 };
 
+// The translation each headword of several rows shows first, by the hashes of both in their
+// bare form, folded.
+using FirstTranslations = QHash<quint64, quint64>;
+
+// What the rows of one side show first before the other side is consulted.
+FirstTranslations FirstTranslationsOf(const std::vector<Row>& rows,
+                                      const std::vector<RowHints>& hints, Side headwordSide,
+                                      const WordCounts& translationCounts,
+                                      const EnglishUsage* usage);
+
 // Puts the rows of each headword (as the lookup sees it: schema::FoldKey) in the order of their
 // rank, on the places those rows held; between headwords the file's order stays. `hints` holds
 // the hints of each row by its place, `translationCounts` counts the words of the other side,
-// and `usage`, for English headwords only, tells how Ding's examples use them.
+// `usage`, for English headwords only, tells how Ding's examples use them, and `otherFirsts`
+// (FirstTranslationsOf the other side, or null) what the translations show first.
 void OrderByRank(std::vector<Row>& rows, const std::vector<RowHints>& hints, Side headwordSide,
-                 const WordCounts& translationCounts, const EnglishUsage* usage);
+                 const WordCounts& translationCounts, const EnglishUsage* usage,
+                 const FirstTranslations* otherFirsts);
 
 // A noun's singular and plural, as a line gives them ("Taschenlampe {f} | Taschenlampen {pl}").
 using NounForms = std::vector<std::pair<QString, QString>>;

@@ -38,8 +38,8 @@ private slots:
     void umlautSpellings_data();
     void umlautSpellings();
     void atMostSixteenSpellings();
-    void oneEditAway_data();
-    void oneEditAway();
+    void forEachOneEditAway_data();
+    void forEachOneEditAway();
     void slipsUndone_data();
     void slipsUndone();
     void withinEdits_data();
@@ -96,7 +96,7 @@ void SpellingTest::atMostSixteenSpellings() {
                  qPrintable(spelling));
 }
 
-void SpellingTest::oneEditAway_data() {
+void SpellingTest::forEachOneEditAway_data() {
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("alphabet");
     QTest::addColumn<QStringList>("edits");
@@ -112,11 +112,12 @@ void SpellingTest::oneEditAway_data() {
         << QStringLiteral("abc") << QString() << QStringList{"ab", "ac", "acb", "bac", "bc"};
 }
 
-void SpellingTest::oneEditAway() {
+void SpellingTest::forEachOneEditAway() {
     QFETCH(QString, word);
     QFETCH(QString, alphabet);
     QFETCH(QStringList, edits);
-    const QStringList found = OneEditAway(word, alphabet);
+    QStringList found;
+    ForEachOneEditAway(word, alphabet, [&](const QString& edit) { found << edit; });
     QCOMPARE(Sorted(found), edits);
     // Each is exactly one edit away as WithinEdits counts them.
     for (const QString& edit : found) {

@@ -224,6 +224,23 @@ TEST(ParseDing, TheBasicSenseComesFirst) {
          "usual | to cling to the old ways | to leave everything as it was | his old self\n"
          "alt {adj} | älter | am ältesten :: old | older | oldest\n",
          false, "alt", "old"},
+        {"the translation that shows the word first in turn",
+         "und {conj} :: then\n"
+         "und {conj} | und so weiter :: and | and so on\n"
+         "und {conj} :: plus\n"
+         "dann {adv} :: then\n"
+         "dann {adv} [ugs.] :: next\n"
+         "dann {adv} [ugs.] :: afterwards\n",
+         true, "then", "dann"},
+        {"a translation of one sense points back to whatever it translates",
+         "verstecken {vt} :: to cache\n"
+         "verstecken {vt} :: to hide\n"
+         "verstecken {vt} :: to conceal\n"
+         "Fell {n} [ugs.] :: hide\n"
+         "Haut {f} [ugs.] :: hide\n"
+         "Cachespeicher {m} :: cache memory\n"
+         "Cachezeile {f} :: cache line\n",
+         false, "verstecken", "to hide"},
     };
     for (const auto& c : cases) {
         const DingRows rows = Parse(c.ding);
