@@ -48,6 +48,17 @@ constexpr int kUsageWeight = 16;
 // old", not "alt (gewohnt, unverändert) :: usual").
 constexpr int kComparedWeight = 16;
 
+// A reflexive verb ("sich befreien", "to free oneself") is a narrower sense than the plain
+// word ("free": frei).
+constexpr int kReflexiveWeight = 4;
+
+bool IsReflexive(QStringView translation, Side side) {
+    if (side == Side::German)
+        return translation.startsWith(u"sich ");
+    const qsizetype end = translation.indexOf(u"; ");
+    return (end >= 0 ? translation.left(end) : translation).contains(u" oneself");
+}
+
 int Log2(qint64 count) {
     return static_cast<int>(std::bit_width(static_cast<quint64>(std::max<qint64>(count, 0))));
 }
@@ -76,7 +87,8 @@ int Rank(const QString& translation, Side side, const WordCounts& counts, const 
            kLabelWeight * hints.labels - kNoteWeight * hints.notes -
            kPositionWeight * hints.position - kSubEntryWeight * int(hints.fromSubEntry) -
            kLengthWeight * (words - 1) + kVerbWeight * int(hints.germanVerb) +
-           kComparedWeight * int(hints.compared) +
+           kComparedWeight * int(hints.compared) -
+           kReflexiveWeight * int(IsReflexive(translation, side)) +
            kUsageWeight * int((usage == EnglishUsage::Class::Verb && hints.englishVerb) ||
                               (usage == EnglishUsage::Class::Noun && !hints.englishVerb));
 }

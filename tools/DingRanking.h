@@ -12,6 +12,8 @@
 //   - the fewer words the first word of its translation has;
 //   - when it is a German verb ("kaufen") rather than the noun made of it ("Kaufen") or a word
 //     that only stands on a verb's line ("langsam" in "langsam etw. tun");
+//   - when its translation is no reflexive verb ("free": frei before "sich befreien", "to free
+//     oneself" after "to free");
 //   - when it is the main entry of a line that compares it ("alt | älter | am ältesten :: old"
 //     before "alt (gewohnt, unverändert) :: usual");
 //   - when Ding's English example sentences use its English headword as the row has it: as a

@@ -232,6 +232,10 @@ TEST(ParseDing, TheBasicSenseComesFirst) {
          "dann {adv} [ugs.] :: next\n"
          "dann {adv} [ugs.] :: afterwards\n",
          true, "then", "dann"},
+        {"a reflexive verb is a narrower sense than the plain word",
+         "sich befreien {vr} :: to free oneself\n"
+         "frei {adj} :: free\n",
+         true, "free", "frei"},
         {"a translation of one sense points back to whatever it translates",
          "verstecken {vt} :: to cache\n"
          "verstecken {vt} :: to hide\n"
