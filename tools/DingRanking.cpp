@@ -82,7 +82,10 @@ int Rank(const QString& translation, Side side, const WordCounts& counts, const 
          EnglishUsage::Class usage) {
     const QString core = FirstCore(translation, side);
     const int words = static_cast<int>(core.count(QLatin1Char(' '))) + 1;
-    return kLineSizeWeight * Log2(hints.lineSize) +
+    // The size of a line speaks for its main entry; a phrase on it ("jdm. Gehör schenken" on
+    // the long line of "Gehör") gets half.
+    const int lineWeight = hints.fromSubEntry ? kLineSizeWeight / 2 : kLineSizeWeight;
+    return lineWeight * Log2(hints.lineSize) +
            kFrequencyWeight * std::min(Log2(counts.Of(core)), kFrequencyCap) -
            kLabelWeight * hints.labels - kNoteWeight * hints.notes -
            kPositionWeight * hints.position - kSubEntryWeight * int(hints.fromSubEntry) -

@@ -3,7 +3,9 @@
 //
 // Ding gives the senses that matter the most examples and forms, and labels the special ones,
 // so a row ranks higher
-//   - the more sub-entries its line has (the line of "Zeit" has dozens, that of "Frist" a few);
+//   - the more sub-entries its line has (the line of "Zeit" has dozens, that of "Frist" a few),
+//     half as much for a row from a later sub-entry, a phrase on the line of another word
+//     ("jdm. Gehör schenken" on that of "Gehör" is no everyday "hear");
 //   - the more often the first word of its translation occurs across the main entries (first
 //     sub-entries) of the file, a phrase as often as its rarest word;
 //   - the fewer labels stand beside its headword and the first word of its translation;

@@ -236,6 +236,11 @@ TEST(ParseDing, TheBasicSenseComesFirst) {
          "sich befreien {vr} :: to free oneself\n"
          "frei {adj} :: free\n",
          true, "free", "frei"},
+        {"a phrase on a long line does not take the line's weight",
+         "Gehör {n} | jdm. Gehör schenken | Gehöre | a1 | a2 | a3 | a4 | a5 :: hearing | "
+         "to hear sb. | hearings | b1 | b2 | b3 | b4 | b5\n"
+         "hören {vt} | hörend :: to hear | hearing\n",
+         true, "hear", "hören"},
         {"a translation of one sense points back to whatever it translates",
          "verstecken {vt} :: to cache\n"
          "verstecken {vt} :: to hide\n"
