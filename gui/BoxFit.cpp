@@ -115,19 +115,12 @@ protected:
     // The frame is known once the window manager has framed the box: it counts from then on.
     // The window manager may also place the box where its frame reaches past the screen's edge.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if (watched == &box_ && type == QEvent::Show && !handle_) {
-            handle_ = box_.windowHandle();
-            if (handle_)
-                handle_->installEventFilter(this);
-        }
-        const bool framed = watched == handle_ && type == QEvent::Expose && handle_->isExposed();
-        const bool moved = watched == &box_ && (type == QEvent::Move || type == QEvent::Resize);
-        if (!framed && !moved)
+        if (!frameEvents_.MayHaveMoved(watched, event))
             return false;
+        const QWindow* handle = frameEvents_.Handle();
         if (DrawnFrame(box_) != frame_)
             Fit();
-        else if (const QScreen* screen = ScreenOf(box_); screen && handle_ && handle_->isExposed())
+        else if (const QScreen* screen = ScreenOf(box_); screen && handle && handle->isExposed())
             PlaceWithin(box_, box_.frameGeometry().size(), screen->availableGeometry());
         return false;
     }
@@ -164,7 +157,7 @@ private:
     QPointer<QLabel> text_;
     const bool mayScroll_;
     QPointer<QScrollArea> view_;
-    QPointer<QWindow> handle_;
+    TFrameEvents frameEvents_{box_, *this};
     QMargins frame_;
     int besides_ = -1;
 };

@@ -124,15 +124,7 @@ protected:
     // The frame is known once the window manager has framed the window, when it shows the
     // window: it counts from then on.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if (watched == &window_ && type == QEvent::Show && !handle_) {
-            handle_ = window_.windowHandle();
-            if (handle_)
-                handle_->installEventFilter(this);
-        }
-        const bool framed = watched == handle_ && type == QEvent::Expose && handle_->isExposed();
-        const bool moved = watched == &window_ && (type == QEvent::Move || type == QEvent::Resize);
-        if (!framed && !moved)
+        if (!frameEvents_.MayHaveMoved(watched, event))
             return false;
         if (DrawnFrame(window_) != frame_) {
             Fit();
@@ -240,7 +232,7 @@ private:
     }
 
     QWidget& window_;
-    QPointer<QWindow> handle_;
+    TFrameEvents frameEvents_{window_, *this};
     QPointer<QScrollArea> view_;
     QPalette palette_;
     int menuBarHeight_ = 0;

@@ -109,4 +109,16 @@ void FollowScreen(QWidget& window, std::function<void()> refit) {
     new TScreenFollower(window, std::move(refit));
 }
 
+bool TFrameEvents::MayHaveMoved(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == &window_ && type == QEvent::Show && !handle_) {
+        handle_ = window_.windowHandle();
+        if (handle_)
+            handle_->installEventFilter(&filter_);
+    }
+    const bool framed = watched == handle_ && type == QEvent::Expose && handle_->isExposed();
+    const bool moved = watched == &window_ && (type == QEvent::Move || type == QEvent::Resize);
+    return framed || moved;
+}
+
 } // namespace tarvesk

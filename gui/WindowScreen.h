@@ -3,10 +3,14 @@
 #pragma once
 
 #include <QMargins>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <QWindow>
 #include <functional>
 
+class QEvent;
+class QObject;
 class QScreen;
 class QWidget;
 
@@ -24,6 +28,23 @@ QScreen* ScreenOf(const QWidget& window);
 // Moves the window just far enough that its outer rectangle, `outer` in size with the frame,
 // lies wholly in `area`.
 void PlaceWithin(QWidget& window, QSize outer, const QRect& area);
+
+// Picks out, for an event filter installed on a window, the events after which its frame or its
+// place may have changed: the window manager framed it (its native window exposed), or it moved
+// or was resized. At the window's first showing the filter is installed on the native window
+// too, whose exposure is where the frame becomes known.
+class TFrameEvents {
+public:
+    TFrameEvents(QWidget& window, QObject& filter) : window_(window), filter_(filter) {}
+    bool MayHaveMoved(QObject* watched, QEvent* event);
+    // The native window, once the window was first shown.
+    QWindow* Handle() const { return handle_; }
+
+private:
+    QWidget& window_;
+    QObject& filter_;
+    QPointer<QWindow> handle_;
+};
 
 // Calls `refit` soon after the window's screen changes its resolution or its usable area (a panel
 // comes or goes), and after the window moves to another screen; from the window's first showing
