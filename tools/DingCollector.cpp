@@ -84,8 +84,9 @@ void Collector::AddLine(qint64 lineNumber, QStringView line) {
         return;
     }
     const auto& [german, english] = std::get<SubEntries>(split);
-    line_ = {lineNumber, static_cast<int>(german.size()), ComparesFirst(german), false, false, {},
-             {}};
+    line_ = {
+        lineNumber, static_cast<int>(german.size()), ComparesFirst(german), false, false, {}, {},
+        false};
     deEn_.lineHeadwords.clear();
     enDe_.lineHeadwords.clear();
     for (qsizetype i = 0; i < german.size(); ++i)
@@ -103,10 +104,11 @@ void Collector::Finish() {
     const FirstTranslations germanFirsts = germanFirstsSoon.get();
     auto german = std::async(std::launch::async, [&] {
         OrderByRank(*deEn_.rows, deEn_.hints, deEn_.side, englishCounts_, nullptr, &englishFirsts);
-        rows_.deRank = RankHeadwords(*deEn_.rows, germanCommonness_, germanNouns_);
+        rows_.deRank = RankHeadwords(*deEn_.rows, germanCommonness_, germanNouns_, germanVerbs_);
     });
     OrderByRank(*enDe_.rows, enDe_.hints, enDe_.side, germanCounts_, &englishUsage_, &germanFirsts);
-    rows_.enRank = RankHeadwords(*enDe_.rows, englishCommonness_, englishNouns_);
+    AddEnglishPlurals(*enDe_.rows, englishNouns_);
+    rows_.enRank = RankHeadwords(*enDe_.rows, englishCommonness_, englishNouns_, englishVerbs_);
     german.get();
 }
 
@@ -133,6 +135,7 @@ void Collector::AddSubEntryPair(qsizetype index, QStringView germanEntry,
     AddGermanHeadwords(pair, germanVerb);
     AddEnglishHeadwords(pair, AreEnglishVerbs(wordClass, pair.german));
     AddNounForms(pair, germanEntry);
+    AddVerbForms(pair);
     AddSearchKeys(deEn_, pair, germanEntry);
     AddSearchKeys(enDe_, pair, englishEntry);
 }
@@ -151,6 +154,49 @@ void Collector::AddNounForms(const SubEntryPair& pair, QStringView germanEntry) 
     };
     add(germanNouns_, line_.mainGerman, pair.german);
     add(englishNouns_, line_.mainEnglish, pair.english);
+}
+
+// "bleiben {vi} | bleibend | geblieben | er/sie bleibt | ich/er/sie blieb | … :: to stay |
+// staying | stayed | stays | stayed | …": the forms of a verb's line, up to the first sub-entry
+// that holds more than a word (its examples), each with the verb of the main entry at its place.
+void Collector::AddVerbForms(const SubEntryPair& pair) {
+    if (!line_.verb || pair.index == 0 || line_.formsEnded)
+        return;
+    const auto verbOf = [](const LabelledWord& word, Side side) {
+        QStringView text = word.word;
+        if (side == Side::English && text.startsWith(QLatin1String("to ")))
+            text = text.sliced(3);
+        const QString bare = BareVerb(text, side);
+        return bare.isEmpty() ? text.toString() : bare;
+    };
+    const auto formsOf = [](const std::vector<LabelledWord>& words, Side side) {
+        QStringList forms;
+        for (const LabelledWord& word : words) {
+            const QString form = WithoutPronoun(word.word, side);
+            if (form.isEmpty() || form.contains(u' '))
+                return QStringList();
+            forms << form;
+        }
+        return forms;
+    };
+    const QStringList german = formsOf(pair.german, Side::German);
+    const QStringList english = formsOf(pair.english, Side::English);
+    if (german.isEmpty() || english.isEmpty()) {
+        line_.formsEnded = true;
+        return;
+    }
+    const auto add = [&](VerbForms& verbs, const std::vector<LabelledWord>& main,
+                         const QStringList& forms, Side side) {
+        for (qsizetype i = 0; i < forms.size(); ++i) {
+            const auto at = std::size_t(i) < main.size() && main.size() == std::size_t(forms.size())
+                                ? std::size_t(i)
+                                : 0;
+            if (QString verb = verbOf(main[at], side); verb != forms[i] && !verb.contains(u' '))
+                verbs.emplace_back(std::move(verb), forms[i]);
+        }
+    };
+    add(germanVerbs_, line_.mainGerman, german, Side::German);
+    add(englishVerbs_, line_.mainEnglish, english, Side::English);
 }
 
 // A search key is a headword of its sub-entry's translation, below the sub-entry's own words:
@@ -182,11 +228,15 @@ void Collector::CountWords(const SubEntryPair& pair) {
         if (mainEntry)
             germanCounts_.Add(word.word);
         germanCommonness_.Add(word.word);
+        if (!mainEntry && Commonness::IsSentence(word.word))
+            germanCommonness_.AddSentence(word.word, false);
     }
     for (const LabelledWord& word : pair.english) {
         if (mainEntry)
             englishCounts_.Add(word.word);
         englishCommonness_.Add(word.word);
+        if (!mainEntry && Commonness::IsSentence(word.word))
+            englishCommonness_.AddSentence(word.word, true);
         if (!mainEntry && EnglishUsage::IsSentence(word.word))
             englishUsage_.AddSentence(word.word);
     }

@@ -57,6 +57,7 @@ private:
         bool verb = false;     // its first sub-entry is a German verb, the later ones its forms
         bool noun = false;     // its first sub-entry is a German noun ({m}, {f}, {n})
         std::vector<LabelledWord> mainGerman, mainEnglish; // the words of its first sub-entry
+        bool formsEnded = false; // a verb's later sub-entry held more than its forms
     };
 
     // The words of the German and the English sub-entry at one place of a line.
@@ -70,6 +71,7 @@ private:
     void AddSubEntryPair(qsizetype index, QStringView germanEntry, QStringView englishEntry);
     void CountWords(const SubEntryPair& pair);
     void AddNounForms(const SubEntryPair& pair, QStringView germanEntry);
+    void AddVerbForms(const SubEntryPair& pair);
     void AddSearchKeys(Table& table, const SubEntryPair& pair, QStringView entry);
     void AddGermanHeadwords(const SubEntryPair& pair, bool verbEntry);
     void AddEnglishHeadwords(const SubEntryPair& pair, bool verbs);
@@ -94,6 +96,9 @@ private:
     // Singular and plural of each noun whose line gives both.
     NounForms germanNouns_;
     NounForms englishNouns_;
+    // Each verb with the forms its line gives.
+    VerbForms germanVerbs_;
+    VerbForms englishVerbs_;
     Line line_;
 };
 

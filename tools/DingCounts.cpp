@@ -96,13 +96,34 @@ void Commonness::Add(QStringView word) {
             ++tokens_[TextHash(bare)];
 }
 
+void Commonness::AddSentence(QStringView sentence, bool english) {
+    bool first = true;
+    for (const QStringView token :
+         QStringTokenizer(sentence, QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringView bare = WithoutMarks(token);
+        if (bare.isEmpty())
+            continue;
+        if (first && english && bare != u"I")
+            ++sentenceTokens_[TextHash(bare.toString().toLower())];
+        else
+            ++sentenceTokens_[TextHash(bare)];
+        first = false;
+    }
+}
+
 qint64 Commonness::Of(QStringView headword) const {
     if (!headword.contains(QLatin1Char(' '))) {
-        const auto found = tokens_.constFind(TextHash(WithoutMarks(headword)));
+        const quint64 hash = TextHash(WithoutMarks(headword));
+        const auto found = tokens_.constFind(hash);
         if (found != tokens_.cend())
-            return *found;
+            return *found + kSentenceWeight * sentenceTokens_.value(hash);
     }
     return phrases_.value(TextHash(headword));
+}
+
+bool Commonness::IsSentence(QStringView text) {
+    constexpr qsizetype kFewestWords = 3;
+    return EnglishUsage::IsSentence(text) && text.count(QLatin1Char(' ')) >= kFewestWords - 1;
 }
 
 void EnglishUsage::AddSentence(QStringView sentence) {

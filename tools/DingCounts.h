@@ -30,17 +30,31 @@ private:
 // A headword of one word counts as often as it occurs as a word anywhere; a phrase ("ice
 // cream") as often as it occurs as a whole synonym. Letter case counts, so that the noun
 // "Leben" and the verb "leben" each have their own.
+//
+// The example sentences are running text, as users read and write it: there "which", "their",
+// "could" and "bleiben" are common, "white", "course" and "Bleiberecht" less so than the
+// entries make them. A word counts kSentenceWeight times more there.
 class Commonness {
 public:
+    static constexpr qint64 kSentenceWeight = 32;
+
     Commonness();
 
     void Add(QStringView word);
+    // An example sentence of `side`; its first word is taken in lower case in English, where
+    // only a sentence gives it a capital.
+    void AddSentence(QStringView sentence, bool english);
     qint64 Of(QStringView headword) const;
+
+    // A sentence of an example, not an entry or a short exclamation ("Good morning!"): three
+    // words or more, ending as sentences do.
+    static bool IsSentence(QStringView text);
 
 private:
     // Qt's hash tables keep their entries in place, several times faster here than nodes.
     QHash<quint64, qint64> tokens_;
     QHash<quint64, qint64> phrases_;
+    QHash<quint64, qint64> sentenceTokens_;
 };
 
 // Whether Ding's English example sentences use a word as a verb ("I can't sleep", "to close

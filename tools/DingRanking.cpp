@@ -3,8 +3,10 @@
 #include "dictionary/Schema.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <bit>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 
@@ -250,8 +252,24 @@ void OrderByRank(std::vector<Row>& rows, const std::vector<RowHints>& hints, Sid
                 });
 }
 
+void AddEnglishPlurals(const std::vector<Row>& rows, NounForms& nouns) {
+    constexpr qsizetype kShortest = 3; // "as", "is", "us" are no plurals
+    QSet<QString> headwords;
+    for (const Row& row : rows)
+        if (!row.first.contains(u' '))
+            headwords.insert(row.first);
+    for (const QString& word : std::as_const(headwords)) {
+        if (word.size() < kShortest || word.endsWith(u's'))
+            continue;
+        if (QString plural = word + u's'; headwords.contains(plural))
+            nouns.emplace_back(word, std::move(plural));
+    }
+    // The set's order differs from run to run; the ranks must not.
+    std::sort(nouns.begin(), nouns.end());
+}
+
 std::vector<WordScore> RankHeadwords(const std::vector<Row>& rows, const Commonness& commonness,
-                                     const NounForms& nouns) {
+                                     const NounForms& nouns, const VerbForms& verbs) {
     const auto view = [](const QString& text) {
         return std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                    static_cast<std::size_t>(text.size()));
@@ -280,6 +298,20 @@ std::vector<WordScore> RankHeadwords(const std::vector<Row>& rows, const Commonn
         singular = std::max(singular, one + more);
         plural = std::max(plural, one + more - 1);
     }
+    // Each form once, however often its verb's lines give it, with the score it has of its own.
+    std::unordered_map<std::u16string_view, qint64> formsOf;
+    {
+        std::set<std::pair<std::u16string_view, std::u16string_view>> counted;
+        for (const auto& [verb, form] : verbs) {
+            const auto one = scoreOf.find(view(verb));
+            const auto other = scoreOf.find(view(form));
+            if (one != scoreOf.end() && other != scoreOf.end() &&
+                counted.emplace(one->first, other->first).second)
+                formsOf[one->first] += other->second;
+        }
+    }
+    for (const auto& [verb, forms] : formsOf)
+        scoreOf[verb] += forms;
     std::vector<std::pair<qint64, std::u16string_view>> scored;
     scored.reserve(scoreOf.size());
     for (const auto& [word, score] : scoreOf)

@@ -83,14 +83,22 @@ void OrderByRank(std::vector<Row>& rows, const std::vector<RowHints>& hints, Sid
 
 // A noun's singular and plural, as a line gives them ("Taschenlampe {f} | Taschenlampen {pl}").
 using NounForms = std::vector<std::pair<QString, QString>>;
+// Adds to `nouns` the English headwords of `rows` with their plural in "s" where both are
+// headwords: Ding gives many a plural only beside compounds ("student" in "Schüler {pl} ::
+// pupils; students"), and running text uses it as often as the singular.
+void AddEnglishPlurals(const std::vector<Row>& rows, NounForms& nouns);
+
+// A verb and one of the forms its line gives ("bleiben", "blieb"; "stay", "stayed").
+using VerbForms = std::vector<std::pair<QString, QString>>;
 
 // The headwords of `rows` with their commonness plus the number of their rows (a word with many
 // senses is common too), the singular and plural of a noun (`nouns`) together, the plural one
-// less, so that the singular comes first: the schema::kWordRankLimit most common headwords, most
+// less, so that the singular comes first, and a verb with its forms (`verbs`), since users look
+// up the verb, not "included" or "bleibt": the schema::kWordRankLimit most common headwords, most
 // common first, on equal score in the order of the headwords, so that every run gives the same
 // list; then every other headword of one word, in that order, so that a slip of any word finds
 // it.
 std::vector<WordScore> RankHeadwords(const std::vector<Row>& rows, const Commonness& commonness,
-                                     const NounForms& nouns);
+                                     const NounForms& nouns, const VerbForms& verbs);
 
 } // namespace tarvesk::import::detail

@@ -3,6 +3,7 @@
 #include "dictionary/Schema.h"
 #include "dictionary/TSQLAbfragen.h"
 #include "tools/DictionaryWriter.h"
+#include "tools/DingCounts.h"
 
 #include <QFile>
 #include <QSet>
@@ -145,8 +146,30 @@ TEST(ParseDing, TheSingularAndPluralOfANounCountTogether) {
     EXPECT_EQ(score(rows.deRank, "Lampen"), 4 + 5 - 1);
     EXPECT_EQ(score(rows.enRank, "lamp"), 2 + 3);
     EXPECT_EQ(score(rows.enRank, "lamps"), 2 + 3 - 1);
-    // A verb's forms are no noun's.
-    EXPECT_EQ(score(Parse("gehen {vi} | ging :: to go | went\n").deRank, "gehen"), 2);
+    // A plural that Ding gives on a line of its own still counts with its singular in English.
+    const DingRows apart = Parse("Schüler {m} :: student\nSchüler {pl} :: students\n");
+    EXPECT_EQ(score(apart.enRank, "student"), 2 + 2);
+    EXPECT_EQ(score(apart.enRank, "students"), 2 + 2 - 1);
+}
+
+TEST(ParseDing, AVerbCountsWithItsFormsAndItsUseInExamplesMost) {
+    const auto score = [](const std::vector<WordScore>& ranks, const char* word) {
+        const auto found = std::find_if(ranks.begin(), ranks.end(), [&](const WordScore& rank) {
+            return rank.word == QString::fromUtf8(word);
+        });
+        return found == ranks.end() ? -1 : found->score;
+    };
+    constexpr qint64 kWeight = import::detail::Commonness::kSentenceWeight;
+    // Its forms up to the first example, each once; the example's words count most.
+    const DingRows rows = Parse("gehen {vi} | gehend | ging | ging | Wir gehen nach Hause. :: "
+                                "to go | going | went | went | We go home.\n");
+    // One row, used twice, once in the example; then its forms, each once: "gehend" with one
+    // row and one use, "ging" with one row and two uses.
+    EXPECT_EQ(score(rows.deRank, "gehen"), 1 + 2 + kWeight + 2 + 3);
+    EXPECT_EQ(score(rows.enRank, "go"), 1 + 2 + kWeight + 2 + 3);
+    // A form keeps its own score: "ging" is no plural of "gehen".
+    EXPECT_EQ(score(rows.deRank, "ging"), 1 + 2);
+    EXPECT_EQ(score(rows.enRank, "went"), 1 + 2);
 }
 
 TEST(ParseDing, AGreetingIsAlsoAHeadwordWithoutItsMarkAndASearchKeyOneOfItsLine) {
