@@ -37,13 +37,14 @@ const TRankedWord& InTypedCase(const TRankedWordList& ranked, const QString& typ
 
 // Letters typed in one letter case go on in it when a longer headword in that case is not far
 // rarer ("Na" goes on to "Nacht", not to "nach"), or more common than the headword typed in
-// another case ("sage" to "sagen", not to "Sage"). A headword typed in full in another case
-// keeps the letters typed, so that the next letter goes on from them ("frage" stays, and
-// "fragen" is then the verb, not "Fragen"), if they are written as words are: in lower case
-// after the first letter. A completion that spells the letters otherwise (umlauts) is left as
-// chosen.
+// another case ("sage" to "sagen", not to "Sage"). A German capital is a noun's, typed on
+// purpose: it goes on in a noun however common a verb is ("Ha" to "Hand", not to "haben"). A
+// headword typed in full in another case keeps the letters typed, so that the next letter goes on
+// from them ("frage" stays, and "fragen" is then the verb, not "Fragen"), if they are written as
+// words are: in lower case after the first letter. A completion that spells the letters otherwise
+// (umlauts) is left as chosen.
 std::optional<TCompletion> KeepTypedCase(std::optional<TCompletion> chosen, const QString& typed,
-                                         const TRankedWordList& ranked) {
+                                         const TRankedWordList& ranked, TLanguage language) {
     const QString typedFold = schema::FoldKey(typed);
     if (!chosen || chosen->Text.startsWith(typed) ||
         !schema::FoldKey(chosen->Text).startsWith(typedFold))
@@ -58,7 +59,9 @@ std::optional<TCompletion> KeepTypedCase(std::optional<TCompletion> chosen, cons
             (!same || word.Score > same->Score))
             same = &word;
     }
-    if (same && (whole ? same->Score > chosenScore : same->Score * kCommonerByFar >= chosenScore))
+    const bool noun = language == TLanguage::German && typed.front().isUpper();
+    if (same &&
+        (whole ? same->Score > chosenScore : noun || same->Score * kCommonerByFar >= chosenScore))
         return CompletionOf(same->Word, static_cast<int>(typed.size()));
     // Letters in capitals or mixed ("HAUS", "housE" after a completion with Caps Lock on) are no
     // way to write the word: the headword then shows as stored.
@@ -66,6 +69,22 @@ std::optional<TCompletion> KeepTypedCase(std::optional<TCompletion> chosen, cons
     if (whole && tail.toString() == tail.toString().toLower())
         return CompletionOf(typed, static_cast<int>(typed.size()));
     return chosen;
+}
+
+// A word being typed goes on to a word, not to a phrase that begins with it ("piec" is "piece",
+// not "piece of information"), unless the phrase is far more common. The phrase then stays the
+// one chosen only if the user types the blank.
+void PutWordsBeforePhrases(TRankedWordList& longer, const QString& typedFold) {
+    if (typedFold.contains(u' '))
+        return;
+    const auto addsWords = [&](const TRankedWord& w) {
+        return schema::FoldKey(w.Word).indexOf(u' ', typedFold.size()) >= 0;
+    };
+    if (longer.empty() || !addsWords(longer.front()))
+        return;
+    const auto word = std::find_if_not(longer.begin(), longer.end(), addsWords);
+    if (word != longer.end() && longer.front().Score < kCommonerByFar * word->Score)
+        std::rotate(longer.begin(), word, word + 1);
 }
 
 } // namespace
@@ -111,13 +130,19 @@ std::optional<TCompletion> CompleteWord(TSQLAbfrage& dictionary, const TWordSide
             return schema::FoldKey(w.Word) != fold;
         });
         const TRankedWordList exact(ranked.begin(), longer);
-        const TRankedWordList rest(longer, ranked.end());
+        TRankedWordList rest(longer, ranked.end());
+        PutWordsBeforePhrases(rest, fold);
         if (&spelling == &typed)
             typedRanked = ranked;
         if (&spelling == &typed && !exact.empty())
             exactTyped = CompletionOf(InTypedCase(exact, spelling).Word, int(spelling.size()));
-        for (const TRankedWordList* candidates : {&exact, &rest}) {
+        for (const TRankedWordList* candidates :
+             {&exact, static_cast<const TRankedWordList*>(&rest)}) {
             if (candidates->empty() || (candidates == &exact && &spelling == &typed))
+                continue;
+            // Another spelling typed in full is that word, as the letters typed are: "heiss" is
+            // "heiß", not "heißen".
+            if (candidates == &rest && &spelling != &typed && !exact.empty())
                 continue;
             const qint64 score = candidates->front().Score;
             if (&spelling == &typed) {
@@ -156,7 +181,7 @@ std::optional<TCompletion> CompleteWord(TSQLAbfrage& dictionary, const TWordSide
                     return CompletionOf(*word, static_cast<int>(spellings[i].size()));
             return std::nullopt;
         }(),
-        typed, typedRanked);
+        typed, typedRanked, side.language);
 }
 
 } // namespace tarvesk

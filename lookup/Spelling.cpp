@@ -118,6 +118,11 @@ std::vector<TPhraseForm> PhraseForms(const QString& text, bool english) {
             }))
             forms.push_back({QString(), trimmed.left(last).trimmed(), false, true});
     }
+    // "to" and "a" before a word were read above; "be ill" is the shortest.
+    constexpr qsizetype kShortestWord = 3;
+    if (english && trimmed.size() >= kShortestWord && !trimmed.contains(u' ') &&
+        trimmed.front().isLetter())
+        forms.push_back({QString(), QStringLiteral("be ") + trimmed, false, true});
     return forms;
 }
 

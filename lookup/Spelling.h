@@ -18,15 +18,16 @@ QStringList UmlautSpellings(const QString& text);
 // A phrase as the dictionary may write it, for a text that finds nothing as typed: without a
 // leading "to " of an English verb or an article ("to give up", "die Straßenbahn"), without a
 // final "!", "?" or "." ("Good morning!"), with hyphens for the blanks of up to three words
-// ("living room": "living-room"), and an English phrase without its last word when that is a
-// preposition ("look forward to": "look forward"). `lead` is what the user typed before the
-// form's words; it stays in the field.
+// ("living room": "living-room"), an English phrase without its last word when that is a
+// preposition ("look forward to": "look forward"), and an English word with "be " before it,
+// since Ding gives many an adjective only so ("afraid": "to be afraid"). `lead` is what the
+// user typed before the form's words; it stays in the field.
 struct TPhraseForm {
     QString lead;
     QString words;
     // The same words joined otherwise (hyphens): no better a guess than the text as typed.
     bool rejoined = false;
-    // A word typed is left out: the form does not complete.
+    // A word typed is left out, or one not typed added: the form does not complete.
     bool shortened = false;
     bool operator==(const TPhraseForm&) const = default;
 };

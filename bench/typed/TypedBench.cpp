@@ -133,8 +133,10 @@ int Main(int argc, char** argv) {
         for (const QString& word : words) {
             TFieldTyping typing(field, dictionary.get());
             qsizetype typedLetters = word.size();
+            QStringList shown;
             for (qsizetype k = 0; k < word.size(); ++k) {
                 typing.Type(word[k]);
+                shown << typing.Shown().Text;
                 if (schema::FoldKey(typing.Shown().Text) == schema::FoldKey(word) &&
                     typing.Shown().Text.size() == word.size()) {
                     typedLetters = k + 1;
@@ -145,8 +147,9 @@ int Main(int argc, char** argv) {
             if (typedLetters <= word.size() - 2)
                 ++spare;
             else if (verbose)
-                std::printf("late %s %s: %lld letters\n", lang, qPrintable(word),
-                            static_cast<long long>(typedLetters));
+                std::printf("late %s %s: %lld letters (%s)\n", lang, qPrintable(word),
+                            static_cast<long long>(typedLetters),
+                            qPrintable(shown.join(QStringLiteral(" "))));
         }
         std::printf("completion=%s words=%lld mean_letters=%.2f two_to_spare=%.1f%%\n", lang,
                     static_cast<long long>(words.size()),

@@ -463,6 +463,15 @@ void LookupStepTest::findsTheWordMeant_data() {
     QTest::newRow("de: ss for ß where that is far more common")
         << Deu << QStringLiteral("weiss") << KeyOf('S')
         << Memo({QStringLiteral("white")}, Completed(QStringLiteral("weiß"), 4, 0));
+    QTest::newRow("de: a capital goes on in a noun, however common a verb")
+        << Deu << QStringLiteral("Hab") << KeyOf('B')
+        << Memo({QStringLiteral("belongings")}, Completed(QStringLiteral("Habe"), 3, 1));
+    QTest::newRow("de: small letters go on to the commoner verb")
+        << Deu << QStringLiteral("hab") << KeyOf('B')
+        << Memo({QStringLiteral("to have")}, Completed(QStringLiteral("haben"), 3, 2));
+    QTest::newRow("de: another spelling typed in full is that word, not a longer one")
+        << Deu << QStringLiteral("heiss") << KeyOf('S')
+        << Memo({QStringLiteral("hot")}, Completed(QStringLiteral("heiß"), 4, 0));
     QTest::newRow("de: Masse as typed though Maße is more common")
         << Deu << QStringLiteral("Masse") << KeyOf('E')
         << Memo({QStringLiteral("mass")}, Completed(QStringLiteral("Masse"), 5, 0));
@@ -532,6 +541,16 @@ void LookupStepTest::findsTheWordMeant_data() {
     QTest::newRow("en: a longer phrase far more common than the exact one")
         << Eng << QStringLiteral("a la") << KeyOf('A')
         << Memo({QStringLiteral("à la carte")}, Completed(QStringLiteral("a la carte"), 4, 6));
+    QTest::newRow("en: an adjective Ding gives only after \"to be\", not a rarer phrase")
+        << Eng << QStringLiteral("afraid") << KeyOf('D') << Memo({QStringLiteral("Angst haben")});
+    QTest::newRow("en: an adjective found only after \"to be\"")
+        << Eng << QStringLiteral("asleep") << KeyOf('P') << Memo({QStringLiteral("schlafen")});
+    QTest::newRow("en: a word being typed goes on to a word, not to a phrase beginning with it")
+        << Eng << QStringLiteral("piec") << KeyOf('C')
+        << Memo({QStringLiteral("Stück")}, Completed(QStringLiteral("piece"), 4, 1));
+    QTest::newRow("en: unless the phrase is far more common")
+        << Eng << QStringLiteral("than") << KeyOf('N')
+        << Memo({QStringLiteral("danke")}, Completed(QStringLiteral("thank you"), 4, 5));
     QTest::newRow("de: a swap weighed against an umlaut written out: the commoner word")
         << Deu << QStringLiteral("Spielzüg") << KeyOf('G')
         << MissMemo(QStringList{QStringLiteral("Kein Eintrag für „Spielzüg“. Ähnliche Wörter:"),
@@ -600,6 +619,13 @@ void LookupStepTest::findsTheWordMeant() {
         en("living room set", "Sitzgarnitur");
         en("living-room", "Wohnzimmer");
         en("answer", "antworten");
+        en("piece", "Stück");
+        en("be afraid", "Angst haben");
+        en("afraid of water", "wasserscheu");
+        en("be asleep", "schlafen");
+        en("piece of information", "Information");
+        en("thank you", "danke");
+        en("thankful", "dankbar");
         en("la", "la (Note)");
         en("a la carte", "à la carte");
         en("houbara", "Kragentrappe");
@@ -637,6 +663,10 @@ void LookupStepTest::findsTheWordMeant() {
         de("Fuerteventura", "Fuerteventura");
         de("für", "for");
         de("Haus", "house");
+        de("heiß", "hot");
+        de("Habe", "belongings");
+        de("haben", "to have");
+        de("heißen", "to be called");
         de("weiß", "white");
         de("Weissagung", "prophecy");
         de("Haustür", "front door");
@@ -652,38 +682,74 @@ void LookupStepTest::findsTheWordMeant() {
         de("Straße", "street");
         de("Tür", "door");
         import::WriteSqlite(rows, file);
-        AddWordRank(
-            file,
-            {{"en", QStringLiteral("doppelgänger"), 10}, {"en", QStringLiteral("house"), 900},
-             {"en", QStringLiteral("give"), 700},        {"en", QStringLiteral("final"), 341},
-             {"en", QStringLiteral("finals"), 340},      {"en", QStringLiteral("finally"), 43},
-             {"en", QStringLiteral("give up"), 40},      {"en", QStringLiteral("living-room"), 5},
-             {"en", QStringLiteral("answer"), 300},      {"en", QStringLiteral("la"), 4},
-             {"en", QStringLiteral("a la carte"), 90},   {"de", QStringLiteral("Gebäude"), 90},
-             {"de", QStringLiteral("Kraft"), 212},       {"de", QStringLiteral("Kräfte"), 211},
-             {"de", QStringLiteral("Krankheit"), 166},   {"de", QStringLiteral("Krankheiten"), 165},
-             {"de", QStringLiteral("Krieg"), 89},        {"de", QStringLiteral("Kriege"), 88},
-             {"de", QStringLiteral("Kritik"), 81},       {"de", QStringLiteral("Kritiken"), 80},
-             {"de", QStringLiteral("Kreis"), 72},        {"de", QStringLiteral("Kreise"), 71},
-             {"de", QStringLiteral("kräftig"), 70},      {"de", QStringLiteral("Gebeugte"), 4},
-             {"de", QStringLiteral("Spielzeug"), 13},    {"de", QStringLiteral("Spielzüge"), 6},
-             {"de", QStringLiteral("Straßenbahn"), 9},   {"de", QStringLiteral("Erdbeben"), 20},
-             {"de", QStringLiteral("Erdbeere"), 3},      {"en", QStringLiteral("hose"), 300},
-             {"en", QStringLiteral("horse"), 500},       {"en", QStringLiteral("the"), 200},
-             {"en", QStringLiteral("fir"), 20},          {"en", QStringLiteral("first"), 800},
-             {"en", QStringLiteral("theileriasis"), 1},  {"en", QStringLiteral("their"), 950},
-             {"en", QStringLiteral("third"), 109},       {"en", QStringLiteral("thirty"), 9},
-             {"en", QStringLiteral("until"), 120},       {"en", QStringLiteral("untilled"), 4},
-             {"de", QStringLiteral("Feuer"), 300},       {"de", QStringLiteral("Frage"), 210},
-             {"de", QStringLiteral("Fragen"), 73},       {"de", QStringLiteral("fragen"), 54},
-             {"de", QStringLiteral("Fuerteventura"), 5}, {"de", QStringLiteral("für"), 1000},
-             {"de", QStringLiteral("Haus"), 900},        {"de", QStringLiteral("weiß"), 800},
-             {"de", QStringLiteral("Weissagung"), 30},   {"de", QStringLiteral("Haustür"), 100},
-             {"de", QStringLiteral("Leben"), 700},       {"de", QStringLiteral("leben"), 650},
-             {"de", QStringLiteral("Masse"), 200},       {"de", QStringLiteral("Maße"), 250},
-             {"de", QStringLiteral("Schlüssel"), 400},   {"de", QStringLiteral("Schoapapagei"), 1},
-             {"de", QStringLiteral("schon"), 1000},      {"de", QStringLiteral("schön"), 800},
-             {"de", QStringLiteral("Straße"), 600},      {"de", QStringLiteral("Tür"), 500}});
+        AddWordRank(file, {{"en", QStringLiteral("doppelgänger"), 10},
+                           {"en", QStringLiteral("house"), 900},
+                           {"en", QStringLiteral("give"), 700},
+                           {"en", QStringLiteral("final"), 341},
+                           {"en", QStringLiteral("finals"), 340},
+                           {"en", QStringLiteral("finally"), 43},
+                           {"en", QStringLiteral("give up"), 40},
+                           {"en", QStringLiteral("living-room"), 5},
+                           {"en", QStringLiteral("answer"), 300},
+                           {"en", QStringLiteral("la"), 4},
+                           {"en", QStringLiteral("piece"), 503},
+                           {"en", QStringLiteral("piece of information"), 507},
+                           {"en", QStringLiteral("thank you"), 900},
+                           {"en", QStringLiteral("thankful"), 20},
+                           {"de", QStringLiteral("Habe"), 100},
+                           {"de", QStringLiteral("haben"), 5000},
+                           {"de", QStringLiteral("heiß"), 300},
+                           {"de", QStringLiteral("heißen"), 900},
+                           {"en", QStringLiteral("a la carte"), 90},
+                           {"de", QStringLiteral("Gebäude"), 90},
+                           {"de", QStringLiteral("Kraft"), 212},
+                           {"de", QStringLiteral("Kräfte"), 211},
+                           {"de", QStringLiteral("Krankheit"), 166},
+                           {"de", QStringLiteral("Krankheiten"), 165},
+                           {"de", QStringLiteral("Krieg"), 89},
+                           {"de", QStringLiteral("Kriege"), 88},
+                           {"de", QStringLiteral("Kritik"), 81},
+                           {"de", QStringLiteral("Kritiken"), 80},
+                           {"de", QStringLiteral("Kreis"), 72},
+                           {"de", QStringLiteral("Kreise"), 71},
+                           {"de", QStringLiteral("kräftig"), 70},
+                           {"de", QStringLiteral("Gebeugte"), 4},
+                           {"de", QStringLiteral("Spielzeug"), 13},
+                           {"de", QStringLiteral("Spielzüge"), 6},
+                           {"de", QStringLiteral("Straßenbahn"), 9},
+                           {"de", QStringLiteral("Erdbeben"), 20},
+                           {"de", QStringLiteral("Erdbeere"), 3},
+                           {"en", QStringLiteral("hose"), 300},
+                           {"en", QStringLiteral("horse"), 500},
+                           {"en", QStringLiteral("the"), 200},
+                           {"en", QStringLiteral("fir"), 20},
+                           {"en", QStringLiteral("first"), 800},
+                           {"en", QStringLiteral("theileriasis"), 1},
+                           {"en", QStringLiteral("their"), 950},
+                           {"en", QStringLiteral("third"), 109},
+                           {"en", QStringLiteral("thirty"), 9},
+                           {"en", QStringLiteral("until"), 120},
+                           {"en", QStringLiteral("untilled"), 4},
+                           {"de", QStringLiteral("Feuer"), 300},
+                           {"de", QStringLiteral("Frage"), 210},
+                           {"de", QStringLiteral("Fragen"), 73},
+                           {"de", QStringLiteral("fragen"), 54},
+                           {"de", QStringLiteral("Fuerteventura"), 5},
+                           {"de", QStringLiteral("für"), 1000},
+                           {"de", QStringLiteral("Haus"), 900},
+                           {"de", QStringLiteral("weiß"), 800},
+                           {"de", QStringLiteral("Weissagung"), 30},
+                           {"de", QStringLiteral("Haustür"), 100},
+                           {"de", QStringLiteral("Leben"), 700},
+                           {"de", QStringLiteral("leben"), 650},
+                           {"de", QStringLiteral("Masse"), 200},
+                           {"de", QStringLiteral("Maße"), 250},
+                           {"de", QStringLiteral("Schlüssel"), 400},
+                           {"de", QStringLiteral("Schoapapagei"), 1},
+                           {"de", QStringLiteral("schon"), 1000},
+                           {"de", QStringLiteral("schön"), 800},
+                           {"de", QStringLiteral("Straße"), 600},
+                           {"de", QStringLiteral("Tür"), 500}});
         if (QTest::currentTestFailed())
             return;
     }

@@ -236,7 +236,13 @@ void SpellingTest::phraseForms_data() {
         << std::vector<TPhraseForm>{{"", "im-Haus-in", true}};
     QTest::newRow("a lead alone is no form")
         << QStringLiteral("to ") << true << std::vector<TPhraseForm>{};
-    QTest::newRow("a word alone") << QStringLiteral("house") << true << std::vector<TPhraseForm>{};
+    QTest::newRow("an English word as Ding gives adjectives, which does not complete")
+        << QStringLiteral("afraid") << true
+        << std::vector<TPhraseForm>{{"", "be afraid", false, true}};
+    QTest::newRow("a German word alone")
+        << QStringLiteral("Haus") << false << std::vector<TPhraseForm>{};
+    QTest::newRow("a short English word alone")
+        << QStringLiteral("at") << true << std::vector<TPhraseForm>{};
     QTest::newRow("a mark alone") << QStringLiteral("!") << true << std::vector<TPhraseForm>{};
 }
 
