@@ -280,6 +280,19 @@ std::vector<WordScore> RankHeadwords(const std::vector<Row>& rows, const Commonn
         ++scoreOf[view(row.first)];
     for (auto& [word, score] : scoreOf)
         score += commonness.Of(QStringView(word.data(), static_cast<qsizetype>(word.size())));
+    // Each form of a verb once, however often its verb's lines give it, with the score it has
+    // of its own; one that is also the verb's plural ("includes") counts with the nouns below.
+    std::set<std::pair<std::u16string_view, std::u16string_view>> counted;
+    for (const auto& [singular, plural] : nouns)
+        counted.emplace(view(singular), view(plural));
+    std::unordered_map<std::u16string_view, qint64> formsOf;
+    for (const auto& [verb, form] : verbs) {
+        const auto one = scoreOf.find(view(verb));
+        const auto other = scoreOf.find(view(form));
+        if (one != scoreOf.end() && other != scoreOf.end() &&
+            counted.emplace(one->first, other->first).second)
+            formsOf[one->first] += other->second;
+    }
     // Both forms first, then their sums: a plural given by two lines counts once.
     std::vector<std::pair<qint64, qint64>> sums;
     sums.reserve(nouns.size());
@@ -297,18 +310,6 @@ std::vector<WordScore> RankHeadwords(const std::vector<Row>& rows, const Commonn
         qint64& plural = scoreOf[view(nouns[i].second)];
         singular = std::max(singular, one + more);
         plural = std::max(plural, one + more - 1);
-    }
-    // Each form once, however often its verb's lines give it, with the score it has of its own.
-    std::unordered_map<std::u16string_view, qint64> formsOf;
-    {
-        std::set<std::pair<std::u16string_view, std::u16string_view>> counted;
-        for (const auto& [verb, form] : verbs) {
-            const auto one = scoreOf.find(view(verb));
-            const auto other = scoreOf.find(view(form));
-            if (one != scoreOf.end() && other != scoreOf.end() &&
-                counted.emplace(one->first, other->first).second)
-                formsOf[one->first] += other->second;
-        }
     }
     for (const auto& [verb, forms] : formsOf)
         scoreOf[verb] += forms;

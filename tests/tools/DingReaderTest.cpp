@@ -170,6 +170,11 @@ TEST(ParseDing, AVerbCountsWithItsFormsAndItsUseInExamplesMost) {
     // A form keeps its own score: "ging" is no plural of "gehen".
     EXPECT_EQ(score(rows.deRank, "ging"), 1 + 2);
     EXPECT_EQ(score(rows.enRank, "went"), 1 + 2);
+    // A form that is the verb's plural in -s as well counts once: "walk" and "walks" together as
+    // a noun's forms, then "walking".
+    const DingRows walk = Parse("gehen {vi} | gehend | geht :: to walk | walking | walks\n");
+    EXPECT_EQ(score(walk.enRank, "walk"), 2 + 2 + 2);
+    EXPECT_EQ(score(walk.enRank, "walks"), 2 + 2 - 1);
 }
 
 TEST(ParseDing, AGreetingIsAlsoAHeadwordWithoutItsMarkAndASearchKeyOneOfItsLine) {
