@@ -118,10 +118,12 @@ std::vector<TPhraseForm> PhraseForms(const QString& text, bool english) {
             }))
             forms.push_back({QString(), trimmed.left(last).trimmed(), false, true});
     }
-    // "to" and "a" before a word were read above; "be ill" is the shortest.
+    // "to" and "a" before a word were read above; "be ill" is the shortest. A word only: "af*"
+    // is a pattern, no adjective.
     constexpr qsizetype kShortestWord = 3;
-    if (english && trimmed.size() >= kShortestWord && !trimmed.contains(u' ') &&
-        trimmed.front().isLetter())
+    const bool word = std::ranges::all_of(
+        trimmed, [](QChar c) { return c.isLetter() || c == u'-' || c == u'\''; });
+    if (english && trimmed.size() >= kShortestWord && word && trimmed.front().isLetter())
         forms.push_back({QString(), QStringLiteral("be ") + trimmed, false, true});
     return forms;
 }

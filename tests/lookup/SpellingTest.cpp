@@ -241,6 +241,8 @@ void SpellingTest::phraseForms_data() {
         << std::vector<TPhraseForm>{{"", "be afraid", false, true}};
     QTest::newRow("a German word alone")
         << QStringLiteral("Haus") << false << std::vector<TPhraseForm>{};
+    QTest::newRow("a pattern is no adjective")
+        << QStringLiteral("af*") << true << std::vector<TPhraseForm>{};
     QTest::newRow("a short English word alone")
         << QStringLiteral("at") << true << std::vector<TPhraseForm>{};
     QTest::newRow("a mark alone") << QStringLiteral("!") << true << std::vector<TPhraseForm>{};
