@@ -139,8 +139,8 @@ qint64 ScoreOf(TSQLAbfrage& dictionary, const TWordSide& side, const QString& wo
 // does not: the first form that finds anything; or, where the text's completion went on to a
 // longer headword, a form that is a headword itself, unless the longer one is far more common
 // ("to give up" is "give up", not "to give up the ghost"); the same words joined otherwise
-// must be the more common. The field keeps the letters typed, and
-// a completion of the form goes on behind them.
+// must be the more common; a word with "be" before it always ("aware": "be aware"). The field keeps
+// the letters typed, and a completion of the form goes on behind them.
 std::optional<TLookupShown> FindPhraseForm(TSQLAbfrage& dictionary, const TWordSide& side,
                                            const QString& text, bool complete,
                                            const TLookupShown& shown) {
@@ -148,20 +148,21 @@ std::optional<TLookupShown> FindPhraseForm(TSQLAbfrage& dictionary, const TWordS
     const bool stretched = shown.Completion && shown.Completion->SelLength > 0;
     for (const TPhraseForm& form : PhraseForms(text, english)) {
         // The form's words complete as a text of their own length would.
-        const bool completeForm = complete && !stretched && !form.shortened &&
+        const bool completeForm = complete && !stretched && !form.shortened && !form.added &&
                                   form.words.size() >= (english ? MinLength + 1 : MinLength);
         if (stretched) {
             TWordPairList list;
             (dictionary.*side.translations)(form.words, list, false, 1);
             if (list.empty())
                 continue;
-            if (dictionary.HasWordRank()) {
+            // "aware" is a word of "to be aware", not the start of "awareness": not weighed.
+            if (!form.added && dictionary.HasWordRank()) {
                 const qint64 longer = ScoreOf(dictionary, side, shown.Completion->Text);
                 const qint64 score = ScoreOf(dictionary, side, form.words);
                 if (form.rejoined ? score <= longer
                                   : longer >= kCommonerByFar * std::max<qint64>(score, 1))
                     continue;
-            } else if (form.rejoined) {
+            } else if (!form.added && form.rejoined) {
                 continue;
             }
         }

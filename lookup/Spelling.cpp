@@ -124,7 +124,7 @@ std::vector<TPhraseForm> PhraseForms(const QString& text, bool english) {
     const bool word = std::ranges::all_of(
         trimmed, [](QChar c) { return c.isLetter() || c == u'-' || c == u'\''; });
     if (english && trimmed.size() >= kShortestWord && word && trimmed.front().isLetter())
-        forms.push_back({QString(), QStringLiteral("be ") + trimmed, false, true});
+        forms.push_back({QString(), QStringLiteral("be ") + trimmed, false, false, true});
     return forms;
 }
 

@@ -27,8 +27,11 @@ struct TPhraseForm {
     QString words;
     // The same words joined otherwise (hyphens): no better a guess than the text as typed.
     bool rejoined = false;
-    // A word typed is left out, or one not typed added: the form does not complete.
+    // A word typed is left out: the form does not complete.
     bool shortened = false;
+    // A word not typed is put before the text ("be afraid"), which is then a whole word of a
+    // headword: the form does not complete, and wins over a longer headword however common.
+    bool added = false;
     bool operator==(const TPhraseForm&) const = default;
 };
 std::vector<TPhraseForm> PhraseForms(const QString& text, bool english);

@@ -543,6 +543,8 @@ void LookupStepTest::findsTheWordMeant_data() {
         << Memo({QStringLiteral("à la carte")}, Completed(QStringLiteral("a la carte"), 4, 6));
     QTest::newRow("en: an adjective Ding gives only after \"to be\", not a rarer phrase")
         << Eng << QStringLiteral("afraid") << KeyOf('D') << Memo({QStringLiteral("Angst haben")});
+    QTest::newRow("en: an adjective after \"to be\" before a longer word however common")
+        << Eng << QStringLiteral("aware") << KeyOf('E') << Memo({QStringLiteral("bewusst")});
     QTest::newRow("en: an adjective found only after \"to be\"")
         << Eng << QStringLiteral("asleep") << KeyOf('P') << Memo({QStringLiteral("schlafen")});
     QTest::newRow("en: a word being typed goes on to a word, not to a phrase beginning with it")
@@ -623,6 +625,8 @@ void LookupStepTest::findsTheWordMeant() {
         en("be afraid", "Angst haben");
         en("afraid of water", "wasserscheu");
         en("be asleep", "schlafen");
+        en("be aware", "bewusst");
+        en("awareness", "Bewusstsein");
         en("piece of information", "Information");
         en("thank you", "danke");
         en("thankful", "dankbar");
@@ -694,6 +698,7 @@ void LookupStepTest::findsTheWordMeant() {
                            {"en", QStringLiteral("la"), 4},
                            {"en", QStringLiteral("piece"), 503},
                            {"en", QStringLiteral("piece of information"), 507},
+                           {"en", QStringLiteral("awareness"), 900},
                            {"en", QStringLiteral("thank you"), 900},
                            {"en", QStringLiteral("thankful"), 20},
                            {"de", QStringLiteral("Habe"), 100},

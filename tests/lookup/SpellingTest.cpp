@@ -238,7 +238,7 @@ void SpellingTest::phraseForms_data() {
         << QStringLiteral("to ") << true << std::vector<TPhraseForm>{};
     QTest::newRow("an English word as Ding gives adjectives, which does not complete")
         << QStringLiteral("afraid") << true
-        << std::vector<TPhraseForm>{{"", "be afraid", false, true}};
+        << std::vector<TPhraseForm>{{"", "be afraid", false, false, true}};
     QTest::newRow("a German word alone")
         << QStringLiteral("Haus") << false << std::vector<TPhraseForm>{};
     QTest::newRow("a pattern is no adjective")
