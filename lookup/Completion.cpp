@@ -3,6 +3,7 @@
 #include "dictionary/Schema.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tarvesk {
 
@@ -38,7 +39,7 @@ const TRankedWord& InTypedCase(const TRankedWordList& ranked, const QString& typ
 // Letters typed in one letter case go on in it when a longer headword in that case is not far
 // rarer ("Na" goes on to "Nacht", not to "nach"), or more common than the headword typed in
 // another case ("sage" to "sagen", not to "Sage"). A German capital is a noun's, typed on
-// purpose: it goes on in a noun however common a verb is ("Ha" to "Hand", not to "haben"). A
+// purpose: it goes on in a noun however common a verb is ("Hab" to "Habe", not to "haben"). A
 // headword typed in full in another case keeps the letters typed, so that the next letter goes on
 // from them ("frage" stays, and "fragen" is then the verb, not "Fragen"), if they are written as
 // words are: in lower case after the first letter. A completion that spells the letters otherwise
@@ -136,8 +137,7 @@ std::optional<TCompletion> CompleteWord(TSQLAbfrage& dictionary, const TWordSide
             typedRanked = ranked;
         if (&spelling == &typed && !exact.empty())
             exactTyped = CompletionOf(InTypedCase(exact, spelling).Word, int(spelling.size()));
-        for (const TRankedWordList* candidates :
-             {&exact, static_cast<const TRankedWordList*>(&rest)}) {
+        for (const TRankedWordList* candidates : {&exact, &std::as_const(rest)}) {
             if (candidates->empty() || (candidates == &exact && &spelling == &typed))
                 continue;
             // Another spelling typed in full is that word, as the letters typed are: "heiss" is
