@@ -17,9 +17,9 @@ inline QString FoldKey(const QString& word) {
 // headword anew (the translation most rows agree on, notes beside English headwords) and keeps
 // every letter case of a word in MySQL's "word_rank"; 4 adds the headwords typed without a
 // greeting's final mark and Ding's search keys, and ranks every headword of one word; 5 ranks a
-// verb with its forms and weighs the words of Ding's example sentences, so that older files are
-// built again.
-inline constexpr int kFormatVersion = 5;
+// verb with its forms and weighs the words of Ding's example sentences; 6 counts no note beside a
+// personal pronoun, so that older files are built again.
+inline constexpr int kFormatVersion = 6;
 inline constexpr int kFormatVersionUnstamped = 1;
 
 // The most common headwords of each language that "word_rank" holds, phrases among them; it

@@ -133,7 +133,8 @@ void Collector::AddSubEntryPair(qsizetype index, QStringView germanEntry,
         line_.mainEnglish = pair.english;
     }
     AddGermanHeadwords(pair, germanVerb);
-    AddEnglishHeadwords(pair, AreEnglishVerbs(wordClass, pair.german));
+    AddEnglishHeadwords(pair, AreEnglishVerbs(wordClass, pair.german),
+                        IsPersonalPronoun(germanEntry));
     AddNounForms(pair, germanEntry);
     AddVerbForms(pair);
     AddSearchKeys(deEn_, pair, germanEntry);
@@ -259,7 +260,7 @@ void Collector::AddGermanHeadwords(const SubEntryPair& pair, bool verbEntry) {
     }
 }
 
-void Collector::AddEnglishHeadwords(const SubEntryPair& pair, bool verbs) {
+void Collector::AddEnglishHeadwords(const SubEntryPair& pair, bool verbs, bool pronoun) {
     const QString translation = Translation(pair.german);
     int position = 0;
     for (const LabelledWord& word : pair.english) {
@@ -268,7 +269,7 @@ void Collector::AddEnglishHeadwords(const SubEntryPair& pair, bool verbs) {
             verbs && word.word.startsWith(QLatin1String("to ")) && word.word.size() > 3;
         const RowHints hints{
             .labels = word.labels + pair.german.front().labels,
-            .notes = word.notes,
+            .notes = pronoun ? 0 : word.notes,
             .lineSize = line_.size,
             .position = position++,
             .fromSubEntry = pair.index > 0,

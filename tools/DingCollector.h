@@ -74,7 +74,8 @@ private:
     void AddVerbForms(const SubEntryPair& pair);
     void AddSearchKeys(Table& table, const SubEntryPair& pair, QStringView entry);
     void AddGermanHeadwords(const SubEntryPair& pair, bool verbEntry);
-    void AddEnglishHeadwords(const SubEntryPair& pair, bool verbs);
+    // `pronoun`: a personal pronoun's sub-entry, whose notes count as none (IsPersonalPronoun).
+    void AddEnglishHeadwords(const SubEntryPair& pair, bool verbs, bool pronoun);
     void AddHeadword(Table& table, const QString& word, bool verb, const QString& translation,
                      const RowHints& hints);
     void AddBareVerbs(Table& table, const QString& headword, const QString& translation,

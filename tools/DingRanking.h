@@ -8,7 +8,9 @@
 //     ("jdm. Gehör schenken" on that of "Gehör" is no everyday "hear");
 //   - the more often the first word of its translation occurs across the main entries (first
 //     sub-entries) of the file, a phrase as often as its rarest word;
-//   - the fewer labels stand beside its headword and the first word of its translation;
+//   - the fewer labels stand beside its headword and the first word of its translation, and for
+//     an English headword the fewer notes beside it; a personal pronoun's notes give its cases
+//     and count as none ("wir (unser; uns; uns) :: we (us)");
 //   - the nearer its headword stands to the front of its sub-entry;
 //   - when it comes from the first sub-entry of its line, not from a form or an example;
 //   - the fewer words the first word of its translation has;

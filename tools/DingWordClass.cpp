@@ -76,6 +76,10 @@ bool IsNoun(QStringView germanSubEntry) {
            germanSubEntry.contains(u"{n}");
 }
 
+bool IsPersonalPronoun(QStringView germanSubEntry) {
+    return germanSubEntry.contains(u"{ppron}");
+}
+
 bool LooksLikeInfinitive(QStringView word) {
     return !word.isEmpty() && word.front().isLower() && word.endsWith(QLatin1Char('n'));
 }

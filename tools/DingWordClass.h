@@ -29,6 +29,10 @@ bool AreEnglishVerbs(WordClass germanClass, const std::vector<LabelledWord>& ger
 // Whether a German sub-entry is a noun's: tagged {m}, {f} or {n}.
 bool IsNoun(QStringView germanSubEntry);
 
+// Whether a German sub-entry is a personal pronoun's, tagged {ppron}: its notes give the
+// pronoun's cases ("wir (unser; uns; uns) :: we (us)"), no narrower sense.
+bool IsPersonalPronoun(QStringView germanSubEntry);
+
 // A German verb is written in lower case, the noun made of it ("Kaufen") not, and ends in "n"
 // ("langsam" on a verb's line stands for a verb it qualifies).
 bool LooksLikeInfinitive(QStringView word);

@@ -235,6 +235,10 @@ TEST(ParseDing, TheBasicSenseComesFirst) {
          "wiederum {adv} :: now (on top of it)\n"
          "jetzt {adv} :: now\n",
          true, "now", "jetzt"},
+        {"a personal pronoun's notes give its cases, no narrower sense",
+         "man {pron} | man sagt :: one; we | they say\n"
+         "wir {ppron} {pl} (unser; uns; uns) | wir sind :: we (us) | we are\n",
+         true, "we", "wir"},
         {"the translation that most rows put first",
          "oben; hoch; nach oben; hinauf {adv} | hier oben | auf dem Weg hinauf | den Berg "
          "hinaufgehen :: up | up here | on the way up | to go up the hill\n"
